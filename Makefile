@@ -1,0 +1,30 @@
+# Front door: every target installs what is missing, then builds.
+JOBS ?= 2
+
+.PHONY: all deps build run test asan bench clean
+
+all: build
+
+deps:
+	@sh scripts/install-deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+run: build
+	@sh scripts/run-demo.sh
+
+test: build
+	@ctest --preset default -j $(JOBS)
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j $(JOBS)
+
+bench: build
+	@sh bench/run.sh
+
+clean:
+	rm -rf build build-asan

@@ -1,0 +1,46 @@
+// Loads a data file with column counting, as the main window does, and prints the
+// best wall time of several runs in milliseconds.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/data_file.h"
+
+using namespace tabulon;
+
+namespace {
+class Silent : public IMessagePort {
+ public:
+  void Error(const std::string&) override {}
+  void Information(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: load_bench FILE [RUNS]\n");
+    return 2;
+  }
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  CAppOptions options;
+  Silent silent;
+  LoadContext ctx{options, silent};
+  double best = 1e300;
+  std::int32_t records = 0, columns = 0;
+  for (int i = 0; i < runs; ++i) {
+    CDataFile file;
+    file.path = argv[1];
+    const auto t0 = std::chrono::steady_clock::now();
+    if (Load(1, file, true, ctx) != 1) {
+      std::fprintf(stderr, "cannot load %s\n", argv[1]);
+      return 1;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (ms < best) best = ms;
+    records = file.recordCount;
+    columns = file.columnCount;
+  }
+  std::printf("%.2f %d %d\n", best, records, columns);
+  return 0;
+}

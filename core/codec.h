@@ -1,0 +1,32 @@
+#pragma once
+// The one place where Shift-JIS (code page 932) meets Unicode. Decoding is lossless:
+// any byte string decodes to Unicode and encodes back to the same bytes. Bytes that
+// do not decode, and codes whose Unicode form would encode to another code, travel
+// as private-use code points U+F0000 + byte or U+F0000 + two-byte code.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+inline constexpr char32_t kSjisPrivateBase = 0xF0000;
+
+std::string SjisToUtf8(std::string_view sjis);
+std::u16string SjisToUtf16(std::string_view sjis);
+
+// Empty when the text holds a character Shift-JIS cannot carry or is not valid UTF-8/16.
+std::optional<std::string> Utf8ToSjis(std::string_view utf8);
+std::optional<std::string> Utf16ToSjis(std::u16string_view utf16);
+
+// For the program's own Japanese literals, written in UTF-8 in the source. A literal
+// that cannot be carried is a programming error; it comes out with "?" in its place.
+std::string Sjis(std::string_view utf8Literal);
+
+// Two-byte upper-case table: entry [lead*256+trail] is the code of the character's
+// simple upper-case mapping when that is another two-byte code of code page 932,
+// else 0. Built once from ICU.
+const std::uint16_t* SjisUpperTable();
+
+}  // namespace tabulon

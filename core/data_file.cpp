@@ -1,0 +1,274 @@
+#include "core/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/codec.h"
+#include "core/sjis_text.h"
+#include "core/str_format.h"
+#include "core/sys_memory.h"
+
+namespace tabulon {
+
+void CDataFile::CloseViewer() {
+  if (viewerOpen && viewer) viewer->Close();
+  viewerOpen = false;
+}
+
+void CDataFile::ClearKept() {
+  m_kept.clear();
+  m_kept.shrink_to_fit();
+  m_whole.Reset();
+  m_some.clear();
+  m_some.shrink_to_fit();
+  m_base = nullptr;
+}
+
+void CDataFile::Release() {
+  CloseViewer();
+  ClearKept();
+  columnOrder.clear();
+  path.clear();
+}
+
+bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
+  m_readFromMemory = onMemory;
+  if (onMemory) return true;
+  m_reader = std::make_unique<LineReader>();
+  if (!m_reader->Open(path)) {
+    m_reader.reset();
+    static const std::string format = Sjis("ファイル(%s)オープンエラー");
+    messages.Error(StrFormatS(format, PathForDisplay(path).c_str()));
+    return false;
+  }
+  return true;
+}
+
+bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
+  if (m_readFromMemory) {
+    if (index < 0 || static_cast<std::uint64_t>(index) >= m_kept.size()) return false;
+    record = Kept(static_cast<std::size_t>(index));
+    return true;
+  }
+  if (!m_reader) return false;
+  std::string_view line;
+  while (m_reader->Next(line)) {
+    if (!line.empty()) {
+      record = line;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDataFile::EndRead() { m_reader.reset(); }
+
+// The reading step of a load, with access to the kept-record storage.
+struct DataFileLoader {
+  CDataFile& file;
+  bool onMemory;
+  bool count;  // compute the column count
+
+  void Take(std::string_view line) {
+    if (count) {
+      const int fields = CountFields(line, file.delimiter);
+      if (fields > file.columnCount) file.columnCount = fields;
+    } else {
+      file.columnCount = 1;
+    }
+    ++file.recordCount;
+  }
+
+  // Reads the whole file into one buffer and keeps every record as a span of it.
+  bool ReadWhole() {
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      return false;
+    }
+    PageBuffer buffer;
+    std::size_t size = 0;
+    bool ok = buffer.Reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : (1u << 16));
+    while (ok) {
+      if (size == buffer.capacity() && !buffer.Reserve(buffer.capacity() * 2, size)) {
+        ok = false;  // the file grew while we read it, or it is not a regular file
+        break;
+      }
+      const ssize_t n = ::read(fd, buffer.data() + size, buffer.capacity() - size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (!ok) return false;
+
+    const std::string_view text = CutAtEndOfFileMark(std::string_view(buffer.data(), size));
+    file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    if (count) SplitCounting(text);
+    else SplitOnly(text);
+    file.m_whole = std::move(buffer);
+    file.m_base = file.m_whole.data();
+    return true;
+  }
+
+  // Records a line [start, end) of the buffer; a CR before its LF is not part of it.
+  void Line(const char* base, std::size_t start, std::size_t end, bool endedByLf, int fields) {
+    std::size_t len = end - start;
+    if (endedByLf && len > 0 && base[end - 1] == '\r') --len;
+    if (len == 0) return;  // empty lines are neither counted nor kept
+    if (count) {
+      if (fields > file.columnCount) file.columnCount = fields;
+    } else {
+      file.columnCount = 1;
+    }
+    ++file.recordCount;
+    file.m_kept.push_back({start, len});
+  }
+
+  void SplitOnly(std::string_view text) {
+    const char* base = text.data();
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const char* lf = static_cast<const char*>(std::memchr(base + pos, '\n', text.size() - pos));
+      const std::size_t end = lf ? static_cast<std::size_t>(lf - base) : text.size();
+      Line(base, pos, end, lf != nullptr, 1);
+      pos = end + 1;
+    }
+  }
+
+  // Splits lines and counts their fields in one walk; the counting follows
+  // CountFields exactly (a lead byte right before the LF is a byte of its own).
+  void SplitCounting(std::string_view text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const unsigned char delim = static_cast<unsigned char>(file.delimiter);
+    bool special[256] = {};
+    for (int b = 0; b < 256; ++b) special[b] = IsLeadByte(static_cast<unsigned char>(b));
+    special['\n'] = special['"'] = special[delim] = true;
+
+    std::size_t lineStart = 0, i = 0;
+    int delimiters = 0;
+    bool inQuotes = false;
+    while (i < n) {
+      while (i < n && !special[p[i]]) ++i;
+      if (i >= n) break;
+      const unsigned char b = p[i];
+      if (b == '\n') {
+        Line(text.data(), lineStart, i, true, delimiters + 1);
+        lineStart = ++i;
+        delimiters = 0;
+        inQuotes = false;
+      } else if (b == '"') {
+        if (i + 1 < n && p[i + 1] == '"') {
+          i += 2;
+        } else {
+          inQuotes = !inQuotes;
+          ++i;
+        }
+      } else if (IsLeadByte(b) && b != delim) {
+        i += (i + 1 < n && p[i + 1] != '\n') ? 2 : 1;
+      } else {
+        if (!inQuotes) ++delimiters;
+        ++i;
+      }
+    }
+    if (lineStart < n) Line(text.data(), lineStart, n, false, delimiters + 1);
+  }
+
+  // Streams the file and keeps only its first records.
+  bool ReadStreaming() {
+    LineReader reader;
+    if (!reader.Open(file.path)) return false;
+    std::string_view line;
+    while (reader.Next(line)) {
+      if (line.empty()) continue;
+      Take(line);
+      if (file.recordCount <= kKeptWithoutMemory) {
+        file.m_kept.push_back({file.m_some.size(), line.size()});
+        file.m_some.append(line);
+      }
+    }
+    file.m_base = file.m_some.data();
+    return true;
+  }
+};
+
+char DetectDelimiter(std::int32_t kind, LineReader* reader) {
+  switch (static_cast<FileKind>(kind)) {
+    case FileKind::Csv: return ',';
+    case FileKind::Tab: return '\t';
+    case FileKind::Text: return '\n';
+    default: break;
+  }
+  if (!reader || !reader->IsOpen()) return 0;
+  std::string_view line;
+  for (int n = 0; n < 11 && reader->Next(line); ++n) {
+    if (FindCharMb(line, '\t') >= 0) return '\t';
+    if (FindCharMb(line, ',') >= 0) return ',';
+    if (FindCharMb(line, '|') >= 0) return '|';
+  }
+  return '\n';
+}
+
+int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
+  file.ClearKept();
+  file.CloseViewer();
+  file.recordCount = 0;
+  file.columnCount = 0;
+
+  LineReader preliminary;
+  const bool havePreliminary = preliminary.Open(file.path);
+  const bool onMemory = ctx.options.ONMEMORY != 0;
+  if (onMemory) {
+    if (!havePreliminary) return -1;
+    struct stat st;
+    const std::uint64_t size = ::stat(file.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const std::uint64_t available = ctx.availableMemory ? ctx.availableMemory() : CommittableMemory();
+    static const std::string question = Sjis("全件メモリに読み込めない可能性があります。続行しますか？");
+    if (size > available / 3 && !ctx.messages.AskYesNo(question)) return 0;
+  }
+  const bool detect = file.kind != static_cast<std::int32_t>(FileKind::Csv) &&
+                      file.kind != static_cast<std::int32_t>(FileKind::Tab) &&
+                      file.kind != static_cast<std::int32_t>(FileKind::Text);
+  if (detect && !havePreliminary) return -1;
+  file.delimiter = DetectDelimiter(file.kind, &preliminary);
+  preliminary.Close();
+
+  if (ctx.window) ctx.window->BeginWait();
+  DataFileLoader loader{file, onMemory,
+                        countFields && file.kind != static_cast<std::int32_t>(FileKind::Text)};
+  const bool read = onMemory ? loader.ReadWhole() : loader.ReadStreaming();
+  if (!read) {
+    file.ClearKept();
+    file.recordCount = 0;
+    file.columnCount = 0;
+    if (ctx.window) ctx.window->EndWait();
+    return -1;
+  }
+  if (ctx.window) {
+    ctx.window->ShowFileLoaded(which, PathParts(PathForDisplay(file.path), kPathName | kPathExt), file.recordCount,
+                               file.columnCount);
+  }
+  if (ctx.options.LOADCLEAR != 0) {
+    file.columnOrder.clear();
+    ctx.options.KEYCOL = AllColumnsText();
+    ctx.options.DATACOL = AllColumnsText();
+    if (ctx.window) ctx.window->ShowColumnTexts(ctx.options.KEYCOL, ctx.options.DATACOL);
+  }
+  if (ctx.window) ctx.window->EndWait();
+  return 1;
+}
+
+std::string PathForDisplay(const std::string& nativePath) {
+  if (auto sjis = Utf8ToSjis(nativePath)) return *sjis;
+  return Sjis(nativePath);
+}
+
+}  // namespace tabulon

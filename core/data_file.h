@@ -1,0 +1,93 @@
+#pragma once
+// A loaded data file (A or B): its path and kind, the delimiter and counts found by
+// the last load, the user's column order, and the records kept in memory.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_options.h"
+#include "core/line_reader.h"
+#include "core/page_buffer.h"
+#include "core/ports.h"
+
+namespace tabulon {
+
+// Stored as a plain signed value (KIND1, KIND2, condition files); any other value
+// loads like Auto.
+enum class FileKind : std::int32_t { Auto = 0, Csv = 1, Tab = 2, Text = 3 };
+
+// Records kept when ONMEMORY is off: enough for the content viewer.
+inline constexpr std::int32_t kKeptWithoutMemory = 100;
+
+class CDataFile {
+ public:
+  CDataFile() = default;
+  CDataFile(const CDataFile&) = delete;
+  CDataFile& operator=(const CDataFile&) = delete;
+
+  std::string path;  // native path; empty when no file is chosen
+  std::int32_t recordCount = 0;
+  std::int32_t columnCount = 0;
+  std::int32_t kind = 0;  // a FileKind value
+  char delimiter = ',';
+  std::vector<std::int32_t> columnOrder;  // 1-based; empty = natural order
+  IContentViewer* viewer = nullptr;
+  bool viewerOpen = false;
+
+  std::size_t KeptCount() const { return m_kept.size(); }
+  std::string_view Kept(std::size_t i) const { return {m_base + m_kept[i].offset, m_kept[i].length}; }
+
+  // Forgets the file: closes its viewer, empties kept records, column order and path.
+  void Release();
+
+  // Record reading for the matching engine. onMemory is ONMEMORY at the time of
+  // matching. BeginRead reports a file it cannot open through messages.
+  bool BeginRead(bool onMemory, IMessagePort& messages);
+  // With onMemory, kept record index (0-based); otherwise the next non-empty line of
+  // the file. The view stays valid until the next call.
+  bool ReadRecord(std::int64_t index, std::string_view& record);
+  void EndRead();
+
+ private:
+  friend struct DataFileLoader;
+  friend int Load(int which, CDataFile& file, bool countFields, struct LoadContext& ctx);
+  struct Span {
+    std::uint64_t offset;
+    std::uint64_t length;
+  };
+  void CloseViewer();
+  void ClearKept();
+
+  PageBuffer m_whole;                // the file's bytes when every record is kept
+  std::string m_some;               // the first records' bytes otherwise
+  const char* m_base = nullptr;
+  std::vector<Span> m_kept;
+  bool m_readFromMemory = true;
+  std::unique_ptr<LineReader> m_reader;
+};
+
+// Everything a load needs besides the file.
+struct LoadContext {
+  CAppOptions& options;
+  IMessagePort& messages;
+  IMainWindowPort* window = nullptr;
+  std::uint64_t (*availableMemory)() = nullptr;  // nullptr: the system's figure
+};
+
+// Loads file (path and kind set) as file which (1 = A, 2 = B). countFields asks for
+// the column count. Returns 1 loaded, 0 declined at the memory question, -1 when
+// the file cannot be opened.
+int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx);
+
+// The delimiter a kind stands for; Auto (and unknown kinds) detect it from the first
+// eleven lines of reader. Returns false when Auto has no readable file.
+char DetectDelimiter(std::int32_t kind, LineReader* reader);
+
+// A native path as Shift-JIS for messages and displays; characters Shift-JIS cannot
+// carry show as "?".
+std::string PathForDisplay(const std::string& nativePath);
+
+}  // namespace tabulon

@@ -1,0 +1,96 @@
+#include "core/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tabulon {
+
+LineReader::~LineReader() { Close(); }
+
+bool LineReader::Open(const std::string& path) {
+  Close();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  m_fd = fd;
+  m_buf.resize(1 << 16);
+  m_begin = m_end = m_scanned = 0;
+  m_eof = false;
+  return true;
+}
+
+void LineReader::Close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_buf.clear();
+  m_buf.shrink_to_fit();
+  m_begin = m_end = m_scanned = 0;
+  m_eof = true;
+}
+
+bool LineReader::Fill() {
+  if (m_eof || m_fd < 0) return false;
+  if (m_begin > 0) {
+    std::memmove(m_buf.data(), m_buf.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+  }
+  if (m_end == m_buf.size()) m_buf.resize(m_buf.size() * 2);
+  ssize_t n;
+  do {
+    n = ::read(m_fd, m_buf.data() + m_end, m_buf.size() - m_end);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    m_eof = true;  // a read error ends the file like its end does
+    return false;
+  }
+  const char* mark = static_cast<const char*>(std::memchr(m_buf.data() + m_end, 0x1A, static_cast<std::size_t>(n)));
+  if (mark) {
+    m_end = static_cast<std::size_t>(mark - m_buf.data());
+    m_eof = true;
+  } else {
+    m_end += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  for (;;) {
+    const char* start = m_buf.data() + m_begin;
+    const char* lf = static_cast<const char*>(
+        std::memchr(start + m_scanned, '\n', m_end - m_begin - m_scanned));
+    if (lf) {
+      std::size_t len = static_cast<std::size_t>(lf - start);
+      m_begin += len + 1;
+      m_scanned = 0;
+      if (len > 0 && start[len - 1] == '\r') --len;
+      line = std::string_view(start, len);
+      return true;
+    }
+    m_scanned = m_end - m_begin;
+    if (!Fill()) {
+      if (m_begin < m_end) {
+        line = std::string_view(m_buf.data() + m_begin, m_end - m_begin);
+        m_begin = m_end;
+        m_scanned = 0;
+        return true;
+      }
+      return false;
+    }
+  }
+}
+
+std::string_view CutAtEndOfFileMark(std::string_view text) {
+  const void* mark = std::memchr(text.data(), 0x1A, text.size());
+  return mark ? text.substr(0, static_cast<std::size_t>(static_cast<const char*>(mark) - text.data())) : text;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,71 @@
+#pragma once
+// Shift-JIS text and record utilities shared by every part of the program.
+// All texts are Shift-JIS byte strings; nothing here converts encodings.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+// Bits for PathParts: drive, directory, file name without extension, extension.
+enum PathPart : int { kPathDrive = 1, kPathDir = 2, kPathName = 4, kPathExt = 8 };
+
+// Turns one split field into its normalised form; SplitFields calls it per field.
+class IFieldNormaliser {
+ public:
+  virtual ~IFieldNormaliser() = default;
+  virtual void Normalise(std::string& field) const = 0;
+};
+
+// True for the code page 932 lead bytes 0x81-0x9F and 0xE0-0xFC.
+inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Position of the character after the one at pos (a lead byte at the end is one byte).
+inline std::size_t NextChar(std::string_view text, std::size_t pos) {
+  return (IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()) ? pos + 2 : pos + 1;
+}
+
+// First position >= from where the one-byte character ch stands on its own; -1 if none
+// or when from is outside the text. Trail bytes never match.
+std::int64_t FindCharMb(std::string_view text, char ch, std::int64_t from = 0);
+
+// The key order: characters compared as values (lead*256+trail, or the byte), end = 0.
+int CompareMb(std::string_view a, std::string_view b);
+
+// Drive, directory, name and extension of a Windows or POSIX path, selected by flags.
+std::string PathParts(std::string_view path, int flags);
+
+// Cuts text at "," into integers (atoi-like pieces, no digits = 0). False only for "".
+bool ParseNumberList(std::string_view text, std::vector<std::int32_t>& list);
+
+// Writes the list as "1,3,4". False only for an empty list (text is then empty).
+bool FormatNumberList(const std::vector<std::int32_t>& list, std::string& text);
+
+// Number of fields of one record line, honouring double quotes.
+int CountFields(std::string_view line, char delimiter);
+
+// Cuts a record line into exactly count fields (quotes have no meaning here); each
+// field, the padding ones included, goes through normaliser when one is given.
+// The vector's strings are reused so a steady caller allocates nothing per field.
+void SplitFields(std::string_view line, int count, char delimiter, const IFieldNormaliser* normaliser,
+                 std::vector<std::string>& fields);
+std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,
+                                     const IFieldNormaliser* normaliser = nullptr);
+
+// Removes the run of the one-byte character ch at the start of text.
+void TrimLeadingChar(std::string& text, char ch);
+// Removes the run of half-width blanks at the end (full-width blanks and TABs stay).
+void TrimTrailingBlanks(std::string& text);
+// Removes one surrounding pair of double quotes; a lone quote becomes empty.
+void StripQuotePair(std::string& text);
+// a-z to A-Z, and every two-byte character through the Unicode simple upper-case
+// mapping restricted to characters code page 932 holds.
+void UpperMb(std::string& text);
+// Full-width a-z (0x8281-0x829A) to full-width A-Z, nothing else.
+void ZenkakuUpper(std::string& text);
+// Whole-text match of bytes with "?" (one byte) and "*" (any run).
+bool WildcardMatch(std::string_view pattern, std::string_view text);
+
+}  // namespace tabulon

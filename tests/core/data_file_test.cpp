@@ -1,0 +1,280 @@
+#include "core/data_file.h"
+
+#include <gtest/gtest.h>
+
+#include "core/codec.h"
+#include "core/sjis_text.h"
+#include "support/fakes.h"
+
+namespace tabulon {
+namespace {
+
+using test::RecordingMessages;
+using test::RecordingWindow;
+
+std::uint64_t Plenty() { return UINT64_MAX; }
+std::uint64_t Scarce() { return 10; }
+
+class LoadTest : public test::TempDirTest {
+ protected:
+  // Loads bytes as file which with the given kind; returns the load's result.
+  int LoadBytes(const std::string& bytes, std::int32_t kind = 0, int which = 1, bool count = true) {
+    file.path = Write("data.csv", bytes);
+    file.kind = kind;
+    return Load(which, file, count, ctx);
+  }
+  std::vector<std::string> ReadAll(bool onMemory) {
+    std::vector<std::string> out;
+    EXPECT_TRUE(file.BeginRead(onMemory, messages));
+    std::string_view r;
+    for (std::int64_t i = 0; file.ReadRecord(i, r); ++i) out.emplace_back(r);
+    file.EndRead();
+    return out;
+  }
+
+  CAppOptions options;
+  RecordingMessages messages;
+  RecordingWindow window;
+  LoadContext ctx{options, messages, &window, &Plenty};
+  CDataFile file;
+};
+
+TEST_F(LoadTest, DelimiterDetection) {
+  std::string elevenPlain;
+  for (int i = 0; i < 11; ++i) elevenPlain += "plain line\n";
+  struct Case {
+    std::string name, bytes;
+    std::int32_t kind;
+    char want;
+  };
+  const Case cases[] = {
+      {"tab wins over comma", "a,b\tc\n", 0, '\t'},
+      {"comma", "x\na,b\n", 0, ','},
+      {"bar", "a|b\n", 0, '|'},
+      {"trail 0x7C is no bar", Sjis("ポポ") + "\n", 0, '\n'},
+      {"twelfth line too late", elevenPlain + "a,b\n", 0, '\n'},
+      {"empty lines count among eleven", std::string(10, '\n') + "x\na,b\n", 0, '\n'},
+      {"within eleven", std::string(10, '\n') + "a,b\n", 0, ','},
+      {"unknown kind detects", "a\tb\n", 7, '\t'},
+      {"CSV kind", "a\tb\n", 1, ','},
+      {"TAB kind", "a,b\n", 2, '\t'},
+      {"Text kind", "a,b\n", 3, '\n'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(LoadBytes(c.bytes, c.kind), 1);
+    EXPECT_EQ(file.delimiter, c.want);
+  }
+}
+
+TEST_F(LoadTest, RecordsLineEndsAndCounts) {
+  struct Case {
+    std::string name, bytes;
+    std::int32_t kind;
+    std::vector<std::string> records;
+    std::int32_t columns;
+  };
+  const Case cases[] = {
+      {"empty file", "", 0, {}, 0},
+      {"only empty lines", "\n\r\n\n", 0, {}, 0},
+      {"blank line is a record", "a,b\n \n", 1, {"a,b", " "}, 2},
+      {"widest record counts", "a,b,c\r\na,b,c,d,e\r\na,b,c,d\r\n", 1, {"a,b,c", "a,b,c,d,e", "a,b,c,d"}, 5},
+      {"quoted delimiter", "\"a,b\",c\n", 1, {"\"a,b\",c"}, 2},
+      {"text kind is one column", "a,b,c\n", 3, {"a,b,c"}, 1},
+      {"last line without LF", "a\nb", 0, {"a", "b"}, 1},
+      {"lone CR stays", "a\rb\r\n", 0, {"a\rb"}, 1},
+      {"0x1A ends the file", "a,b\n\x1A" "c,d,e\n", 1, {"a,b"}, 2},
+      {"0x1A inside a line", "ab\x1A" "cd\n", 0, {"ab"}, 1},
+      {"NUL bytes are kept", std::string("a\0b,c\n", 6), 1, {std::string("a\0b,c", 5)}, 2},
+      {"lone lead byte at line end", "ab\x82\nc,d\n", 0, {"ab\x82", "c,d"}, 2},
+  };
+  for (bool onMemory : {true, false}) {
+    options.ONMEMORY = onMemory;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (onMemory ? " (in memory)" : " (from file)"));
+      ASSERT_EQ(LoadBytes(c.bytes, c.kind), 1);
+      EXPECT_EQ(file.recordCount, static_cast<std::int32_t>(c.records.size()));
+      EXPECT_EQ(file.columnCount, c.columns);
+      ASSERT_EQ(file.KeptCount(), c.records.size());
+      for (std::size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(file.Kept(i), c.records[i]);
+      EXPECT_EQ(ReadAll(onMemory), c.records);
+    }
+  }
+}
+
+TEST_F(LoadTest, WithoutMemoryKeepsFirstHundredButReadsAll) {
+  options.ONMEMORY = 0;
+  std::string bytes;
+  for (int i = 1; i <= 250; ++i) {
+    bytes.append("r").append(std::to_string(i)).append(",x\n");
+    if (i % 50 == 0) bytes.append("\n");
+  }
+  ASSERT_EQ(LoadBytes(bytes), 1);
+  EXPECT_EQ(file.recordCount, 250);
+  ASSERT_EQ(file.KeptCount(), 100u);
+  EXPECT_EQ(file.Kept(0), "r1,x");
+  EXPECT_EQ(file.Kept(99), "r100,x");
+  const auto all = ReadAll(false);
+  ASSERT_EQ(all.size(), 250u);
+  EXPECT_EQ(all[249], "r250,x");
+  // The engine's ONMEMORY at match time decides; the kept records are all there is.
+  EXPECT_EQ(ReadAll(true).size(), 100u);
+}
+
+TEST_F(LoadTest, CountingOffGivesOneColumn) {
+  ASSERT_EQ(LoadBytes("a,b,c\n", 1, 1, false), 1);
+  EXPECT_EQ(file.columnCount, 1);
+  EXPECT_EQ(file.recordCount, 1);
+}
+
+TEST_F(LoadTest, UnopenableFiles) {
+  for (bool onMemory : {true, false}) {
+    SCOPED_TRACE(onMemory);
+    options.ONMEMORY = onMemory;
+    for (std::int32_t kind : {0, 1}) {
+      file.path = Path("missing.csv");
+      file.kind = kind;
+      file.recordCount = 7;
+      EXPECT_EQ(Load(1, file, true, ctx), -1);
+      EXPECT_EQ(file.recordCount, 0);
+      file.path = dir_.string();  // a directory given as a file
+      EXPECT_EQ(Load(1, file, true, ctx), -1);
+      EXPECT_EQ(file.KeptCount(), 0u);
+    }
+  }
+  EXPECT_TRUE(window.loaded.empty());
+  EXPECT_TRUE(messages.errors.empty());  // the loader itself says nothing
+}
+
+TEST_F(LoadTest, BeginReadReportsUnopenableFile) {
+  options.ONMEMORY = 0;
+  ASSERT_EQ(LoadBytes("a\n"), 1);
+  std::filesystem::remove(file.path);
+  EXPECT_FALSE(file.BeginRead(false, messages));
+  ASSERT_EQ(messages.errors.size(), 1u);
+  EXPECT_EQ(messages.errors[0], "ファイル(" + file.path + ")オープンエラー");
+  std::string_view r;
+  EXPECT_FALSE(file.ReadRecord(0, r));
+  EXPECT_TRUE(file.BeginRead(true, messages));  // in memory nothing is opened
+}
+
+TEST_F(LoadTest, MemoryQuestion) {
+  ctx.availableMemory = &Scarce;
+  file.recordCount = 3;
+  ASSERT_EQ(LoadBytes("a,b\nc,d\n"), 0);  // declined
+  EXPECT_EQ(file.KeptCount(), 0u);
+  EXPECT_EQ(file.recordCount, 0);
+  ASSERT_EQ(messages.questions.size(), 1u);
+  EXPECT_EQ(messages.questions[0], "全件メモリに読み込めない可能性があります。続行しますか？");
+  messages.answers = {true};
+  EXPECT_EQ(LoadBytes("a,b\nc,d\n"), 1);
+  EXPECT_EQ(file.recordCount, 2);
+  options.ONMEMORY = 0;  // streaming never asks
+  EXPECT_EQ(LoadBytes("a,b\n"), 1);
+  EXPECT_EQ(messages.questions.size(), 2u);
+}
+
+TEST_F(LoadTest, ShowsResultsAndClearsColumnsUnderLoadClear) {
+  CDataFile a;
+  a.columnOrder = {2, 1};
+  file.columnOrder = {3, 1};
+  options.KEYCOL = "1";
+  options.DATACOL = "2";
+  ASSERT_EQ(LoadBytes("k,v\nk2,v2\n", 0, 2), 1);
+  ASSERT_EQ(window.loaded.size(), 1u);
+  EXPECT_EQ(window.loaded[0].which, 2);
+  EXPECT_EQ(window.loaded[0].name, "data.csv");
+  EXPECT_EQ(window.loaded[0].records, 2);
+  EXPECT_EQ(window.loaded[0].columns, 2);
+  EXPECT_TRUE(file.columnOrder.empty());
+  EXPECT_EQ(a.columnOrder, (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(SjisToUtf8(options.KEYCOL), "全項目");
+  EXPECT_EQ(SjisToUtf8(options.DATACOL), "全項目");
+  ASSERT_EQ(window.columnTexts.size(), 1u);
+  EXPECT_EQ(window.waits, window.waitEnds);
+
+  options.LOADCLEAR = 0;
+  options.KEYCOL = "1";
+  file.columnOrder = {3, 1};
+  ASSERT_EQ(LoadBytes("k,v\n"), 1);
+  EXPECT_EQ(options.KEYCOL, "1");
+  EXPECT_EQ(file.columnOrder, (std::vector<std::int32_t>{3, 1}));
+}
+
+TEST_F(LoadTest, CommentLinesAreRecords) {
+  ASSERT_EQ(LoadBytes("#head\nk1,a\n\n#mid\nk2,b\n"), 1);
+  EXPECT_EQ(file.recordCount, 4);
+  EXPECT_EQ(file.Kept(2), "#mid");
+}
+
+TEST_F(LoadTest, ReleaseForgetsTheFile) {
+  struct Viewer : IContentViewer {
+    int closed = 0;
+    void Close() override { ++closed; }
+  } viewer;
+  ASSERT_EQ(LoadBytes("a\n"), 1);
+  file.columnOrder = {1};
+  file.viewer = &viewer;
+  file.viewerOpen = true;
+  file.Release();
+  EXPECT_EQ(viewer.closed, 1);
+  EXPECT_FALSE(file.viewerOpen);
+  EXPECT_TRUE(file.path.empty());
+  EXPECT_TRUE(file.columnOrder.empty());
+  EXPECT_EQ(file.KeptCount(), 0u);
+}
+
+TEST_F(LoadTest, HugeLineAndBinaryData) {
+  const std::size_t hugeSize = 100u << 20;
+  {
+    std::string bytes = "a\n";
+    bytes.append(hugeSize, 'x');
+    bytes[60] = ',';
+    bytes.append("\nb\n");
+    file.path = Write("huge.csv", bytes);
+  }
+  for (bool onMemory : {true, false}) {
+    options.ONMEMORY = onMemory;
+    ASSERT_EQ(Load(1, file, true, ctx), 1);
+    EXPECT_EQ(file.recordCount, 3);
+    EXPECT_EQ(file.columnCount, 2);
+    ASSERT_TRUE(file.BeginRead(onMemory, messages));
+    std::string_view r;
+    std::vector<std::size_t> sizes;
+    for (std::int64_t i = 0; file.ReadRecord(i, r); ++i) sizes.push_back(r.size());
+    file.EndRead();
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, hugeSize, 1}));
+  }
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>((i * 7919) & 0xFF));
+  options.ONMEMORY = 1;
+  ASSERT_EQ(LoadBytes(binary), 1);
+  EXPECT_GE(file.recordCount, 1);
+}
+
+}  // namespace
+}  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+// The loader counts fields in its own walk over the buffer; it must agree with
+// CountFields on every line, whatever the quotes, lead bytes and line ends.
+TEST_F(LoadTest, ColumnCountAgreesWithCountFields) {
+  const char alphabet[] = {',', '"', 'a', '\r', '\n', '\x82', '\x83', '|', '\t', ' '};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(static_cast<std::size_t>(rng() % 40), ' ');
+    for (char& c : bytes) c = alphabet[rng() % std::size(alphabet)];
+    for (std::int32_t kind : {1, 2}) {
+      ASSERT_EQ(LoadBytes(bytes, kind), 1);
+      std::int32_t want = 0;
+      for (std::size_t i = 0; i < file.KeptCount(); ++i)
+        want = std::max(want, static_cast<std::int32_t>(CountFields(file.Kept(i), file.delimiter)));
+      ASSERT_EQ(file.columnCount, want) << testing::PrintToString(bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabulon

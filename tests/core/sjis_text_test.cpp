@@ -1,0 +1,231 @@
+#include "core/sjis_text.h"
+
+#include <gtest/gtest.h>
+
+
+#include "core/codec.h"
+
+namespace tabulon {
+namespace {
+
+// "ポ" is 0x83 0x7C: its trail byte is the vertical bar.
+const std::string kPo = Sjis("ポ");
+
+TEST(FindCharMb, SkipsTrailBytesAndChecksRange) {
+  const std::string text = "a" + kPo + "|b";
+  EXPECT_EQ(FindCharMb(text, '|', 0), 3);
+  EXPECT_EQ(FindCharMb(text, '|', 4), -1);
+  EXPECT_EQ(FindCharMb(text, 'a', -1), -1);
+  EXPECT_EQ(FindCharMb(text, 'a', 99), -1);
+  EXPECT_EQ(FindCharMb(kPo, '|', 0), -1);
+}
+
+TEST(NextChar, LeadByteAtEndIsOneByte) {
+  const std::string text = "a\x82";
+  EXPECT_EQ(NextChar(text, 0), 1u);
+  EXPECT_EQ(NextChar(text, 1), 2u);
+  EXPECT_EQ(NextChar(Sjis("あ"), 0), 2u);
+}
+
+TEST(CompareMb, Order) {
+  struct Case {
+    std::string a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"AB", "ABC", -1},
+      {"ABC", "AB", 1},
+      {"", "", 0},
+      {"abc", "abc", 0},
+      {"\xB1", Sjis("ア"), -1},         // half-width katakana before every two-byte character
+      {"\xDF", "\x81\x40", -1},          // even the largest one-byte value
+      {Sjis("あ"), Sjis("い"), -1},
+      {"A\x81", "A", 0},                 // a lead byte at the end counts as the end
+      {"B", "A" + Sjis("あ"), 1},
+      {"a", "B", 1},                     // bytes, not case-folded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " vs " + c.b);
+    const int r = CompareMb(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+  }
+}
+
+TEST(PathParts, SplitsWindowsAndPosixPaths) {
+  EXPECT_EQ(PathParts("C:\\data\\master.csv", kPathName | kPathExt), "master.csv");
+  EXPECT_EQ(PathParts("C:\\data\\master.csv", kPathDrive), "C:");
+  EXPECT_EQ(PathParts("C:\\data\\master.csv", kPathDir), "\\data\\");
+  EXPECT_EQ(PathParts("C:\\data\\master.csv", kPathExt), ".csv");
+  EXPECT_EQ(PathParts("/home/u/a.b.txt", kPathName), "a.b");
+  EXPECT_EQ(PathParts("/home/u.d/noext", kPathName | kPathExt), "noext");
+  // "ソ" is 0x83 0x5C: its trail byte is a backslash and must not split the path.
+  const std::string so = Sjis("ソ");
+  EXPECT_EQ(PathParts("C:\\" + so + "\\x.csv", kPathDir), "\\" + so + "\\");
+  EXPECT_EQ(PathParts("C:\\a" + so + ".csv", kPathName | kPathExt), "a" + so + ".csv");
+}
+
+TEST(NumberList, ParseAndFormat) {
+  std::vector<std::int32_t> list{9};
+  EXPECT_FALSE(ParseNumberList("", list));
+  EXPECT_TRUE(list.empty());
+  struct Case {
+    std::string text;
+    std::vector<std::int32_t> want;
+  };
+  const Case cases[] = {
+      {"2,5", {2, 5}}, {"2,5,", {2, 5, 0}}, {"7", {7}}, {" 3,-4,+5", {3, -4, 5}},
+      {"x,1a", {0, 1}}, {",", {0, 0}}, {"99999999999", {2147483647}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(ParseNumberList(c.text, list));
+    EXPECT_EQ(list, c.want);
+  }
+  std::string text = "old";
+  EXPECT_FALSE(FormatNumberList({}, text));
+  EXPECT_EQ(text, "");
+  EXPECT_TRUE(FormatNumberList({1, 3, -4}, text));
+  EXPECT_EQ(text, "1,3,-4");
+}
+
+TEST(CountFields, QuotesAndTwoByteCharacters) {
+  struct Case {
+    std::string line;
+    char delim;
+    int want;
+  };
+  const Case cases[] = {
+      {"a,b,c", ',', 3},
+      {"\"a,b\",c", ',', 2},
+      {"\"a\"\"b\",c", ',', 2},
+      {"\"\",x", ',', 2},
+      {"\"abc,def", ',', 1},
+      {"", ',', 1},
+      {"a|" + kPo + "|c", '|', 3},      // the trail 0x7C of "ポ" is no delimiter
+      {kPo + kPo, '|', 1},
+      {"a\tb", '\t', 2},
+      {"a,b", '\n', 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(CountFields(c.line, c.delim), c.want);
+  }
+}
+
+TEST(SplitFields, FixedCountPaddingAndDropping) {
+  using V = std::vector<std::string>;
+  struct Case {
+    std::string line;
+    int count;
+    char delim;
+    V want;
+  };
+  const Case cases[] = {
+      {"a,b,c", 2, ',', {"a", "b"}},
+      {"a", 3, ',', {"a", "", ""}},
+      {"a,b,", 3, ',', {"a", "b", ""}},
+      {"\"x,y\",z", 2, ',', {"\"x", "y\""}},
+      {"", 2, ',', {"", ""}},
+      {"a,b", 0, ',', {}},
+      {"a,b", -1, ',', {}},
+      {"a" + kPo + "|b", 2, '|', {"a" + kPo, "b"}},
+      {"a,b,c", 1, '\n', {"a,b,c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(SplitFields(c.line, c.count, c.delim), c.want);
+  }
+}
+
+TEST(SplitFields, NormaliserSeesEveryFieldIncludingPadding) {
+  struct Marker : IFieldNormaliser {
+    mutable int calls = 0;
+    void Normalise(std::string& f) const override {
+      ++calls;
+      f = "<" + f + ">";
+    }
+  } marker;
+  std::vector<std::string> fields = {"stale", "stale", "stale", "stale"};
+  SplitFields("a,b", 4, ',', &marker, fields);
+  EXPECT_EQ(fields, (std::vector<std::string>{"<a>", "<b>", "<>", "<>"}));
+  EXPECT_EQ(marker.calls, 4);
+}
+
+TEST(Trims, BlanksZerosAndQuotes) {
+  std::string s = "a b  ";
+  TrimTrailingBlanks(s);
+  EXPECT_EQ(s, "a b");
+  const std::string wideBlank = Sjis("　");
+  s = "a" + wideBlank;
+  TrimTrailingBlanks(s);
+  EXPECT_EQ(s, "a" + wideBlank);
+  s = "a\t";
+  TrimTrailingBlanks(s);
+  EXPECT_EQ(s, "a\t");
+  // "\x81\x20" is a two-byte character whose trail is a blank: not a blank.
+  s = "\x81\x20";
+  TrimTrailingBlanks(s);
+  EXPECT_EQ(s, "\x81\x20");
+
+  s = "  007";
+  TrimLeadingChar(s, ' ');
+  EXPECT_EQ(s, "007");
+  TrimLeadingChar(s, '0');
+  EXPECT_EQ(s, "7");
+
+  for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{
+           {"\"\"", ""}, {"\"", ""}, {"\"a", "\"a"}, {"\"a\"\"b\"", "a\"\"b"}, {"\"\"x\"\"", "\"x\""}}) {
+    SCOPED_TRACE(in);
+    std::string t = in;
+    StripQuotePair(t);
+    EXPECT_EQ(t, out);
+  }
+}
+
+TEST(CaseFolding, UpperMbAndZenkakuUpper) {
+  struct Case {
+    std::string in, upper, zenkaku;
+  };
+  const Case cases[] = {
+      {"abC", "ABC", "abC"},
+      {Sjis("ａｂＣ"), Sjis("ＡＢＣ"), Sjis("ＡＢＣ")},
+      {Sjis("αω"), Sjis("ΑΩ"), Sjis("αω")},        // Greek capitals through the Unicode mapping
+      {Sjis("яё"), Sjis("ЯЁ"), Sjis("яё")},        // Cyrillic
+      {Sjis("あア") + "\xB1", Sjis("あア") + "\xB1", Sjis("あア") + "\xB1"},
+      {"x\x82", "X\x82", "x\x82"},                 // a lead byte at the end stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SjisToUtf8(c.in));
+    std::string u = c.in, z = c.in;
+    UpperMb(u);
+    ZenkakuUpper(z);
+    EXPECT_EQ(u, c.upper);
+    EXPECT_EQ(z, c.zenkaku);
+  }
+}
+
+TEST(WildcardMatch, Rules) {
+  struct Case {
+    std::string pattern, text;
+    bool want;
+  };
+  const Case cases[] = {
+      {"A*", "ABC", true}, {"A?", "A", false}, {"*", "", true}, {"?", Sjis("あ"), false},
+      {"??", Sjis("あ"), true}, {"a*c", "abbbc", true}, {"a*c", "abbbd", false}, {"", "", true},
+      {"", "a", false}, {"*b*", "abc", true}, {"A**", "A", true}, {"a", "A", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern + " ~ " + c.text);
+    EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.want);
+  }
+}
+
+TEST(WildcardMatch, ManyStarsOnLongTextFinishQuickly) {
+  // A backtracking matcher takes exponential time here; this one is polynomial.
+  const std::string text(20000, 'a');
+  EXPECT_FALSE(WildcardMatch("*a*a*a*a*a*a*a*a*b", text));
+  EXPECT_TRUE(WildcardMatch("*a*a*a*a*a*a*a*a*", text));
+}
+
+}  // namespace
+}  // namespace tabulon
