@@ -32,3 +32,9 @@ LOAD=$("$BIN/load_bench" "$A" 5 | cut -d' ' -f1)
 echo "wc -l        ${WC} ms"
 echo "Load         ${LOAD} ms"
 awk -v l="$LOAD" -v w="$WC" 'BEGIN { if (w < 1) w = 1; printf "ratio        %.2fx wc -l (target <= 8x)\n", l / w }'
+
+echo "== key building: all normalisation options, KEYCOL 1, DATACOL 2-8 =="
+set -- $("$BIN/key_bench" "$A" 3)
+echo "Load         $1 ms"
+echo "BuildKey     $2 ms"
+awk -v l="$1" -v k="$2" 'BEGIN { printf "ratio        %.2fx load (target <= 3x)\n", k / l }'

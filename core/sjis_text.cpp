@@ -163,29 +163,8 @@ int CountFields(std::string_view line, char delimiter) {
 
 void SplitFields(std::string_view line, int count, char delimiter, const IFieldNormaliser* normaliser,
                  std::vector<std::string>& fields) {
-  if (count <= 0) {
-    fields.clear();
-    return;
-  }
-  fields.resize(static_cast<std::size_t>(count));
-  const std::int64_t n = static_cast<std::int64_t>(line.size());
-  std::int64_t p = 0;
-  int i = 0;
-  while (p < n) {
-    const std::int64_t d = FindCharMb(line, delimiter, p);
-    if (d < 0) break;
-    fields[i].assign(line.data() + p, static_cast<std::size_t>(d - p));
-    if (normaliser) normaliser->Normalise(fields[i]);
-    if (++i >= count) return;  // the rest of the line is dropped
-    p = d + 1;
-  }
-  if (p < n) fields[i].assign(line.data() + p, static_cast<std::size_t>(n - p));
-  else fields[i].clear();
-  if (normaliser) normaliser->Normalise(fields[i]);
-  for (++i; i < count; ++i) {
-    fields[i].clear();
-    if (normaliser) normaliser->Normalise(fields[i]);
-  }
+  if (normaliser) SplitFieldsWith(line, count, delimiter, fields, [normaliser](std::string& f) { normaliser->Normalise(f); });
+  else SplitFieldsWith(line, count, delimiter, fields, [](std::string&) {});
 }
 
 std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,
@@ -204,6 +183,8 @@ void TrimLeadingChar(std::string& text, char ch) {
 }
 
 void TrimTrailingBlanks(std::string& text) {
+  // Without a blank as its last byte the text has no trailing blank to remove.
+  if (text.empty() || text.back() != ' ') return;
   std::size_t runStart = std::string::npos;
   for (std::size_t i = 0; i < text.size(); i = NextChar(text, i)) {
     if (text[i] == ' ') {
@@ -227,18 +208,19 @@ void StripQuotePair(std::string& text) {
 
 void UpperMb(std::string& text) {
   const std::uint16_t* table = nullptr;
+  char* s = text.data();
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
-    const unsigned char b = U8(text[i]);
-    if (b >= 'a' && b <= 'z') {
-      text[i] = static_cast<char>(b - 0x20);
+    const unsigned char b = U8(s[i]);
+    if (b < 0x80) {
+      s[i] = static_cast<char>(b - (static_cast<unsigned char>(b - 'a') < 26 ? 0x20 : 0));
       ++i;
     } else if (IsLeadByte(b) && i + 1 < n) {
       if (!table) table = SjisUpperTable();
-      const std::uint16_t up = table[b << 8 | U8(text[i + 1])];
+      const std::uint16_t up = table[b << 8 | U8(s[i + 1])];
       if (up) {
-        text[i] = static_cast<char>(up >> 8);
-        text[i + 1] = static_cast<char>(up & 0xFF);
+        s[i] = static_cast<char>(up >> 8);
+        s[i + 1] = static_cast<char>(up & 0xFF);
       }
       i += 2;
     } else {

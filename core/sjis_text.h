@@ -2,6 +2,7 @@
 // Shift-JIS text and record utilities shared by every part of the program.
 // All texts are Shift-JIS byte strings; nothing here converts encodings.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ class IFieldNormaliser {
 };
 
 // True for the code page 932 lead bytes 0x81-0x9F and 0xE0-0xFC.
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Position of the character after the one at pos (a lead byte at the end is one byte).
 inline std::size_t NextChar(std::string_view text, std::size_t pos) {
@@ -51,6 +52,10 @@ int CountFields(std::string_view line, char delimiter);
 // The vector's strings are reused so a steady caller allocates nothing per field.
 void SplitFields(std::string_view line, int count, char delimiter, const IFieldNormaliser* normaliser,
                  std::vector<std::string>& fields);
+// The same split with the normaliser as any callable (inlined where it is hot).
+template <typename Normalise>
+void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<std::string>& fields,
+                     Normalise&& normalise);
 std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,
                                      const IFieldNormaliser* normaliser = nullptr);
 
@@ -67,5 +72,55 @@ void UpperMb(std::string& text);
 void ZenkakuUpper(std::string& text);
 // Whole-text match of bytes with "?" (one byte) and "*" (any run).
 bool WildcardMatch(std::string_view pattern, std::string_view text);
+
+namespace detail {
+// 1 for a lead byte: the number of bytes a character starting there adds after it.
+inline constexpr auto kTrailLength = [] {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = IsLeadByte(static_cast<unsigned char>(b)) ? 1 : 0;
+  return t;
+}();
+}  // namespace detail
+
+template <typename Normalise>
+void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<std::string>& fields,
+                     Normalise&& normalise) {
+  if (count <= 0) {
+    fields.clear();
+    return;
+  }
+  fields.resize(static_cast<std::size_t>(count));
+  const char* s = line.data();
+  const std::size_t n = line.size();
+  const unsigned char delim = static_cast<unsigned char>(delimiter);
+  // A lead byte can never stand alone, so such a delimiter never splits.
+  const bool canSplit = !IsLeadByte(delim);
+  std::size_t p = 0;
+  int i = 0;
+  while (p < n && canSplit) {
+    // The FindCharMb walk, inlined: this runs for every field of every record.
+    std::size_t d = p;
+    while (d < n) {
+      const unsigned char b = static_cast<unsigned char>(s[d]);
+      if (b == delim) break;
+      // A branch, not arithmetic on the byte: the walk then does not wait for each
+      // load before it can compute the next address.
+      if (__builtin_expect(detail::kTrailLength[b] != 0, 0)) d += 2;
+      else ++d;
+    }
+    if (d >= n) break;
+    fields[i].assign(s + p, d - p);
+    normalise(fields[i]);
+    if (++i >= count) return;  // the rest of the line is dropped
+    p = d + 1;
+  }
+  if (p < n) fields[i].assign(s + p, n - p);
+  else fields[i].clear();
+  normalise(fields[i]);
+  for (++i; i < count; ++i) {
+    fields[i].clear();
+    normalise(fields[i]);
+  }
+}
 
 }  // namespace tabulon

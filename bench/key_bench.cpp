@@ -1,0 +1,62 @@
+// Loads a data file, then builds the key and compare value of every record with all
+// normalisation options on (KEYCOL 1, DATACOL 2-8). Prints the best load time and
+// the best key-building time in milliseconds.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/data_file.h"
+#include "core/normalise.h"
+
+using namespace tabulon;
+
+namespace {
+class Silent : public IMessagePort {
+ public:
+  void Error(const std::string&) override {}
+  void Information(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+};
+double Ms(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: key_bench FILE [RUNS]\n");
+    return 2;
+  }
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  CAppOptions options;
+  options.FORE = options.BACK = options.ZERO = options.DELQUOT = options.DATE = 1;
+  options.UPP = options.ZENUPP = 0;
+  Silent silent;
+  LoadContext ctx{options, silent};
+  CDateConverter dates;
+  CDataFile file;
+  file.path = argv[1];
+  double bestLoad = 1e300, bestKeys = 1e300;
+  std::size_t checksum = 0;
+  for (int i = 0; i < runs; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    if (Load(1, file, true, ctx) != 1) {
+      std::fprintf(stderr, "cannot load %s\n", argv[1]);
+      return 1;
+    }
+    bestLoad = std::min(bestLoad, Ms(t0));
+    t0 = std::chrono::steady_clock::now();
+    CKeyBuilder builder(options, dates);
+    const std::vector<std::int32_t> keys{1}, compares{2, 3, 4, 5, 6, 7, 8};
+    const std::string separator = JoinSeparator(options.CHKDELIM);
+    std::string key, compare;
+    checksum = 0;
+    for (std::size_t r = 0; r < file.KeptCount(); ++r) {
+      builder.BuildKey(file.Kept(r), file, false, keys, compares, separator, key, compare);
+      checksum += key.size() + compare.size();
+    }
+    bestKeys = std::min(bestKeys, Ms(t0));
+  }
+  std::printf("%.2f %.2f %zu\n", bestLoad, bestKeys, checksum);
+  return 0;
+}

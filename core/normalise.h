@@ -1,0 +1,71 @@
+#pragma once
+// Field normalisation and the key and compare value of a record.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_options.h"
+#include "core/date_converter.h"
+#include "core/sjis_text.h"
+
+namespace tabulon {
+
+class CDataFile;
+class IMessagePort;
+
+// Normalises one field in place by NULL, DELQUOT, FORE, BACK, ZERO, DATE, UPP and
+// ZENUPP, in that order.
+void NormaliseField(std::string& field, const CAppOptions& options, const CDateConverter& dates);
+
+// The normaliser SplitFields calls for every field.
+class FieldNormaliser : public IFieldNormaliser {
+ public:
+  FieldNormaliser(const CAppOptions& options, const CDateConverter& dates) : m_options(options), m_dates(dates) {}
+  void Normalise(std::string& field) const override { NormaliseField(field, m_options, m_dates); }
+
+ private:
+  const CAppOptions& m_options;
+  const CDateConverter& m_dates;
+};
+
+// The separator joining key or compare columns: "", "+", ",", TAB for CHKDELIM 0-3
+// (any other value joins with nothing).
+std::string JoinSeparator(std::int32_t chkdelim);
+
+// The fields rearranged by the file's column order; a number outside the split
+// record gives an empty text.
+std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vector<std::string>& fields);
+
+// Builds keys and compare values, reusing its buffers so that a run over millions
+// of records allocates only when a field outgrows every earlier one.
+class CKeyBuilder {
+ public:
+  CKeyBuilder(const CAppOptions& options, const CDateConverter& dates) : m_options(options), m_dates(dates) {}
+
+  // Key and compare value of one record of file. allColumns: the key is every
+  // column and compare equals it; otherwise the listed (1-based) columns, in list
+  // order, joined with separator.
+  void BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
+                const std::vector<std::int32_t>& keyColumns, const std::vector<std::int32_t>& compareColumns,
+                std::string_view separator, std::string& key, std::string& compare);
+
+ private:
+  const CAppOptions& m_options;
+  const CDateConverter& m_dates;
+  std::vector<std::string> m_fields;
+  std::vector<std::string> m_ordered;
+};
+
+// Columns a key or compare list may name for file: the column order's length, or
+// the column count when there is no order.
+std::int32_t ColumnsAfterOrder(const CDataFile& file);
+
+// Refuses KEYCOL / DATACOL numbers that name no column of file A or B (after their
+// column orders), with a message naming the list, the column and the file. Nothing
+// is checked for "全項目" or for simple matching, which use no column numbers.
+bool CheckColumnLists(const CAppOptions& options, const CDataFile& fileA, const CDataFile& fileB,
+                      IMessagePort& messages);
+
+}  // namespace tabulon
