@@ -51,6 +51,7 @@ struct OptionDef {
   CifGroup group;
   int cifSeq;            // position in the condition-file keyword order, 0 for none
   const char* boolError; // UTF-8 message for a bad boolean value, with %d and %s
+  bool isPath;           // a native path: converted, not copied, where Shift-JIS text is
   std::int32_t* (*intField)(OptionRefs&);
   std::string* (*stringField)(OptionRefs&);
   std::vector<std::int32_t>* (*listField)(OptionRefs&);

@@ -3,6 +3,7 @@
 // command-line front end, or a recording fake in the tests. All texts are Shift-JIS.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tabulon {
@@ -37,6 +38,57 @@ class IContentViewer {
  public:
   virtual ~IContentViewer() = default;
   virtual void Close() = 0;
+};
+
+// The progress dialog of a run: its texts, bar and counts, the message pump that keeps
+// the program responsive, and the user's cancel request.
+class IProgressPort {
+ public:
+  virtual ~IProgressPort() = default;
+  virtual void Create() {}
+  virtual void Destroy() {}
+  virtual void SetFileTexts(const std::string& base, const std::string& other) = 0;
+  virtual void SetMessageText(const std::string& text) = 0;
+  virtual void SetProgressRange(std::int32_t range) = 0;
+  virtual void SetProgressPos(std::int32_t pos) = 0;
+  virtual void SetLineCount(std::int32_t count) = 0;
+  virtual void SetExtractCount(std::int32_t count) = 0;
+  virtual void SetCaption(const std::string&) {}
+  virtual void PumpMessages() = 0;
+  virtual bool CancelRequested() = 0;
+};
+
+// The result view's text as the matching core uses it.
+class IResultText {
+ public:
+  virtual ~IResultText() = default;
+  // Empties the text and marks it unmodified.
+  virtual void Clear() = 0;
+  virtual bool IsModified() const = 0;
+  virtual void Append(const std::string& text) = 0;
+  // Line breaks plus one.
+  virtual std::int64_t LineCount() const = 0;
+};
+
+// Where a run's report goes when it is written to a file.
+struct ResultTarget {
+  std::string path;             // native path
+  bool standardOutput = false;  // the command line's default
+};
+
+// Asks for the result file at the start of a run; nullopt when the user cancels.
+class IResultFileChooser {
+ public:
+  virtual ~IResultFileChooser() = default;
+  virtual std::optional<ResultTarget> ChooseResultFile() = 0;
+};
+
+// Keeps the screen saver and power saving off while a run lasts.
+class IScreenSaver {
+ public:
+  virtual ~IScreenSaver() = default;
+  virtual void SwitchOff() = 0;
+  virtual void Restore() = 0;
 };
 
 }  // namespace tabulon

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "core/codec.h"
 #include "core/ports.h"
+#include <unistd.h>
 
 namespace tabulon::test {
 
@@ -52,6 +56,77 @@ class RecordingWindow : public IMainWindowPort {
   void BeginWait() override { ++waits; }
   void EndWait() override { ++waitEnds; }
 };
+
+// Records the progress calls; CancelRequested answers true from call cancelAt on
+// (counting from 1; 0 never).
+class RecordingProgress : public IProgressPort {
+ public:
+  std::vector<std::string> messageTexts;
+  int creates = 0, destroys = 0, pumps = 0, cancelChecks = 0, cancelAt = 0;
+  std::int32_t range = -1, pos = -1, lineCount = -1, extractCount = -1;
+
+  void Create() override { ++creates; }
+  void Destroy() override { ++destroys; }
+  void SetFileTexts(const std::string&, const std::string&) override {}
+  void SetMessageText(const std::string& t) override { messageTexts.push_back(SjisToUtf8(t)); }
+  void SetProgressRange(std::int32_t r) override { range = r; }
+  void SetProgressPos(std::int32_t p) override { pos = p; }
+  void SetLineCount(std::int32_t c) override { lineCount = c; }
+  void SetExtractCount(std::int32_t c) override { extractCount = c; }
+  void PumpMessages() override { ++pumps; }
+  bool CancelRequested() override { return cancelAt > 0 && ++cancelChecks >= cancelAt; }
+};
+
+// The result view as a string of Shift-JIS text.
+class StringView : public IResultText {
+ public:
+  std::string text;
+  bool modified = false;
+  int clears = 0;
+
+  void Clear() override {
+    text.clear();
+    modified = false;
+    ++clears;
+  }
+  bool IsModified() const override { return modified; }
+  void Append(const std::string& t) override { text += t; }
+  std::int64_t LineCount() const override { return std::count(text.begin(), text.end(), '\n') + 1; }
+};
+
+// Answers the result-file question with a fixed target, or cancels.
+class FixedChooser : public IResultFileChooser {
+ public:
+  std::optional<ResultTarget> target;
+  int asked = 0;
+  std::optional<ResultTarget> ChooseResultFile() override {
+    ++asked;
+    return target;
+  }
+};
+
+// Report text as UTF-8 with every time stamp replaced by "<T>".
+inline std::string Masked(const std::string& sjis) {
+  std::string s = SjisToUtf8(sjis);
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    // yyyy/mm/dd hh:mm:ss
+    auto digits = [&](std::size_t at, std::size_t n) {
+      for (std::size_t k = 0; k < n; ++k)
+        if (at + k >= s.size() || !std::isdigit(static_cast<unsigned char>(s[at + k]))) return false;
+      return true;
+    };
+    if (digits(i, 4) && i + 19 <= s.size() && s[i + 4] == '/' && digits(i + 5, 2) && s[i + 7] == '/' &&
+        digits(i + 8, 2) && s[i + 10] == ' ' && digits(i + 11, 2) && s[i + 13] == ':' && digits(i + 14, 2) &&
+        s[i + 16] == ':' && digits(i + 17, 2)) {
+      out += "<T>";
+      i += 19;
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
 
 // A fresh directory per test, removed afterwards.
 class TempDirTest : public ::testing::Test {

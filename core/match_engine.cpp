@@ -1,0 +1,244 @@
+#include "core/match_engine.h"
+
+#include "core/codec.h"
+#include "core/normalise.h"
+#include "core/sjis_text.h"
+
+namespace tabulon {
+namespace {
+
+struct Texts {
+  std::string noFiles = Sjis("ファイル名を全て入力して下さい。");
+  std::string discard = Sjis("現在の編集を破棄しますか？");
+  std::string building = Sjis("比較データを作成しています。");
+  std::string sorting = Sjis("データをソートしています。");
+  std::string checking = Sjis("ファイルをチェックしています。");
+  std::string limit = Sjis("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
+};
+
+const Texts& T() {
+  static const Texts texts;
+  return texts;
+}
+
+std::int32_t ProgressStep(std::int32_t records) { return records > 100 ? records / 100 : 1; }
+
+}  // namespace
+
+CMatchEngine::CMatchEngine(EngineContext& ctx) : m_ctx(ctx) {}
+
+bool CMatchEngine::IsException(std::string_view value) {
+  const std::string& expent = m_ctx.options.EXPENT;
+  if (expent.empty()) return false;
+  if (expent != m_exceptionSource || m_exceptions.empty()) {
+    m_exceptionSource = expent;
+    m_exceptions.clear();
+    std::int64_t p = 0;
+    for (;;) {
+      const std::int64_t d = FindCharMb(expent, ',', p);
+      const std::string_view entry = std::string_view(expent).substr(
+          static_cast<std::size_t>(p), d < 0 ? std::string_view::npos : static_cast<std::size_t>(d - p));
+      const bool wildcard = FindCharMb(entry, '?') >= 0 || FindCharMb(entry, '*') >= 0;
+      m_exceptions.push_back({std::string(entry), wildcard});
+      if (d < 0) break;
+      p = d + 1;
+    }
+  }
+  for (const Exception& e : m_exceptions) {
+    if (e.wildcard ? WildcardMatch(e.text, value) : CompareMb(e.text, value) == 0) return true;
+  }
+  return false;
+}
+
+bool CMatchEngine::IsComment(std::string_view record) const {
+  const CAppOptions& o = m_ctx.options;
+  return o.COMENT != 0 && !o.CHAR.empty() && !record.empty() && record[0] == o.CHAR[0];
+}
+
+RunOutcome CMatchEngine::RunCommand(int mode) {
+  CAppOptions& o = m_ctx.options;
+  RunOutcome outcome;
+  if (m_ctx.fileA.path.empty() || m_ctx.fileB.path.empty()) {
+    m_ctx.messages.Error(T().noFiles);
+    return outcome;
+  }
+  if (!CheckColumnLists(o, m_ctx.fileA, m_ctx.fileB, m_ctx.messages)) return outcome;
+  if (!m_ctx.view.IsModified() || m_ctx.messages.AskYesNo(T().discard)) m_ctx.view.Clear();
+
+  CReportWriter writer(o, m_ctx.view, m_ctx.chooser, m_ctx.messages);
+  if (!writer.Open()) return outcome;
+  outcome.ran = true;
+  m_ctx.progress.Create();
+  const bool screenOff = o.SCROFF != 0 && m_ctx.screenSaver;
+  if (screenOff) m_ctx.screenSaver->SwitchOff();
+
+  // Only three directions exist; any other stored value runs as A->B.
+  const std::int32_t direction = (o.EXECMODE >= 0 && o.EXECMODE <= 2) ? o.EXECMODE : 0;
+  bool stopped = false;
+  if (direction == 0 || direction == 2)
+    outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, stopped, writer);
+  if (direction == 1 || (direction == 2 && !stopped))
+    outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileB, m_ctx.fileA, true, stopped, writer);
+  outcome.stopped = stopped;
+
+  if (!writer.Close()) outcome.failed = true;
+  if (screenOff) m_ctx.screenSaver->Restore();
+  m_ctx.progress.Destroy();
+  return outcome;
+}
+
+int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
+                          bool& stopped, CReportWriter& writer) {
+  const CAppOptions& o = m_ctx.options;
+  std::int32_t output = 0, hidden = 0;
+  stopped = false;
+  const std::string separator = JoinSeparator(o.CHKDELIM);
+  const std::string start = CReportWriter::TimeStamp();
+
+  if (o.INF != 0) {
+    writer.Write(CReportWriter::HeaderLine(mode, base.path, base.recordCount, other.path, other.recordCount, start));
+    if (o.DETAILINF != 0) writer.Write(CReportWriter::OptionEchoLine(o));
+  }
+  progress.SetFileTexts(PathForDisplay(base.path), PathForDisplay(other.path));
+  progress.SetMessageText(T().building);
+  progress.SetProgressPos(0);
+  progress.SetProgressRange(base.recordCount);
+  progress.SetLineCount(base.recordCount);
+
+  const bool allColumns = o.KEYCOL == AllColumnsText();
+  std::vector<std::int32_t> keyColumns, compareColumns;
+  if (!allColumns) {
+    ParseNumberList(o.KEYCOL, keyColumns);
+    ParseNumberList(o.DATACOL, compareColumns);
+  }
+  const bool simple = o.SIMPLE != 0;
+  const bool onMemory = o.ONMEMORY != 0;
+  CKeyBuilder builder(o, m_ctx.dates);
+  std::string key, compare;
+
+  // Phase 1: the key table of the other file.
+  if (!other.BeginRead(onMemory, m_ctx.messages)) {
+    stopped = true;
+    return 0;
+  }
+  const std::int32_t otherStep = ProgressStep(other.recordCount);
+  m_table.Clear();
+  m_table.Reserve(static_cast<std::size_t>(other.recordCount));
+  std::string_view r;
+  for (std::int64_t i = 0; other.ReadRecord(i, r); ++i) {
+    if (i % otherStep == 0) {
+      progress.PumpMessages();
+      if (progress.CancelRequested()) {
+        stopped = true;
+        other.EndRead();
+        m_table.Clear();
+        writer.Write(CReportWriter::StopLine());
+        return output;
+      }
+      progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
+    }
+    if (IsComment(r)) continue;
+    if (simple) {
+      m_table.Add(r, {}, static_cast<std::int32_t>(i));
+    } else {
+      builder.BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
+      m_table.Add(key, allColumns ? std::string_view() : std::string_view(compare), static_cast<std::int32_t>(i));
+    }
+  }
+  other.EndRead();
+
+  // Phase 2.
+  progress.SetMessageText(T().sorting);
+  m_table.Sort();
+
+  // Phase 3: every record of the base file looked up in the table.
+  progress.SetMessageText(T().checking);
+  if (!base.BeginRead(onMemory, m_ctx.messages)) {
+    m_table.Clear();
+    stopped = true;
+    return 0;
+  }
+  const std::int32_t baseStep = ProgressStep(base.recordCount);
+  const bool toView = !writer.ToFile();
+  for (std::int64_t k = 0; base.ReadRecord(k, r); ++k) {
+    if (k % baseStep == 0) {
+      progress.PumpMessages();
+      if (progress.CancelRequested()) {
+        writer.Write(CReportWriter::StopLine());
+        stopped = true;
+        break;
+      }
+      progress.SetProgressPos(static_cast<std::int32_t>(k + 1));
+    }
+    if (IsComment(r)) continue;
+    std::string_view baseKey, baseCompare;
+    if (simple) {
+      if (IsException(r)) {
+        ++hidden;
+        continue;
+      }
+      baseKey = r;
+    } else {
+      builder.BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, key, compare);
+      if (IsException(compare)) {
+        ++hidden;
+        continue;
+      }
+      baseKey = key;
+      baseCompare = compare;
+    }
+
+    const KeyEntry* e = m_table.Search(baseKey);
+    std::string line;
+    if (!e) {
+      if (o.NONDISP == 0) {
+        ++hidden;
+        continue;
+      }
+      if (mode == kExtractAgreements) continue;
+      line = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, false));
+    } else if (allColumns) {
+      if (mode == kExtractDifferences) continue;
+      line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, true));
+    } else {
+      if (IsException(e->Compare())) {
+        ++hidden;
+        continue;
+      }
+      const bool equal = CompareMb(baseCompare, e->Compare()) == 0;
+      if (!equal && o.DIFDISP == 0) {
+        ++hidden;
+        continue;
+      }
+      if (equal == (mode == kExtractDifferences)) continue;
+      line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
+                                       CReportWriter::InfoPart(o, r, baseKey, baseCompare, e->Compare(), true));
+    }
+    ++output;
+    if (!writer.Write(line)) {
+      stopped = true;
+      break;
+    }
+    if (toView && writer.ScreenLineCount() > o.MAXOUTNUM) {
+      m_ctx.messages.Error(T().limit);
+      writer.Write(CReportWriter::StopLine());
+      stopped = true;
+      break;
+    }
+    progress.SetExtractCount(output);
+  }
+  base.EndRead();
+  m_table.Clear();
+  const std::string end = CReportWriter::TimeStamp();
+
+  if (o.INF != 0) writer.Write(CReportWriter::FooterLine(output, hidden, end));
+  // A report that did not reach its file in full is no success to announce.
+  if (!writer.Flush()) {
+    stopped = true;
+    return output;
+  }
+  if (showSummary) m_ctx.messages.Information(CReportWriter::SummaryText(output, start, end));
+  return output;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,227 @@
+#include "core/report_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "core/codec.h"
+#include "core/data_file.h"
+#include "core/str_format.h"
+
+namespace tabulon {
+namespace {
+
+constexpr std::size_t kFlushAt = 1u << 20;
+
+// The program's own texts, converted once.
+struct Texts {
+  std::string diffHeader = Sjis(">の差分結果 ");
+  std::string agreeHeader = Sjis(">の一致結果 ");
+  std::string onMemory = Sjis("# (ｵﾝﾒﾓﾘ=");
+  std::string simple = Sjis(" 単純ﾏｯﾁﾝｸﾞ=");
+  std::string difDisp = Sjis(" 差異表示=");
+  std::string nonDisp = Sjis(" なし表示=");
+  std::string lineOut = Sjis("【行出力】");
+  std::string itemOut = Sjis("【項目出力】");
+  std::string keyCols = Sjis(" キー項目=");
+  std::string compareCols = Sjis(" 比較項目=");
+  std::string none = Sjis("なし");
+  std::string diff = Sjis("差異(");
+  std::string agree = Sjis("一致(");
+  std::string stop = Sjis("マッチングが中止されました。\n");
+  std::string footer = Sjis("# 出力 %d 件\t非表示 %d 件 %s\n\n");
+  std::string summary = Sjis("ファイルのマッチングが終了しました。\n%d 件のデータを出力しました。\n\n%s->%s");
+  std::string cannotOpen = Sjis("%s ファイルがオープン出来ません。");
+  std::string writeFailed = Sjis("結果ファイル(%s)への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
+  std::string standardOutput = Sjis("標準出力");
+};
+
+const Texts& T() {
+  static const Texts texts;
+  return texts;
+}
+
+const char* OnOff(std::int32_t v) { return v != 0 ? "ON" : "OFF"; }
+
+std::string Number8(std::int64_t n) { return StrFormat("%08lld", static_cast<long long>(n)); }
+
+}  // namespace
+
+CReportWriter::CReportWriter(const CAppOptions& options, IResultText& view, IResultFileChooser* chooser,
+                             IMessagePort& messages)
+    : m_options(options), m_view(view), m_chooser(chooser), m_messages(messages) {}
+
+CReportWriter::~CReportWriter() {
+  // A writer dropped without Close leaves the chosen file as it was.
+  if (m_fd >= 0 && !m_standardOutput) {
+    ::close(m_fd);
+    ::unlink(m_tempPath.c_str());
+  }
+}
+
+bool CReportWriter::Open() {
+  m_toFile = m_options.TOFILE != 0;
+  m_failed = false;
+  if (!m_toFile) return true;
+  const std::optional<ResultTarget> target = m_chooser ? m_chooser->ChooseResultFile() : std::nullopt;
+  if (!target) return false;
+  if (target->standardOutput) {
+    m_standardOutput = true;
+    m_fd = STDOUT_FILENO;
+    return true;
+  }
+  m_path = target->path;
+  // The report is written beside the chosen file and takes its place when complete,
+  // so a run that fails half-way never leaves a truncated report under that name.
+  struct stat st;
+  const bool isDirectory = ::stat(m_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  m_tempPath = m_path + ".tabulon-XXXXXX";
+  m_fd = isDirectory ? -1 : ::mkstemp(m_tempPath.data());
+  if (m_fd < 0) {
+    m_messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(m_path).c_str()));
+    return false;
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(m_fd, 0666 & ~mask);
+  return true;
+}
+
+bool CReportWriter::Write(std::string_view text) {
+  if (!m_toFile) {
+    m_view.Append(std::string(text));
+    return true;
+  }
+  if (m_failed) return false;
+  for (char c : text) {
+    if (c == '\n') m_buffer.push_back('\r');
+    m_buffer.push_back(c);
+  }
+  return m_buffer.size() < kFlushAt || Flush();
+}
+
+bool CReportWriter::Flush() {
+  if (!m_toFile || m_fd < 0) return !m_failed;
+  if (m_failed) return false;
+  std::size_t done = 0;
+  while (done < m_buffer.size()) {
+    const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ReportWriteFailure();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  m_buffer.clear();
+  return true;
+}
+
+void CReportWriter::ReportWriteFailure() {
+  if (m_failed) return;
+  m_failed = true;
+  m_buffer.clear();
+  const std::string name = m_standardOutput ? T().standardOutput : PathForDisplay(m_path);
+  m_messages.Error(StrFormatS(T().writeFailed, name.c_str()));
+}
+
+bool CReportWriter::Close() {
+  if (!m_toFile || m_fd < 0) return !m_failed;
+  Flush();
+  if (m_standardOutput) {
+    m_fd = -1;
+    return !m_failed;
+  }
+  if (!m_failed && (::fsync(m_fd) != 0 && errno != EINVAL)) ReportWriteFailure();
+  if (::close(m_fd) != 0 && !m_failed) ReportWriteFailure();
+  m_fd = -1;
+  if (!m_failed && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) ReportWriteFailure();
+  if (m_failed) ::unlink(m_tempPath.c_str());
+  return !m_failed;
+}
+
+std::string CReportWriter::TimeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  return StrFormat("%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                   tm.tm_min, tm.tm_sec);
+}
+
+std::string CReportWriter::HeaderLine(int mode, const std::string& basePath, std::int32_t baseCount,
+                                      const std::string& otherPath, std::int32_t otherCount,
+                                      const std::string& start) {
+  std::string line = "# <";
+  line += PathForDisplay(basePath);
+  line += StrFormat("(%d) -> ", baseCount);
+  line += PathForDisplay(otherPath);
+  line += StrFormat("(%d)", otherCount);
+  line += mode == 1 ? T().diffHeader : T().agreeHeader;
+  line += start;
+  line += '\n';
+  return line;
+}
+
+std::string CReportWriter::OptionEchoLine(const CAppOptions& o) {
+  std::string line = T().onMemory;
+  line += OnOff(o.ONMEMORY);
+  line += T().simple;
+  line += OnOff(o.SIMPLE);
+  line += T().difDisp;
+  line += OnOff(o.DIFDISP);
+  line += T().nonDisp;
+  line += OnOff(o.NONDISP);
+  line += o.LINE != 0 ? T().lineOut : T().itemOut;
+  line += T().keyCols;
+  line += o.KEYCOL;
+  line += T().compareCols;
+  line += o.DATACOL;
+  line += ")\n";
+  return line;
+}
+
+std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view record, std::string_view key,
+                                    std::string_view baseCompare, std::string_view otherCompare, bool found) {
+  std::string info;
+  if (o.LINE != 0) {
+    info.append(record);
+  } else if (found) {
+    const bool brackets = o.LISTMODE == 0;
+    info.append(brackets ? "[" : "").append(key).append(brackets ? "]\t<" : "\t");
+    info.append(baseCompare).append(brackets ? ">,<" : ",").append(otherCompare).append(brackets ? ">" : "");
+  } else if (o.LISTMODE == 0) {
+    info.append("[").append(key).append("]\t<").append(T().none).append(">");
+  } else {
+    info.append(key).append("\t").append(T().none);
+  }
+  info += '\n';
+  return info;
+}
+
+std::string CReportWriter::ResultLine(const CAppOptions& o, int mode, std::int64_t baseNumber,
+                                      std::int64_t otherNumber, std::string_view info) {
+  if (o.INF == 0) return std::string(info);
+  std::string line = (otherNumber >= 0 && mode == 0) ? T().agree : T().diff;
+  line += Number8(baseNumber);
+  line += "):(";
+  line += otherNumber >= 0 ? Number8(otherNumber) : T().none;
+  line += ")\t";
+  line.append(info);
+  return line;
+}
+
+const std::string& CReportWriter::StopLine() { return T().stop; }
+
+std::string CReportWriter::FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end) {
+  return StrFormatS(T().footer, output, hidden, end.c_str());
+}
+
+std::string CReportWriter::SummaryText(std::int32_t output, const std::string& start, const std::string& end) {
+  return StrFormatS(T().summary, output, start.c_str(), end.c_str());
+}
+
+}  // namespace tabulon

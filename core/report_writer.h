@@ -1,0 +1,71 @@
+#pragma once
+// The report of a run: every line the matching engine and the directory comparison
+// write, where they go (the result view or a result file), and the screen line count.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/app_options.h"
+#include "core/ports.h"
+
+namespace tabulon {
+
+class CReportWriter {
+ public:
+  CReportWriter(const CAppOptions& options, IResultText& view, IResultFileChooser* chooser, IMessagePort& messages);
+  CReportWriter(const CReportWriter&) = delete;
+  CReportWriter& operator=(const CReportWriter&) = delete;
+  ~CReportWriter();
+
+  // With TOFILE on, chooses and opens the result file; false when the user cancels
+  // or it cannot be opened (then after a message). With TOFILE off, true.
+  bool Open();
+  // Finishes the result file: a file written in full replaces the chosen path; after
+  // a failed write the chosen path is left as it was. False when anything failed.
+  bool Close();
+  // Appends text (lines ending with LF) to the view, or to the file with CR LF.
+  // False once a write to the result file has failed; the failure is reported once.
+  bool Write(std::string_view text);
+  // Pushes buffered file output to the disk; false (after a message) when it fails.
+  bool Flush();
+  bool Failed() const { return m_failed; }
+  bool ToFile() const { return m_toFile; }
+
+  // Lines of the result view's text: line breaks plus one.
+  std::int64_t ScreenLineCount() const { return m_view.LineCount(); }
+
+  // The current local time as "%04d/%02d/%02d %02d:%02d:%02d".
+  static std::string TimeStamp();
+
+  // Line builders; all texts Shift-JIS, paths as native paths.
+  static std::string HeaderLine(int mode, const std::string& basePath, std::int32_t baseCount,
+                                const std::string& otherPath, std::int32_t otherCount, const std::string& start);
+  static std::string OptionEchoLine(const CAppOptions& options);
+  // found: the counterpart exists (the compare values are then shown).
+  static std::string InfoPart(const CAppOptions& options, std::string_view record, std::string_view key,
+                              std::string_view baseCompare, std::string_view otherCompare, bool found);
+  // otherNumber < 0: no counterpart. mode 1 differences, 0 agreements.
+  static std::string ResultLine(const CAppOptions& options, int mode, std::int64_t baseNumber,
+                                std::int64_t otherNumber, std::string_view info);
+  static const std::string& StopLine();
+  static std::string FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end);
+  static std::string SummaryText(std::int32_t output, const std::string& start, const std::string& end);
+
+ private:
+  void ReportWriteFailure();
+
+  const CAppOptions& m_options;
+  IResultText& m_view;
+  IResultFileChooser* m_chooser;
+  IMessagePort& m_messages;
+  bool m_toFile = false;
+  bool m_failed = false;
+  int m_fd = -1;
+  bool m_standardOutput = false;
+  std::string m_path;      // the chosen file
+  std::string m_tempPath;  // where it is written until Close
+  std::string m_buffer;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,146 @@
+#include "core/key_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/sjis_text.h"
+
+namespace tabulon {
+namespace {
+
+// The quicksort as first described: recursion into both parts, left first. The
+// table's loop-on-the-larger-part version must leave exactly the same order.
+void ReferenceSort(std::vector<std::pair<std::string, int>>& t, long lo, long hi) {
+  const std::string pivot = t[static_cast<std::size_t>((lo + hi) / 2)].first;
+  long i = lo, j = hi;
+  do {
+    while (CompareMb(t[static_cast<std::size_t>(i)].first, pivot) < 0) ++i;
+    while (CompareMb(t[static_cast<std::size_t>(j)].first, pivot) > 0) --j;
+    if (i <= j) {
+      if (i != j) std::swap(t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (lo < j) ReferenceSort(t, lo, j);
+  if (i < hi) ReferenceSort(t, i, hi);
+}
+
+std::vector<int> TableIndexes(const CKeyTable& t) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < t.Size(); ++i) out.push_back(t[i].index);
+  return out;
+}
+
+TEST(CKeyTable, SameOrderAsTheRecursiveSortWithManyDuplicates) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    const int n = 2 + static_cast<int>(rng() % 300);
+    const int distinct = 1 + static_cast<int>(rng() % 20);
+    std::vector<std::pair<std::string, int>> ref;
+    CKeyTable table;
+    for (int i = 0; i < n; ++i) {
+      const std::string key = "k" + std::to_string(rng() % distinct);
+      ref.emplace_back(key, i);
+      table.Add(key, "c" + std::to_string(i), i);
+    }
+    ReferenceSort(ref, 0, n - 1);
+    table.Sort();
+    std::vector<int> want;
+    for (const auto& e : ref) want.push_back(e.second);
+    ASSERT_EQ(TableIndexes(table), want);
+    for (std::size_t i = 0; i < table.Size(); ++i)
+      ASSERT_EQ(table[i].Compare(), "c" + std::to_string(table[i].index));  // entries move whole
+  }
+}
+
+TEST(CKeyTable, SameOrderAsTheRecursiveSortWithDistinctKeys) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 100; ++round) {
+    const int n = 2 + static_cast<int>(rng() % 300);
+    std::vector<std::pair<std::string, int>> ref;
+    CKeyTable table;
+    for (int i = 0; i < n; ++i) {
+      const std::string key = std::to_string(rng()) + "-" + std::to_string(i);
+      ref.emplace_back(key, i);
+      table.Add(key, {}, i);
+    }
+    ReferenceSort(ref, 0, n - 1);
+    table.Sort();
+    std::vector<int> want;
+    for (const auto& e : ref) want.push_back(e.second);
+    ASSERT_EQ(TableIndexes(table), want);
+  }
+}
+
+TEST(CKeyTable, DuplicateKeysDecideTheCounterpart) {
+  struct Case {
+    std::vector<std::string> keys;
+    int found;  // index of the entry the search lands on for "k1"
+  };
+  const Case cases[] = {
+      {{"k1", "k1"}, 1},        // the two swap, and the search lands on the first slot
+      {{"k1", "k1", "k1"}, 1},  // the outer two swap; the middle one is found
+      {{"k0", "k1", "k1", "k2"}, 2},
+      {{"k1"}, 0},
+  };
+  for (const Case& c : cases) {
+    CKeyTable table;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) table.Add(c.keys[i], {}, static_cast<std::int32_t>(i));
+    table.Sort();
+    const KeyEntry* e = table.Search("k1");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->index, c.found);
+    EXPECT_EQ(table.Search("k9"), nullptr);
+    EXPECT_EQ(table.Search(""), nullptr);
+  }
+}
+
+TEST(CKeyTable, LargeAdverseOrdersSortWithoutDeepRecursion) {
+  // The organ pipe here holds each key twice, the quicksort's worst case; it stays
+  // small enough to finish quickly while still far deeper than a naive recursion
+  // would survive on the sorted orders.
+  const int n = 200000;
+  const auto key = [](int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08d", v);
+    return std::string(buf);
+  };
+  const std::vector<std::pair<const char*, std::function<int(int)>>> orders = {
+      {"sorted", [](int i) { return i; }},
+      {"reversed", [](int i) { return n - i; }},
+      {"all equal", [](int) { return 7; }},
+      {"organ pipe, distinct keys", [](int i) { return i < n / 2 ? 2 * i : 2 * (n - i) - 1; }},
+  };
+  for (const auto& [name, value] : orders) {
+    SCOPED_TRACE(name);
+    CKeyTable table;
+    for (int i = 0; i < n; ++i) table.Add(key(value(i)), {}, i);
+    table.Sort();
+    for (std::size_t i = 1; i < table.Size(); ++i) ASSERT_LE(CompareMb(table[i - 1].Key(), table[i].Key()), 0);
+    EXPECT_NE(table.Search(key(value(n / 3))), nullptr);
+  }
+  CKeyTable pipe;
+  const int m = 20000;
+  for (int i = 0; i < m; ++i) pipe.Add(key(i < m / 2 ? i : m - i), {}, i);
+  pipe.Sort();
+  for (std::size_t i = 1; i < pipe.Size(); ++i) ASSERT_LE(CompareMb(pipe[i - 1].Key(), pipe[i].Key()), 0);
+}
+
+TEST(CKeyTable, KeysCompareAsShiftJisCharacters) {
+  CKeyTable table;
+  const std::vector<std::string> keys = {"\x82\xA0", "\xB1", "B", "AB", "A"};
+  for (std::size_t i = 0; i < keys.size(); ++i) table.Add(keys[i], {}, static_cast<std::int32_t>(i));
+  table.Sort();
+  std::vector<std::string> got;
+  for (std::size_t i = 0; i < table.Size(); ++i) got.emplace_back(table[i].Key());
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "AB", "B", "\xB1", "\x82\xA0"}));
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -1,0 +1,289 @@
+#include "core/match_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "core/codec.h"
+#include "support/fakes.h"
+
+namespace tabulon {
+namespace {
+
+using test::Masked;
+
+class EngineTest : public test::TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    options.KEYCOL = "1";
+    options.DATACOL = "2";
+    options.DETAILINF = 0;
+  }
+  // Writes and loads both files (UTF-8 text, stored as Shift-JIS, records joined by LF).
+  void Files(const std::string& a, const std::string& b) {
+    fileA.path = Write("a.csv", Sjis(a));
+    fileB.path = Write("b.csv", Sjis(b));
+    fileA.kind = fileB.kind = 1;
+    const std::string keycol = options.KEYCOL, datacol = options.DATACOL;
+    options.LOADCLEAR = 0;
+    LoadContext ctx{options, messages};
+    ASSERT_EQ(Load(1, fileA, true, ctx), 1);
+    ASSERT_EQ(Load(2, fileB, true, ctx), 1);
+  }
+  // Runs a command and returns the report, time stamps masked, paths as A and B.
+  std::string Run(int mode) {
+    CMatchEngine engine(ctx);
+    outcome = engine.RunCommand(mode);
+    std::string text = Masked(view.text);
+    for (const auto& [path, name] : {std::pair{fileA.path, "A"}, std::pair{fileB.path, "B"}}) {
+      if (path.empty()) continue;
+      for (std::size_t p; (p = text.find(path)) != std::string::npos;) text.replace(p, path.size(), name);
+    }
+    return text;
+  }
+
+  CAppOptions options;
+  CDataFile fileA, fileB;
+  CDateConverter dates;
+  test::RecordingMessages messages;
+  test::RecordingProgress progress;
+  test::StringView view;
+  test::FixedChooser chooser;
+  EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &chooser};
+  RunOutcome outcome;
+};
+
+const char* kHeadDiff = "# <A(2) -> B(2)>の差分結果 <T>\n";
+const char* kHeadAgree = "# <A(2) -> B(2)>の一致結果 <T>\n";
+
+TEST_F(EngineTest, WorkedExampleByteForByte) {
+  options.DETAILINF = 1;
+  Files("K1,100\nK2,200\nK3,300\n", "K1,100\nK2,250\nK4,400\n");
+  EXPECT_EQ(Run(kExtractDifferences),
+            "# <A(3) -> B(3)>の差分結果 <T>\n"
+            "# (ｵﾝﾒﾓﾘ=ON 単純ﾏｯﾁﾝｸﾞ=OFF 差異表示=ON なし表示=ON【項目出力】 キー項目=1 比較項目=2)\n"
+            "差異(00000002):(00000002)\t[K2]\t<200>,<250>\n"
+            "差異(00000003):(なし)\t[K3]\t<なし>\n"
+            "# 出力 2 件\t非表示 0 件 <T>\n\n");
+  EXPECT_EQ(outcome.output, 2);
+  ASSERT_EQ(messages.infos.size(), 1u);
+  EXPECT_EQ(Masked(Sjis(messages.infos[0])), "ファイルのマッチングが終了しました。\n2 件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(progress.creates, 1);
+  EXPECT_EQ(progress.destroys, 1);
+  EXPECT_EQ(progress.messageTexts,
+            (std::vector<std::string>{"比較データを作成しています。", "データをソートしています。", "ファイルをチェックしています。"}));
+}
+
+// One row: files, option changes, mode, and the report's result lines and footer counts.
+struct Case {
+  const char* name;
+  const char* a;
+  const char* b;
+  std::function<void(CAppOptions&)> set;
+  int mode;
+  std::string results;  // lines between header and footer
+  int output, hidden;
+};
+
+TEST_F(EngineTest, DecisionTable) {
+  const auto none = [](CAppOptions&) {};
+  const Case cases[] = {
+      {"missing key reported", "k1,x\nk2,y", "k1,x\nk3,z", none, 1, "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 0},
+      {"agreement", "k1,x\nk2,y", "k1,x\nk3,z", none, 0, "一致(00000001):(00000001)\t[k1]\t<x>,<x>\n", 1, 0},
+      {"NONDISP off hides", "k1,x\nk2,y", "k1,x\nk3,z", [](CAppOptions& o) { o.NONDISP = 0; }, 1, "", 0, 1},
+      {"NONDISP off in agreements", "k1,x\nk2,y", "k1,x\nk3,z", [](CAppOptions& o) { o.NONDISP = 0; }, 0,
+       "一致(00000001):(00000001)\t[k1]\t<x>,<x>\n", 1, 1},
+      {"difference", "k1,w\nk2,y", "k1,x\nk2,y", none, 1, "差異(00000001):(00000001)\t[k1]\t<w>,<x>\n", 1, 0},
+      {"difference skipped in agreements", "k1,w\nk9,y", "k1,x\nk2,y", none, 0, "", 0, 0},
+      {"DIFDISP off hides differences", "k1,w\nk2,y", "k1,x\nk2,y", [](CAppOptions& o) { o.DIFDISP = 0; }, 1, "", 0, 1},
+      {"DIFDISP off in agreements", "k1,w\nk2,y", "k1,x\nk2,y", [](CAppOptions& o) { o.DIFDISP = 0; }, 0,
+       "一致(00000002):(00000002)\t[k2]\t<y>,<y>\n", 1, 1},
+      {"two counterparts: the search picks one", "k1,x\nk2,q", "k1,x\nk1,y", none, 1,
+       "差異(00000001):(00000002)\t[k1]\t<x>,<y>\n差異(00000002):(なし)\t[k2]\t<なし>\n", 2, 0},
+      {"two base records, one counterpart", "k1,x\nk1,y", "k1,z\nk3,z", none, 1,
+       "差異(00000001):(00000001)\t[k1]\t<x>,<z>\n差異(00000002):(00000001)\t[k1]\t<y>,<z>\n", 2, 0},
+      {"comments keep numbers", "#k2,y\nk2,y", "#x\nk1,x",
+       [](CAppOptions& o) { o.COMENT = 1; o.CHAR = "#"; }, 1, "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 0},
+      {"comment char without COMENT", "#k2,y\nk2,y", "k2,y\nk1,x", [](CAppOptions& o) { o.CHAR = "#"; }, 1,
+       "差異(00000001):(なし)\t[#k2]\t<なし>\n", 1, 0},
+      {"simple matching", "A,1\nb,2", "a,1\nb,2",
+       [](CAppOptions& o) { o.SIMPLE = 1; o.UPP = 0; o.KEYCOL = AllColumnsText(); }, 1,
+       "差異(00000001):(なし)\t[A,1]\t<なし>\n", 1, 0},
+      {"simple agreements", "A,1\nb,2", "a,1\nb,2", [](CAppOptions& o) { o.SIMPLE = 1; o.KEYCOL = AllColumnsText(); },
+       0, "一致(00000002):(00000002)\t[b,2]\t<>,<>\n", 1, 0},
+      {"simple with a column list", "b,2\nc,3", "b,2\nd,1", [](CAppOptions& o) { o.SIMPLE = 1; }, 0,
+       "一致(00000001):(00000001)\t[b,2]\t<>,<>\n", 1, 0},
+      {"exception on base value", "k1,x\nk2,y", "k1,w\nk2,w", [](CAppOptions& o) { o.EXPENT = "x"; }, 1,
+       "差異(00000002):(00000002)\t[k2]\t<y>,<w>\n", 1, 1},
+      {"exception on counterpart value", "k1,v\nk2,y", "k1,x\nk2,w", [](CAppOptions& o) { o.EXPENT = "x"; }, 1,
+       "差異(00000002):(00000002)\t[k2]\t<y>,<w>\n", 1, 1},
+      {"exception wildcard", "k1,Ab\nk2,b", "k1,c\nk2,c", [](CAppOptions& o) { o.EXPENT = "A*"; }, 1,
+       "差異(00000002):(00000002)\t[k2]\t<b>,<c>\n", 1, 1},
+      {"empty exception entry", "k1\nk2,y", "k1,c\nk2,c", [](CAppOptions& o) { o.EXPENT = "abc,"; }, 1,
+       "差異(00000002):(00000002)\t[k2]\t<y>,<c>\n", 1, 1},
+      {"exceptions hide records without counterpart", "k1,x\nk2,y", "k3,x\nk4,x", [](CAppOptions& o) { o.EXPENT = "x"; }, 1,
+       "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 1},
+      {"all columns: differences only missing", "k1,x\nk2,y", "k1,x\nk2,z",
+       [](CAppOptions& o) { o.KEYCOL = AllColumnsText(); }, 1, "差異(00000002):(なし)\t[k2y]\t<なし>\n", 1, 0},
+      {"all columns: agreements after normalising", "K1,x\nk2,y", "k1,X\nk2,z",
+       [](CAppOptions& o) { o.KEYCOL = AllColumnsText(); o.UPP = 0; }, 0, "一致(00000001):(00000001)\t[K1X]\t<>,<>\n", 1, 0},
+      {"empty key list: one counterpart for all", "k1,x\nk2,y", "k1,x\nk2,x", [](CAppOptions& o) { o.KEYCOL = ""; }, 1,
+       "差異(00000002):(00000002)\t[]\t<y>,<x>\n", 1, 0},
+      {"INF off", "k1,w\nk2,y", "k1,x\nk3,y", [](CAppOptions& o) { o.INF = 0; }, 1, "[k1]\t<w>,<x>\n[k2]\t<なし>\n", 2, 0},
+      {"LINE on", "k1,w\nk2,y", "k1,x\nk2,y", [](CAppOptions& o) { o.LINE = 1; }, 1, "差異(00000001):(00000001)\tk1,w\n", 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options = CAppOptions{};
+    options.KEYCOL = "1";
+    options.DATACOL = "2";
+    options.DETAILINF = 0;
+    c.set(options);
+    view.text.clear();
+    Files(c.a, c.b);
+    const std::string report = Run(c.mode);
+    if (options.INF == 0) {
+      EXPECT_EQ(report, c.results);
+      continue;
+    }
+    const std::string head = c.mode == 1 ? kHeadDiff : kHeadAgree;
+    EXPECT_EQ(report, head + c.results + "# 出力 " + std::to_string(c.output) + " 件\t非表示 " +
+                          std::to_string(c.hidden) + " 件 <T>\n\n");
+  }
+}
+
+TEST_F(EngineTest, BothDirections) {
+  options.EXECMODE = 2;
+  Files("k1,x\nk2,y", "k1,x\nk3,z");
+  EXPECT_EQ(Run(kExtractDifferences),
+            std::string(kHeadDiff) + "差異(00000002):(なし)\t[k2]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n" +
+                "# <B(2) -> A(2)>の差分結果 <T>\n差異(00000002):(なし)\t[k3]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
+  EXPECT_EQ(outcome.output, 2);
+  EXPECT_EQ(messages.infos.size(), 2u);  // a summary after each pass
+
+  options.EXECMODE = 1;
+  EXPECT_EQ(Run(kExtractDifferences),
+            "# <B(2) -> A(2)>の差分結果 <T>\n差異(00000002):(なし)\t[k3]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
+  options.EXECMODE = 7;  // not a direction: runs as A->B
+  EXPECT_EQ(Run(kExtractDifferences),
+            std::string(kHeadDiff) + "差異(00000002):(なし)\t[k2]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
+}
+
+TEST_F(EngineTest, ScreenLineLimitStopsAfterTheLimitingLine) {
+  options.DETAILINF = 1;
+  options.MAXOUTNUM = 5;
+  Files("k1,a\nk2,a\nk3,a\nk4,a\nk5,a\nk6,a", "k0,b");
+  const std::string report = Run(kExtractDifferences);
+  // Two header lines, then results until the view holds more than five lines.
+  EXPECT_EQ(report.substr(report.find(")\n") + 2),
+            "差異(00000001):(なし)\t[k1]\t<なし>\n差異(00000002):(なし)\t[k2]\t<なし>\n"
+            "差異(00000003):(なし)\t[k3]\t<なし>\nマッチングが中止されました。\n# 出力 3 件\t非表示 0 件 <T>\n\n");
+  EXPECT_EQ(messages.errors, std::vector<std::string>{"最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。"});
+  EXPECT_EQ(messages.infos.size(), 1u);
+  EXPECT_TRUE(outcome.stopped);
+
+  // Text kept from before the run counts too.
+  messages.errors.clear();
+  view.text = "kept\nkept\n";
+  view.modified = true;
+  options.DETAILINF = 0;
+  const std::string appended = Run(kExtractDifferences);
+  EXPECT_EQ(appended.substr(0, 10), "kept\nkept\n");
+  EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'), 2 + 1 + 2 + 1 + 2);
+  EXPECT_EQ(messages.questions, std::vector<std::string>{"現在の編集を破棄しますか？"});
+}
+
+TEST_F(EngineTest, CancelInEachPhase) {
+  Files("k1,x\nk2,y", "k1,x\nk3,z");
+  progress.cancelAt = 1;  // the first check, while building the key table
+  EXPECT_EQ(Run(kExtractDifferences), std::string(kHeadDiff) + "マッチングが中止されました。\n");
+  EXPECT_TRUE(outcome.stopped);
+  EXPECT_TRUE(messages.infos.empty());
+
+  progress.cancelChecks = 0;
+  progress.cancelAt = 3;  // two checks in phase 1, the third on the first base record
+  EXPECT_EQ(Run(kExtractDifferences),
+            std::string(kHeadDiff) + "マッチングが中止されました。\n# 出力 0 件\t非表示 0 件 <T>\n\n");
+  EXPECT_EQ(messages.infos.size(), 1u);
+
+  progress.cancelChecks = 0;
+  progress.cancelAt = 1;
+  options.EXECMODE = 2;  // the second pass does not follow a stopped one
+  EXPECT_EQ(Run(kExtractDifferences), std::string(kHeadDiff) + "マッチングが中止されました。\n");
+}
+
+TEST_F(EngineTest, UnreadableFileWithoutMemory) {
+  options.ONMEMORY = 0;
+  options.EXECMODE = 2;
+  Files("k1,x\nk2,y", "k1,x\nk3,z");
+  std::filesystem::remove(fileB.path);
+  EXPECT_EQ(Run(kExtractDifferences), kHeadDiff);
+  EXPECT_EQ(messages.errors, std::vector<std::string>{"ファイル(" + fileB.path + ")オープンエラー"});
+  EXPECT_TRUE(messages.infos.empty());
+  EXPECT_TRUE(outcome.stopped);
+}
+
+TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {
+  options.ONMEMORY = 0;
+  std::string a, b;
+  for (int i = 1; i <= 300; ++i) {
+    a += "k" + std::to_string(i) + ",v\n";
+    b += "k" + std::to_string(i) + (i == 250 ? ",w\n" : ",v\n");
+  }
+  Files(a, b);
+  EXPECT_EQ(Run(kExtractDifferences), "# <A(300) -> B(300)>の差分結果 <T>\n差異(00000250):(00000250)\t[k250]\t<v>,<w>\n"
+                                      "# 出力 1 件\t非表示 0 件 <T>\n\n");
+  EXPECT_GT(progress.pumps, 100);
+  EXPECT_EQ(progress.extractCount, 1);
+}
+
+TEST_F(EngineTest, RefusalsBeforeAnythingRuns) {
+  Files("k1,x", "k1,y");
+  fileB.path.clear();
+  EXPECT_EQ(Run(kExtractDifferences), "");
+  EXPECT_EQ(messages.errors, std::vector<std::string>{"ファイル名を全て入力して下さい。"});
+  EXPECT_FALSE(outcome.ran);
+
+  Files("k1,x", "k1,y");
+  messages.errors.clear();
+  options.DATACOL = "3";
+  EXPECT_EQ(Run(kExtractDifferences), "");
+  ASSERT_EQ(messages.errors.size(), 1u);
+  EXPECT_NE(messages.errors[0].find("比較項目の列番号 3"), std::string::npos);
+  EXPECT_EQ(progress.creates, 0);
+
+  options.DATACOL = "2";
+  options.TOFILE = 1;  // the user cancels the result file
+  EXPECT_EQ(Run(kExtractDifferences), "");
+  EXPECT_FALSE(outcome.ran);
+  EXPECT_EQ(chooser.asked, 1);
+}
+
+TEST_F(EngineTest, ResultFileAndScreenSaver) {
+  struct Saver : IScreenSaver {
+    std::vector<std::string> calls;
+    void SwitchOff() override { calls.push_back("off"); }
+    void Restore() override { calls.push_back("restore"); }
+  } saver;
+  ctx.screenSaver = &saver;
+  options.SCROFF = 1;
+  options.TOFILE = 1;
+  options.MAXOUTNUM = 1;  // no limit for a file
+  chooser.target = ResultTarget{Path("result.txt")};
+  Files("k1,w\nk2,y", "k1,x\nk3,y");
+  EXPECT_EQ(Run(kExtractDifferences), "");
+  std::ifstream in(Path("result.txt"), std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  std::string text = Masked(got.str());
+  EXPECT_EQ(text.substr(text.find("\r\n") + 2),
+            "差異(00000001):(00000001)\t[k1]\t<w>,<x>\r\n差異(00000002):(なし)\t[k2]\t<なし>\r\n# 出力 2 件\t非表示 0 件 <T>\r\n\r\n");
+  EXPECT_EQ(saver.calls, (std::vector<std::string>{"off", "restore"}));
+  EXPECT_FALSE(outcome.failed);
+}
+
+}  // namespace
+}  // namespace tabulon
