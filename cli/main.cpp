@@ -1,57 +1,57 @@
-// Loads two data files and shows what the loader found in them.
-#include <cstdio>
-#include <string>
+// tabulon-cli: the matching of the desktop program for scripts and batch jobs.
+#include <unistd.h>
 
+#include "cli/cli_request.h"
+#include "cli/terminal.h"
 #include "core/codec.h"
 #include "core/data_file.h"
+#include "core/match_engine.h"
+#include "core/str_format.h"
 
 using namespace tabulon;
-
-namespace {
-
-class TerminalMessages : public IMessagePort {
- public:
-  void Error(const std::string& text) override { std::fprintf(stderr, "%s\n", SjisToUtf8(text).c_str()); }
-  void Information(const std::string& text) override { std::fprintf(stderr, "%s\n", SjisToUtf8(text).c_str()); }
-  bool AskYesNo(const std::string& text) override {
-    std::fprintf(stderr, "%s (no)\n", SjisToUtf8(text).c_str());
-    return false;
-  }
-};
-
-const char* DelimiterName(char d) {
-  switch (d) {
-    case ',': return "comma";
-    case '\t': return "TAB";
-    case '|': return "vertical bar";
-    default: return "none (whole lines)";
-  }
-}
-
-}  // namespace
+using namespace tabulon::cli;
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: tabulon-cli FILE_A FILE_B\n");
-    return 2;
+  RawRequest raw;
+  if (const std::optional<int> status = ParseCommandLine(argc, argv, raw)) return *status;
+  const TerminalCodec codec;
+  Request request;
+  {
+    TerminalMessages messages(codec, false);
+    if (!Validate(raw, codec, messages, request)) return 2;
   }
+
+  TerminalProgress progress(codec, request.progress || ::isatty(STDERR_FILENO));
+  TerminalMessages messages(codec, request.yes, &progress);
   CAppOptions options;
-  TerminalMessages messages;
-  LoadContext ctx{options, messages};
-  int status = 0;
-  for (int which = 1; which <= 2; ++which) {
-    CDataFile file;
-    file.path = argv[which];
-    const int result = Load(which, file, true, ctx);
-    if (result != 1) {
-      std::fprintf(stderr, "%s: cannot be loaded\n", argv[which]);
-      status = 2;
-      continue;
+  options.KEYCOL = options.DATACOL = AllColumnsText();  // as the main window starts
+  CDataFile fileA, fileB;
+  CDirOptions dir;
+  OptionRefs refs{options, fileA, fileB, dir};
+  fileA.path = request.fileA;
+  fileB.path = request.fileB;
+
+  // Options count for the loads (kinds, ONMEMORY) and again after them, so that a
+  // load that resets the column choice does not undo them.
+  ApplyAssignments(request, refs);
+  LoadContext load{options, messages};
+  for (CDataFile* file : {&fileA, &fileB}) {
+    const int result = Load(file == &fileA ? 1 : 2, *file, true, load);
+    if (result == -1) {
+      messages.Error(StrFormatS(Sjis("%s ファイルが読み込めません。"), PathForDisplay(file->path).c_str()));
+      return 2;
     }
-    std::printf("%c: %s  records %d  columns %d  delimiter %s\n", which == 1 ? 'A' : 'B', argv[which],
-                file.recordCount, file.columnCount, DelimiterName(file.delimiter));
-    for (std::size_t i = 0; i < file.KeptCount() && i < 3; ++i)
-      std::printf("   %zu: %s\n", i + 1, SjisToUtf8(file.Kept(i)).c_str());
+    if (result == 0) return 2;
   }
-  return status;
+  ApplyAssignments(request, refs);
+  options.TOFILE = 1;
+
+  FixedTarget target(request.output ? ResultTarget{*request.output} : ResultTarget{{}, true});
+  NoView view;
+  const CDateConverter dates;
+  EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &target};
+  CMatchEngine engine(ctx);
+  const RunOutcome outcome = engine.RunCommand(request.mode);
+  if (!outcome.ran || outcome.failed || outcome.stopped) return 2;
+  return outcome.output > 0 ? 1 : 0;
 }

@@ -1,5 +1,12 @@
 #!/bin/sh
-# Runs the command-line front end on the sample pair shipped in the repository.
-set -eu
+# Runs the command-line front end on the sample pair shipped in the repository and
+# shows the report (Shift-JIS, CR LF) in the terminal's encoding.
+set -u
 cd "$(dirname "$0")/.."
-exec ./build/cli/tabulon-cli samples/a.csv samples/b.csv
+charset=$(locale charmap 2>/dev/null || echo UTF-8)
+[ "$charset" = "ANSI_X3.4-1968" ] && charset=UTF-8
+echo "tabulon-cli samples/a.csv samples/b.csv --key 1 --compare 2,3,4,5 --direction 2"
+./build/cli/tabulon-cli samples/a.csv samples/b.csv --key 1 --compare 2,3,4,5 --direction 2 -o build/demo-report.txt
+status=$?
+iconv -f CP932 -t "$charset" build/demo-report.txt | tr -d '\r'
+echo "(exit status $status: 0 nothing reported, 1 records reported, 2 error)"

@@ -1,0 +1,147 @@
+#include "cli/cli_request.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+
+#include "core/codec.h"
+#include "core/data_file.h"
+#include "core/option_value.h"
+#include "core/str_format.h"
+
+namespace tabulon::cli {
+
+std::optional<int> ParseCommandLine(int argc, char** argv, RawRequest& raw) {
+  CLI::App app{"Matches two record files (Shift-JIS) and reports the records that differ or agree.\n"
+               "Exit status: 0 nothing reported, 1 records reported, 2 error."};
+  app.name("tabulon-cli");
+  app.add_option("paths", raw.paths, "FILE_A FILE_B, or DIR_A DIR_B with --dir");
+  app.add_flag("--dir", raw.dir, "compare two directories");
+  app.add_option("--cif", raw.cif, "apply a condition file first");
+  app.add_flag("--agree", raw.agree, "extract agreements (default: differences)");
+  app.add_option("--direction", raw.direction, "0 A->B, 1 B->A, 2 both (EXECMODE)");
+  app.add_option("--kind-a", raw.kindA, "kind of file A: 0 auto, 1 CSV, 2 TAB, 3 text");
+  app.add_option("--kind-b", raw.kindB, "kind of file B: 0 auto, 1 CSV, 2 TAB, 3 text");
+  app.add_option("--key", raw.key, "KEYCOL: a column list such as 1,3, or all");
+  app.add_option("--compare", raw.compare, "DATACOL: a column list");
+  app.add_option("--set", raw.sets, "any option by its name, NAME=VALUE (repeatable)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("-o,--output", raw.output, "write the report to this file (default: standard output)");
+  app.add_flag("--yes", raw.yes, "answer yes to questions");
+  app.add_flag("--progress", raw.progress, "progress on standard error");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : 2;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Adds the assignment of def from text (already Shift-JIS or native), after checking it.
+bool Add(const OptionDef* def, const std::string& value, IMessagePort& messages, Request& request) {
+  CAppOptions options;
+  CDataFile a, b;
+  CDirOptions dir;
+  OptionRefs scratch{options, a, b, dir};
+  std::string error;
+  if (!SetOptionFromText(*def, scratch, value, error)) {
+    messages.Error(error);
+    return false;
+  }
+  request.assignments.push_back({def, value});
+  return true;
+}
+
+}  // namespace
+
+bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& messages, Request& request) {
+  if (raw.dir) {
+    messages.Error(Sjis("--dir: ディレクトリ比較はまだこのコマンドでは使えません。"));
+    return false;
+  }
+  if (!raw.cif.empty()) {
+    messages.Error(Sjis("--cif: マッチング条件ファイルはまだこのコマンドでは使えません。"));
+    return false;
+  }
+  if (raw.paths.size() != 2) {
+    messages.Error(Sjis("比較する2つのファイル (FILE_A FILE_B) を指定して下さい。"));
+    return false;
+  }
+  std::error_code ec;
+  request.fileA = std::filesystem::absolute(raw.paths[0], ec).lexically_normal().string();
+  if (ec) request.fileA = raw.paths[0];
+  request.fileB = std::filesystem::absolute(raw.paths[1], ec).lexically_normal().string();
+  if (ec) request.fileB = raw.paths[1];
+  request.mode = raw.agree ? 0 : 1;
+  if (!raw.output.empty()) request.output = raw.output;
+  request.yes = raw.yes;
+  request.progress = raw.progress;
+
+  bool charGiven = false;
+  for (const std::string& set : raw.sets) {
+    const std::size_t eq = set.find('=');
+    const OptionDef* def = eq == std::string::npos ? nullptr : FindOption(set.substr(0, eq));
+    if (!def) {
+      messages.Error(StrFormatS(Sjis("--set %s: NAME=VALUE の NAME にはオプション名 (UPP, KEYCOL など) を指定して下さい。"),
+                                set.c_str()));
+      return false;
+    }
+    std::string value = set.substr(eq + 1);
+    if (std::string_view(def->name) == "TOFILE" && value != "1") {
+      messages.Error(Sjis("--set TOFILE: このコマンドの結果は常にファイルか標準出力に書かれます (-o)。"));
+      return false;
+    }
+    if (def->type == OptType::String && !def->isPath) {
+      const std::optional<std::string> sjis = codec.FromTerminal(value);
+      if (!sjis) {
+        messages.Error(StrFormatS(Sjis("--set %s: Shift-JISで表せない文字が含まれています。"), def->name));
+        return false;
+      }
+      value = *sjis;
+    }
+    if (!Add(def, value, messages, request)) return false;
+    if (std::string_view(def->name) == "CHAR") charGiven = true;
+  }
+  // A comment choice brings its character with it, as the options dialog does.
+  if (!charGiven) {
+    for (std::size_t i = request.assignments.size(); i-- > 0;) {
+      if (std::string_view(request.assignments[i].def->name) == "COMENT") {
+        request.assignments.push_back({FindOption("CHAR"), CommentCharFor(std::stoi(request.assignments[i].value))});
+        break;
+      }
+    }
+  }
+
+  if (raw.direction && !Add(FindOption("EXECMODE"), std::to_string(*raw.direction), messages, request)) return false;
+  if (raw.kindA && !Add(FindOption("KIND1"), std::to_string(*raw.kindA), messages, request)) return false;
+  if (raw.kindB && !Add(FindOption("KIND2"), std::to_string(*raw.kindB), messages, request)) return false;
+
+  std::string key, compare;
+  for (const auto& [text, name, out] : {std::tuple{&raw.key, "--key", &key}, std::tuple{&raw.compare, "--compare", &compare}}) {
+    if (!*text) continue;
+    const std::optional<std::string> sjis = codec.FromTerminal(**text);
+    if (!sjis || !NormaliseColumnListText(*sjis, *out)) {
+      messages.Error(StrFormatS(Sjis("%s: 「全項目」(all) または 1,3 のような列番号を指定して下さい。"), name));
+      return false;
+    }
+  }
+  if (raw.key) {
+    request.assignments.push_back({FindOption("KEYCOL"), key});
+    // Choosing only key columns means no compare columns, as in the main window.
+    if (!raw.compare) request.assignments.push_back({FindOption("DATACOL"), key == AllColumnsText() ? key : ""});
+  }
+  if (raw.compare) request.assignments.push_back({FindOption("DATACOL"), compare});
+  return true;
+}
+
+void ApplyAssignments(const Request& request, OptionRefs& refs) {
+  for (const Assignment& a : request.assignments) {
+    std::string ignored;
+    SetOptionFromText(*a.def, refs, a.value, ignored);
+  }
+}
+
+}  // namespace tabulon::cli

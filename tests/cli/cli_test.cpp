@@ -1,0 +1,165 @@
+// tabulon-cli run as a process on fixture files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/codec.h"
+#include "support/fakes.h"
+
+extern char** environ;
+
+namespace tabulon {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;  // raw bytes
+  std::string err;  // UTF-8
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CliTest : public test::TempDirTest {
+ protected:
+  // Runs tabulon-cli with args in a UTF-8 locale; stdout goes to stdoutPath.
+  Result Run(std::vector<std::string> args, const std::string& stdoutPath = "") {
+    const std::string out = stdoutPath.empty() ? Path("stdout") : stdoutPath;
+    const std::string err = Path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    args.insert(args.begin(), TABULON_CLI);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid;
+    Result r;
+    if (posix_spawn(&pid, TABULON_CLI, &actions, nullptr, argv.data(), envp.data()) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    if (stdoutPath.empty()) r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    return r;
+  }
+  void WorkedExample() {
+    a = Write("a.csv", "K1,100\r\nK2,200\r\nK3,300\r\n");
+    b = Write("b.csv", "K1,100\r\nK2,250\r\nK4,400\r\n");
+  }
+  std::string a, b;
+};
+
+TEST_F(CliTest, WorkedExampleToFileAndStandardOutput) {
+  WorkedExample();
+  const Result toFile = Run({a, b, "--key", "1", "--compare", "2", "-o", Path("report.txt")});
+  EXPECT_EQ(toFile.status, 1);
+  const std::string report = ReadFile(Path("report.txt"));
+  EXPECT_EQ(test::Masked(report),
+            "# <" + a + "(3) -> " + b + "(3)>の差分結果 <T>\r\n"
+            "# (ｵﾝﾒﾓﾘ=ON 単純ﾏｯﾁﾝｸﾞ=OFF 差異表示=ON なし表示=ON【項目出力】 キー項目=1 比較項目=2)\r\n"
+            "差異(00000002):(00000002)\t[K2]\t<200>,<250>\r\n"
+            "差異(00000003):(なし)\t[K3]\t<なし>\r\n"
+            "# 出力 2 件\t非表示 0 件 <T>\r\n\r\n");
+  EXPECT_EQ(report.substr(3, 3), a.substr(0, 3));  // Shift-JIS bytes, not UTF-8: same ASCII path
+  EXPECT_NE(report.find(Sjis("差分結果")), std::string::npos);
+  EXPECT_NE(toFile.err.find("2 件のデータを出力しました。"), std::string::npos);
+
+  const Result toStdout = Run({a, b, "--key", "1", "--compare", "2"});
+  EXPECT_EQ(toStdout.status, 1);
+  EXPECT_EQ(test::Masked(toStdout.out), test::Masked(report));
+}
+
+TEST_F(CliTest, ModesDirectionsAndExitStatus) {
+  WorkedExample();
+  Result r = Run({a, b, "--key", "1", "--compare", "2", "--agree"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(Sjis("一致(00000001):(00000001)\t[K1]\t<100>,<100>")), std::string::npos);
+
+  r = Run({a, b, "--key", "1", "--compare", "2", "--direction", "2", "--set", "INF=0"});
+  EXPECT_EQ(r.out, Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n[K2]\t<250>,<200>\r\n[K4]\t<なし>\r\n"));
+
+  // --key with no --compare: no compare columns, so only missing keys differ.
+  r = Run({a, b, "--key", "1", "--set", "INF=0"});
+  EXPECT_EQ(r.out, Sjis("[K3]\t<なし>\r\n"));
+
+  r = Run({a, a});
+  EXPECT_EQ(r.status, 0);  // nothing reported
+
+  const Result all = Run({a, b, "--key", "all", "--set", "INF=0"});
+  const Result zenkoumoku = Run({a, b, "--key", "全項目", "--set", "INF=0"});
+  EXPECT_EQ(all.out, zenkoumoku.out);
+  EXPECT_EQ(all.out, Sjis("[K2200]\t<なし>\r\n[K3300]\t<なし>\r\n"));
+}
+
+TEST_F(CliTest, OptionsSurviveTheLoadAndCommentsGetTheirCharacter) {
+  a = Write("a.csv", "#note\r\nk1,ABC\r\n");
+  b = Write("b.csv", "k1,abc\r\n");
+  const Result r = Run({a, b, "--key", "1", "--compare", "2", "--set", "UPP=0", "--set", "COMENT=1", "--set", "INF=0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(CliTest, BadArguments) {
+  WorkedExample();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{a}, "比較する2つのファイル"},
+      {{a, b, "--set", "NOSUCH=1"}, "--set NOSUCH=1"},
+      {{a, b, "--set", "UPP=7"}, "UPP に指定できる値は 0, 1 です（7）。"},
+      {{a, b, "--set", "MAXOUTNUM=50000"}, "MAXOUTNUM に指定できる値は 1000,5000,10000,65535 です"},
+      {{a, b, "--set", "SORT1=1,x"}, "SORT1 には列番号"},
+      {{a, b, "--set", "TOFILE=0"}, "--set TOFILE"},
+      {{a, b, "--key", "1;2"}, "--key:"},
+      {{a, b, "--direction", "3"}, "EXECMODE に指定できる値は 0-2 です"},
+      {{a, b, "--kind-a", "9"}, "KIND1 に指定できる値は 0-3 です"},
+      {{a, b, "--set", "EXPENT=😀"}, "Shift-JISで表せない文字"},
+      {{a, Path("missing.csv")}, Path("missing.csv") + " ファイルが読み込めません。"},
+      {{a, dir_.string()}, " ファイルが読み込めません。"},
+      {{a, b, "--bogus"}, "--bogus"},
+      {{a, b, "--key", "1", "--compare", "5"}, "比較項目の列番号 5"},
+      {{a, b, "-o", Path("no/dir/out.txt")}, "ファイルがオープン出来ません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(CliTest, FullDiskIsAnErrorNotASuccess) {
+  WorkedExample();
+  const Result r = Run({a, b, "--key", "1", "--compare", "2"}, "/dev/full");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("結果ファイル(標準出力)への書き込みに失敗しました。"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("件のデータを出力しました"), std::string::npos);
+}
+
+TEST_F(CliTest, HelpExitsCleanly) {
+  const Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--compare"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tabulon
