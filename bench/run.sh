@@ -38,3 +38,31 @@ set -- $("$BIN/key_bench" "$A" 3)
 echo "Load         $1 ms"
 echo "BuildKey     $2 ms"
 awk -v l="$1" -v k="$2" 'BEGIN { printf "ratio        %.2fx load (target <= 3x)\n", k / l }'
+
+echo "== key table sort by key order =="
+"$BIN/sort_bench" "$N"
+
+echo "== end to end: differences both ways, --key 1 --compare 2-8, against sort | join | awk =="
+TAB_OUT=$(mktemp) PIPE_OUT=$(mktemp)
+best_run() {  # best wall time in ms and the peak memory of that run in KB, of 3 runs
+  best=""; mem=""
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o /tmp/tabulon-bench-time "$@" >/dev/null 2>&1 || true
+    read -r s kb <<EOT
+$(tail -n 1 /tmp/tabulon-bench-time)
+EOT
+    ms=$(awk -v s="$s" 'BEGIN { printf "%d", s * 1000 }')
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; mem=$kb; fi
+  done
+  echo "$best $mem"
+}
+set -- $(best_run sh bench/pipeline.sh "$A" "$B" "$PIPE_OUT")
+PIPE_MS=$1
+set -- $(best_run "$BIN/../cli/tabulon-cli" "$A" "$B" --direction 2 --key 1 --compare 2,3,4,5,6,7,8 -o "$TAB_OUT")
+TAB_MS=$1 TAB_KB=$2
+FILES_KB=$(( ($(wc -c <"$A") + $(wc -c <"$B")) / 1024 ))
+echo "pipeline     ${PIPE_MS} ms ($(wc -l <"$PIPE_OUT") lines)"
+echo "tabulon-cli  ${TAB_MS} ms ($(grep -c -a -v -e '^#' -e "$(printf '^\r$')" "$TAB_OUT") result lines), peak ${TAB_KB} KB"
+awk -v t="$TAB_MS" -v p="$PIPE_MS" 'BEGIN { printf "time ratio   %.2fx the pipeline (target <= 0.25x)\n", t / p }'
+awk -v m="$TAB_KB" -v f="$FILES_KB" 'BEGIN { printf "memory       %.2fx the two files (target <= 2.5x)\n", m / f }'
+rm -f "$TAB_OUT" "$PIPE_OUT" /tmp/tabulon-bench-time

@@ -81,6 +81,7 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
     outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileB, m_ctx.fileA, true, stopped, writer);
   outcome.stopped = stopped;
 
+  m_table.Release();
   if (!writer.Close()) outcome.failed = true;
   if (screenOff) m_ctx.screenSaver->Restore();
   m_ctx.progress.Destroy();
@@ -160,72 +161,108 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
   }
   const std::int32_t baseStep = ProgressStep(base.recordCount);
   const bool toView = !writer.ToFile();
-  for (std::int64_t k = 0; base.ReadRecord(k, r); ++k) {
-    if (k % baseStep == 0) {
-      progress.PumpMessages();
-      if (progress.CancelRequested()) {
+  // Records are read, keyed and looked up a batch at a time, so that the lookups'
+  // memory accesses overlap; every decision, progress step and cancel check still
+  // happens record by record, in order, exactly as if each were handled alone.
+  struct Pending {
+    std::string_view record;
+    std::string copy;  // the record's bytes when it was read from the file
+    std::string key, compare;
+    bool comment = false;
+    bool excepted = false;
+  };
+  std::vector<Pending> batch(CKeyTable::kMaxBatch);
+  std::string_view keys[CKeyTable::kMaxBatch];
+  const KeyEntry* found[CKeyTable::kMaxBatch];
+  bool more = true;
+  for (std::int64_t first = 0; more && !stopped; first += CKeyTable::kMaxBatch) {
+    std::size_t count = 0;
+    for (; count < CKeyTable::kMaxBatch; ++count) {
+      if (!base.ReadRecord(first + static_cast<std::int64_t>(count), r)) {
+        more = false;
+        break;
+      }
+      Pending& p = batch[count];
+      if (!onMemory) {
+        p.copy.assign(r);
+        r = p.copy;
+      }
+      p.record = r;
+      p.comment = IsComment(r);
+      keys[count] = {};
+      if (p.comment) continue;
+      if (simple) {
+        p.compare.clear();
+        p.excepted = IsException(r);
+        keys[count] = r;
+      } else {
+        builder.BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, p.key, p.compare);
+        p.excepted = IsException(p.compare);
+        keys[count] = p.key;
+      }
+    }
+    m_table.SearchMany(keys, count, found);
+
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::int64_t k = first + static_cast<std::int64_t>(j);
+      if (k % baseStep == 0) {
+        progress.PumpMessages();
+        if (progress.CancelRequested()) {
+          writer.Write(CReportWriter::StopLine());
+          stopped = true;
+          break;
+        }
+        progress.SetProgressPos(static_cast<std::int32_t>(k + 1));
+      }
+      const Pending& p = batch[j];
+      if (p.comment) continue;
+      if (p.excepted) {
+        ++hidden;
+        continue;
+      }
+      const std::string_view baseKey = keys[j];
+      const std::string_view baseCompare = p.compare;
+      const KeyEntry* e = found[j];
+      std::string line;
+      if (!e) {
+        if (o.NONDISP == 0) {
+          ++hidden;
+          continue;
+        }
+        if (mode == kExtractAgreements) continue;
+        line = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, p.record, baseKey, {}, {}, false));
+      } else if (allColumns) {
+        if (mode == kExtractDifferences) continue;
+        line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
+                                         CReportWriter::InfoPart(o, p.record, baseKey, {}, {}, true));
+      } else {
+        if (IsException(e->Compare())) {
+          ++hidden;
+          continue;
+        }
+        // Equal bytes are equal texts; only texts that differ need the character walk.
+        const bool equal = baseCompare == e->Compare() || CompareMb(baseCompare, e->Compare()) == 0;
+        if (!equal && o.DIFDISP == 0) {
+          ++hidden;
+          continue;
+        }
+        if (equal == (mode == kExtractDifferences)) continue;
+        line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
+                                         CReportWriter::InfoPart(o, p.record, baseKey, baseCompare, e->Compare(), true));
+      }
+      ++output;
+      if (!writer.Write(line)) {
+        stopped = true;
+        break;
+      }
+      if (toView && writer.ScreenLineCount() > o.MAXOUTNUM) {
+        m_ctx.messages.Error(T().limit);
         writer.Write(CReportWriter::StopLine());
         stopped = true;
         break;
       }
-      progress.SetProgressPos(static_cast<std::int32_t>(k + 1));
+      progress.SetExtractCount(output);
     }
-    if (IsComment(r)) continue;
-    std::string_view baseKey, baseCompare;
-    if (simple) {
-      if (IsException(r)) {
-        ++hidden;
-        continue;
-      }
-      baseKey = r;
-    } else {
-      builder.BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, key, compare);
-      if (IsException(compare)) {
-        ++hidden;
-        continue;
-      }
-      baseKey = key;
-      baseCompare = compare;
-    }
-
-    const KeyEntry* e = m_table.Search(baseKey);
-    std::string line;
-    if (!e) {
-      if (o.NONDISP == 0) {
-        ++hidden;
-        continue;
-      }
-      if (mode == kExtractAgreements) continue;
-      line = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, false));
-    } else if (allColumns) {
-      if (mode == kExtractDifferences) continue;
-      line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, true));
-    } else {
-      if (IsException(e->Compare())) {
-        ++hidden;
-        continue;
-      }
-      const bool equal = CompareMb(baseCompare, e->Compare()) == 0;
-      if (!equal && o.DIFDISP == 0) {
-        ++hidden;
-        continue;
-      }
-      if (equal == (mode == kExtractDifferences)) continue;
-      line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
-                                       CReportWriter::InfoPart(o, r, baseKey, baseCompare, e->Compare(), true));
-    }
-    ++output;
-    if (!writer.Write(line)) {
-      stopped = true;
-      break;
-    }
-    if (toView && writer.ScreenLineCount() > o.MAXOUTNUM) {
-      m_ctx.messages.Error(T().limit);
-      writer.Write(CReportWriter::StopLine());
-      stopped = true;
-      break;
-    }
-    progress.SetExtractCount(output);
   }
   base.EndRead();
   m_table.Clear();

@@ -19,6 +19,14 @@ class IMessagePort;
 // ZENUPP, in that order.
 void NormaliseField(std::string& field, const CAppOptions& options, const CDateConverter& dates);
 
+// The normalisation options read once, for callers that normalise many fields.
+struct NormaliseFlags {
+  explicit NormaliseFlags(const CAppOptions& options);
+  std::int32_t nullMode;
+  bool delquot, fore, back, zero, date, upper, zenkakuUpper;
+};
+void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates);
+
 // The normaliser SplitFields calls for every field.
 class FieldNormaliser : public IFieldNormaliser {
  public:
@@ -42,7 +50,7 @@ std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vect
 // of records allocates only when a field outgrows every earlier one.
 class CKeyBuilder {
  public:
-  CKeyBuilder(const CAppOptions& options, const CDateConverter& dates) : m_options(options), m_dates(dates) {}
+  CKeyBuilder(const CAppOptions& options, const CDateConverter& dates);
 
   // Key and compare value of one record of file. allColumns: the key is every
   // column and compare equals it; otherwise the listed (1-based) columns, in list
@@ -52,10 +60,16 @@ class CKeyBuilder {
                 std::string_view separator, std::string& key, std::string& compare);
 
  private:
-  const CAppOptions& m_options;
+  // Normalisation that can change nothing: fields are then read in place.
+  static bool LeavesFieldsAsTheyAre(const CAppOptions& options);
+
+  const NormaliseFlags m_flags;
   const CDateConverter& m_dates;
+  const bool m_inPlace;
   std::vector<std::string> m_fields;
   std::vector<std::string> m_ordered;
+  std::vector<std::string_view> m_views;
+  std::vector<std::string_view> m_orderedViews;
 };
 
 // Columns a key or compare list may name for file: the column order's length, or

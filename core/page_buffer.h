@@ -4,6 +4,7 @@
 // 4 KiB, and nothing is zero-filled by the library first.
 
 #include <cstddef>
+#include <utility>
 
 namespace tabulon {
 
@@ -14,6 +15,10 @@ class PageBuffer {
   PageBuffer& operator=(const PageBuffer&) = delete;
   PageBuffer(PageBuffer&& other) noexcept;
   PageBuffer& operator=(PageBuffer&& other) noexcept;
+  friend void swap(PageBuffer& a, PageBuffer& b) noexcept {
+    std::swap(a.m_data, b.m_data);
+    std::swap(a.m_capacity, b.m_capacity);
+  }
   ~PageBuffer();
 
   // Room for at least size bytes, keeping the first keep bytes; false when out of memory.

@@ -3,6 +3,7 @@
 // All texts are Shift-JIS byte strings; nothing here converts encodings.
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,9 +53,10 @@ int CountFields(std::string_view line, char delimiter);
 // The vector's strings are reused so a steady caller allocates nothing per field.
 void SplitFields(std::string_view line, int count, char delimiter, const IFieldNormaliser* normaliser,
                  std::vector<std::string>& fields);
-// The same split with the normaliser as any callable (inlined where it is hot).
-template <typename Normalise>
-void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<std::string>& fields,
+// The same split with the normaliser as any callable (inlined where it is hot);
+// Text is std::string, or std::string_view for views into the line.
+template <typename Text, typename Normalise>
+void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
                      Normalise&& normalise);
 std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,
                                      const IFieldNormaliser* normaliser = nullptr);
@@ -74,6 +76,10 @@ void ZenkakuUpper(std::string& text);
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 
 namespace detail {
+// Sets a field: a string keeps its buffer, a view just points into the line.
+inline void SetField(std::string& field, const char* p, std::size_t n) { field.assign(p, n); }
+inline void SetField(std::string_view& field, const char* p, std::size_t n) { field = std::string_view(p, n); }
+
 // 1 for a lead byte: the number of bytes a character starting there adds after it.
 inline constexpr auto kTrailLength = [] {
   std::array<unsigned char, 256> t{};
@@ -82,8 +88,8 @@ inline constexpr auto kTrailLength = [] {
 }();
 }  // namespace detail
 
-template <typename Normalise>
-void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<std::string>& fields,
+template <typename Text, typename Normalise>
+void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
                      Normalise&& normalise) {
   if (count <= 0) {
     fields.clear();
@@ -95,12 +101,27 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
   const unsigned char delim = static_cast<unsigned char>(delimiter);
   // A lead byte can never stand alone, so such a delimiter never splits.
   const bool canSplit = !IsLeadByte(delim);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const bool swar = delim < 0x80;  // the word scan finds ASCII delimiters
+  const std::uint64_t delimiters = kOnes * delim;
   std::size_t p = 0;
   int i = 0;
   while (p < n && canSplit) {
     // The FindCharMb walk, inlined: this runs for every field of every record.
     std::size_t d = p;
     while (d < n) {
+      if (swar && d + 8 <= n) {
+        // Eight bytes at a time up to the first delimiter or non-ASCII byte.
+        std::uint64_t w;
+        std::memcpy(&w, s + d, 8);
+        const std::uint64_t x = w ^ delimiters;
+        const std::uint64_t hits = ((x - kOnes) & ~x & kHigh) | (w & kHigh);
+        if (hits == 0) {
+          d += 8;
+          continue;
+        }
+        d += static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
+      }
       const unsigned char b = static_cast<unsigned char>(s[d]);
       if (b == delim) break;
       // A branch, not arithmetic on the byte: the walk then does not wait for each
@@ -109,18 +130,22 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
       else ++d;
     }
     if (d >= n) break;
-    fields[i].assign(s + p, d - p);
+    detail::SetField(fields[i], s + p, d - p);
     normalise(fields[i]);
     if (++i >= count) return;  // the rest of the line is dropped
     p = d + 1;
   }
-  if (p < n) fields[i].assign(s + p, n - p);
-  else fields[i].clear();
+  detail::SetField(fields[i], s + p, p < n ? n - p : 0);
   normalise(fields[i]);
   for (++i; i < count; ++i) {
-    fields[i].clear();
+    detail::SetField(fields[i], s, 0);
     normalise(fields[i]);
   }
+}
+
+// The fields of a record as views into it, with no normalisation.
+inline void SplitFieldViews(std::string_view line, int count, char delimiter, std::vector<std::string_view>& fields) {
+  SplitFieldsWith(line, count, delimiter, fields, [](std::string_view&) {});
 }
 
 }  // namespace tabulon
