@@ -32,6 +32,11 @@ LOAD=$("$BIN/load_bench" "$A" 5 | cut -d' ' -f1)
 echo "wc -l        ${WC} ms"
 echo "Load         ${LOAD} ms"
 awk -v l="$LOAD" -v w="$WC" 'BEGIN { if (w < 1) w = 1; printf "ratio        %.2fx wc -l (target <= 8x)\n", l / w }'
+/usr/bin/time -f "%M" -o /tmp/tabulon-bench-mem "$BIN/load_bench" "$A" 1 >/dev/null
+LOAD_KB=$(tail -n 1 /tmp/tabulon-bench-mem)
+awk -v m="$LOAD_KB" -v s="$(wc -c <"$A")" -v n="$N" \
+  'BEGIN { printf "peak memory  %d KB, limit 1.2 S + 32 n = %d KB\n", m, (1.2 * s + 32 * n) / 1024 }'
+rm -f /tmp/tabulon-bench-mem
 
 echo "== key building: all normalisation options, KEYCOL 1, DATACOL 2-8 =="
 set -- $("$BIN/key_bench" "$A" 3)
@@ -44,9 +49,9 @@ echo "== key table sort by key order =="
 
 echo "== end to end: differences both ways, --key 1 --compare 2-8, against sort | join | awk =="
 TAB_OUT=$(mktemp) PIPE_OUT=$(mktemp)
-best_run() {  # best wall time in ms and the peak memory of that run in KB, of 3 runs
+best_run() {  # best wall time in ms and the peak memory of that run in KB, of 5 runs
   best=""; mem=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     /usr/bin/time -f "%e %M" -o /tmp/tabulon-bench-time "$@" >/dev/null 2>&1 || true
     read -r s kb <<EOT
 $(tail -n 1 /tmp/tabulon-bench-time)
