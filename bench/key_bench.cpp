@@ -5,18 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/silent_messages.h"
 #include "core/data_file.h"
 #include "core/normalise.h"
 
 using namespace tabulon;
 
 namespace {
-class Silent : public IMessagePort {
- public:
-  void Error(const std::string&) override {}
-  void Information(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-};
 double Ms(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -31,7 +26,7 @@ int main(int argc, char** argv) {
   CAppOptions options;
   options.FORE = options.BACK = options.ZERO = options.DELQUOT = options.DATE = 1;
   options.UPP = options.ZENUPP = 0;
-  Silent silent;
+  bench::SilentMessages silent;
   LoadContext ctx{options, silent};
   CDateConverter dates;
   CDataFile file;

@@ -4,18 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/silent_messages.h"
 #include "core/data_file.h"
 
 using namespace tabulon;
 
-namespace {
-class Silent : public IMessagePort {
- public:
-  void Error(const std::string&) override {}
-  void Information(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-};
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -24,7 +17,7 @@ int main(int argc, char** argv) {
   }
   const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
   CAppOptions options;
-  Silent silent;
+  bench::SilentMessages silent;
   LoadContext ctx{options, silent};
   double best = 1e300;
   std::int32_t records = 0, columns = 0;
