@@ -9,7 +9,6 @@
 
 using namespace tabulon;
 
-
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: load_bench FILE [RUNS]\n");

@@ -28,6 +28,8 @@ class IMainWindowPort {
   virtual void ShowColumnTexts(const std::string& keyColumns, const std::string& compareColumns) = 0;
   // The dialog bar's check boxes and direction list, from the option set.
   virtual void ShowOptionBoxes() {}
+  // Both data files were released: their name and count fields are emptied.
+  virtual void ShowFilesReleased() {}
   // Wait cursor while a file loads.
   virtual void BeginWait() {}
   virtual void EndWait() {}

@@ -10,9 +10,9 @@ namespace {
 
 inline unsigned char U8(char c) { return static_cast<unsigned char>(c); }
 
-// Decimal conversion as the C library's atoi reads it: white space, sign, digits.
-// Values beyond 32 bits are held at the nearest limit instead of overflowing.
-std::int32_t ToInt(std::string_view s) {
+}  // namespace
+
+std::int32_t ParseDecimal(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
   bool neg = false;
@@ -25,8 +25,6 @@ std::int32_t ToInt(std::string_view s) {
   if (neg) v = -v;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
-
-}  // namespace
 
 std::int64_t FindCharMb(std::string_view text, char ch, std::int64_t from) {
   const std::int64_t n = static_cast<std::int64_t>(text.size());
@@ -114,10 +112,10 @@ bool ParseNumberList(std::string_view text, std::vector<std::int32_t>& list) {
   for (;;) {
     const std::int64_t d = FindCharMb(text, ',', p);
     if (d < 0) {
-      list.push_back(ToInt(text.substr(static_cast<std::size_t>(p))));
+      list.push_back(ParseDecimal(text.substr(static_cast<std::size_t>(p))));
       return true;
     }
-    list.push_back(ToInt(text.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(d - p))));
+    list.push_back(ParseDecimal(text.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(d - p))));
     p = d + 1;
   }
 }

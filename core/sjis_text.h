@@ -39,6 +39,10 @@ int CompareMb(std::string_view a, std::string_view b);
 // Drive, directory, name and extension of a Windows or POSIX path, selected by flags.
 std::string PathParts(std::string_view path, int flags);
 
+// A decimal integer read as the C library's atoi reads it: white space, an optional
+// sign, digits up to the first other byte (none: 0); held at the 32-bit limits.
+std::int32_t ParseDecimal(std::string_view text);
+
 // Cuts text at "," into integers (atoi-like pieces, no digits = 0). False only for "".
 bool ParseNumberList(std::string_view text, std::vector<std::int32_t>& list);
 

@@ -1,0 +1,51 @@
+#include "settings/condition_apply.h"
+
+#include "core/codec.h"
+#include "core/data_file.h"
+#include "core/str_format.h"
+#include "settings/ctrl_file.h"
+
+namespace tabulon {
+
+ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx) {
+  ApplyResult result;
+  const CCtrlFile file;
+  CAppOptions& options = ctx.refs.options;
+  result.read = file.ReadConditions(path, true, ctx.refs, ctx.messages);
+  if (result.read) {
+    LoadContext load{options, ctx.messages, ctx.window, ctx.availableMemory};
+    if (!ctx.refs.fileA.path.empty()) result.loadA = Load(1, ctx.refs.fileA, true, load);
+    if (!ctx.refs.fileB.path.empty()) result.loadB = Load(2, ctx.refs.fileB, true, load);
+    // The loads may have reset the column choice; the file's own values count.
+    file.ReadConditions(path, false, ctx.refs, ctx.messages);
+    if (ctx.window) {
+      ctx.window->ShowColumnTexts(options.KEYCOL, options.DATACOL);
+      ctx.window->ShowOptionBoxes();
+    }
+  }
+  OfferAutomaticRun(options, ctx.messages, ctx.autoRun);
+  return result;
+}
+
+void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner) {
+  if (options.AUTOEXEC != 1) return;
+  static const std::string question = Sjis("自動実行オプションが指定されています。自動実行しますか？\n（%s＆%s）");
+  static const std::string directory = Sjis("ディレクトリ比較"), files = Sjis("ファイル比較");
+  static const std::string agreements = Sjis("一致を抽出"), differences = Sjis("差分を抽出");
+  const std::string text = StrFormatS(question, (options.ADIREXEC != 0 ? directory : files).c_str(),
+                                      (options.AMATCH != 0 ? agreements : differences).c_str());
+  if (messages.AskYesNo(text) && runner) {
+    runner->RunCommand(options.ADIREXEC != 0 ? kCommandDirectoryComparison
+                       : options.AMATCH != 0 ? kCommandExtractAgreements
+                                             : kCommandExtractDifferences);
+  }
+  options.AUTOEXEC = 0;
+}
+
+std::optional<int> TakeAutomaticStart(CAppOptions& options) {
+  if (options.AUTOEXEC == 0) return std::nullopt;
+  options.AUTOEXEC = 0;
+  return options.AMATCH != 0 ? kCommandExtractAgreements : kCommandExtractDifferences;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,52 @@
+#pragma once
+// Applying a condition file to the running program, and the automatic run a file
+// may ask for.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/option_table.h"
+#include "core/ports.h"
+
+namespace tabulon {
+
+// The main window's commands an automatic run gives.
+inline constexpr int kCommandExtractDifferences = 1040;
+inline constexpr int kCommandExtractAgreements = 1042;
+inline constexpr int kCommandDirectoryComparison = 32827;
+
+// Carries out one main-window command, completely, before returning.
+class IAutoRunPort {
+ public:
+  virtual ~IAutoRunPort() = default;
+  virtual void RunCommand(int command) = 0;
+};
+
+struct ConditionContext {
+  OptionRefs& refs;
+  IMessagePort& messages;
+  IMainWindowPort* window = nullptr;
+  IAutoRunPort* autoRun = nullptr;
+  std::uint64_t (*availableMemory)() = nullptr;  // for the loads; nullptr: the system's figure
+};
+
+struct ApplyResult {
+  bool read = false;              // the first reading succeeded
+  std::optional<int> loadA, loadB;  // the loads' results (1, 0, -1), when they were made
+};
+
+// Reads the file (reporting unknown keywords), loads the files it names, reads it
+// again over the loaded files, refreshes the main window, then offers the
+// automatic run.
+ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx);
+
+// The question after a condition file with AUTOEXEC exactly 1; Yes gives the main
+// window its command. AUTOEXEC is 0 afterwards, whatever the answer.
+void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner);
+
+// The directory comparison's automatic start when it is shown: the button it clicks
+// (1040 or 1042) while AUTOEXEC is non-zero, which it then sets to 0.
+std::optional<int> TakeAutomaticStart(CAppOptions& options);
+
+}  // namespace tabulon

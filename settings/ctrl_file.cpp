@@ -1,0 +1,179 @@
+#include "settings/ctrl_file.h"
+
+#include <ctime>
+
+#include "core/codec.h"
+#include "core/data_file.h"
+#include "core/file_io.h"
+#include "core/line_reader.h"
+#include "core/sjis_text.h"
+#include "core/str_format.h"
+
+namespace tabulon {
+namespace {
+
+bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+struct Texts {
+  std::string cannotOpen = Sjis("%s ファイルがオープン出来ませんでした。");
+  std::string cannotWrite = Sjis("%s ファイルに書き込めませんでした。");
+  std::string notSjis = Sjis("%s はShift-JISで表せない文字を含むため、マッチング条件ファイルに書けません。");
+  std::string unknown = Sjis("不明なキーワードです（%d:%s）");
+  std::string header = Sjis("* Tabulon専用制御ファイル\r\n");
+  std::string updated = Sjis("* 更新日=%04d/%02d/%02d %2d:%2d\r\n\r\n");
+};
+
+const Texts& T() {
+  static const Texts texts;
+  return texts;
+}
+
+// Character-aware substring search; npos when absent.
+std::size_t FindMb(std::string_view text, std::string_view needle) {
+  for (std::size_t i = 0; i + needle.size() <= text.size(); i = NextChar(text, i))
+    if (text.compare(i, needle.size(), needle) == 0) return i;
+  return std::string_view::npos;
+}
+
+// The keyword a prepared line sets: the first of the table that starts the line,
+// else the first that occurs anywhere in it. Sets at to where it stands.
+const OptionDef* FindKeyword(std::string_view line, std::size_t& at) {
+  for (const OptionDef* def : ConditionOrder()) {
+    if (line.substr(0, std::string_view(def->keyword).size()) == def->keyword) {
+      at = 0;
+      return def;
+    }
+  }
+  for (const OptionDef* def : ConditionOrder()) {
+    const std::size_t p = FindMb(line, def->keyword);
+    if (p != std::string_view::npos) {
+      at = p;
+      return def;
+    }
+  }
+  return nullptr;
+}
+
+// Applies one setting line; false for a bad boolean (after its message).
+bool ParseLine(std::string_view line, int number, bool reportUnknown, OptionRefs& refs, IMessagePort& messages) {
+  std::size_t at = 0;
+  const OptionDef* def = FindKeyword(line, at);
+  if (!def) {
+    if (reportUnknown) messages.Error(StrFormatS(T().unknown, number, std::string(line).c_str()));
+    return true;
+  }
+  std::string_view value = line.substr(at + std::string_view(def->keyword).size());
+  while (!value.empty() && IsWhite(value.back())) value.remove_suffix(1);
+  switch (def->form) {
+    case CifForm::Bool:
+      if (value == "TRUE" || value == "FALSE") {
+        *def->intField(refs) = value == "TRUE" ? 1 : 0;
+        return true;
+      }
+      messages.Error(StrFormatS(Sjis(def->boolError), number, std::string(line).c_str()));
+      return false;
+    case CifForm::Int:
+      *def->intField(refs) = ParseDecimal(value);
+      return true;
+    case CifForm::List: {
+      std::vector<std::int32_t>& list = *def->listField(refs);
+      list.clear();
+      if (!value.empty()) ParseNumberList(value, list);
+      return true;
+    }
+    case CifForm::String:
+      // Paths are held in the system's own encoding; the file holds Shift-JIS.
+      *def->stringField(refs) = def->isPath ? SjisToUtf8(value) : std::string(value);
+      return true;
+    case CifForm::None:
+      break;
+  }
+  return true;
+}
+
+bool GroupOn(CifGroup group, const WriteGroups& g) {
+  switch (group) {
+    case CifGroup::Files: return g.files == 1;
+    case CifGroup::Mode: return g.mode == 1;
+    case CifGroup::Options: return g.options == 1;
+    case CifGroup::Detail: return g.detail == 1;
+    case CifGroup::Directory: return g.directory == 1;
+    case CifGroup::Always: return true;
+    case CifGroup::None: return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CCtrlFile::ReadConditions(const std::string& path, bool reportUnknown, OptionRefs& refs,
+                               IMessagePort& messages) const {
+  LineReader reader;
+  if (!reader.Open(path)) {
+    messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(path).c_str()));
+    return false;
+  }
+  std::string_view raw;
+  std::string line;
+  for (int number = 0; reader.Next(raw); ++number) {
+    line.assign(raw);
+    for (char& c : line)
+      if (c == '\t') c = ' ';
+    std::size_t start = 0;
+    while (start < line.size() && IsWhite(line[start])) ++start;
+    const std::string_view prepared = std::string_view(line).substr(start);
+    if (prepared.empty() || prepared[0] == '*') continue;
+    if (!ParseLine(prepared, number, reportUnknown, refs, messages)) return false;
+  }
+  return true;
+}
+
+std::string CCtrlFile::FormatLine(const OptionDef& def, OptionRefs& refs) {
+  std::string line = def.keyword;
+  switch (def.form) {
+    case CifForm::Bool: line += *def.intField(refs) == 1 ? "TRUE" : "FALSE"; break;
+    case CifForm::Int: line += std::to_string(*def.intField(refs)); break;
+    case CifForm::List: {
+      std::string text;
+      FormatNumberList(*def.listField(refs), text);
+      line += text;
+      break;
+    }
+    case CifForm::String: line += *def.stringField(refs); break;
+    case CifForm::None: break;
+  }
+  return line;
+}
+
+bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& groups, OptionRefs& refs,
+                                IMessagePort& messages) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::string text = T().header;
+  text += StrFormatS(T().updated, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+  for (const OptionDef* def : ConditionOrder()) {
+    if (!GroupOn(def->group, groups)) continue;
+    if (def->isPath) {
+      // A path goes into the file in Shift-JIS, or not at all: never altered.
+      const std::optional<std::string> sjis = Utf8ToSjis(*def->stringField(refs));
+      if (!sjis) {
+        messages.Error(StrFormatS(T().notSjis, PathForDisplay(*def->stringField(refs)).c_str()));
+        return false;
+      }
+      text += def->keyword;
+      text += *sjis;
+    } else {
+      text += FormatLine(*def, refs);
+    }
+    text += "\r\n";
+  }
+  switch (WriteFileWhole(path, text)) {
+    case WriteError::None: return true;
+    case WriteError::Create: messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(path).c_str())); return false;
+    case WriteError::Write: messages.Error(StrFormatS(T().cannotWrite, PathForDisplay(path).c_str())); return false;
+  }
+  return false;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,250 @@
+#include "settings/dir_compare.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/codec.h"
+#include "core/match_engine.h"
+#include "core/report_writer.h"
+#include "core/str_format.h"
+
+namespace tabulon {
+namespace {
+
+struct Texts {
+  std::string noDirA = Sjis("ディレクトリＡを入力して下さい。");
+  std::string noDirB = Sjis("ディレクトリＢを入力して下さい。");
+  std::string sameDirs = Sjis("ディレクトリＡとＢは異なるディレクトリを入力して下さい。");
+  std::string noPattern = Sjis("検索ファイル名を入力して下さい。");
+  std::string discard = Sjis("現在の編集を破棄しますか？");
+  std::string caption = Sjis("ファイルチェック中 【%d/%d】");
+  std::string reading = Sjis("ファイル読み込み中");
+  std::string baseError = Sjis("%s ファイルOPENエラー\n");
+  std::string otherError = Sjis("\n# %s ファイルOPENエラー\n\n");
+  std::string summary = Sjis("%sと%sのディレクトリマッチングが終了しました。\n"
+                             "%dファイルの%d行のチェック後、%d件のデータを出力しました。\n\n%s->%s");
+};
+
+const Texts& T() {
+  static const Texts texts;
+  return texts;
+}
+
+const std::string kSeparator = "# " + std::string(64, '-') + "\n";
+
+// UTF-8 to code points with ASCII letters folded to lower case; bytes that are not
+// UTF-8 stand for themselves.
+std::u32string Folded(const std::string& text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    char32_t cp = b;
+    std::size_t len = 1;
+    if (b >= 0xC2 && b <= 0xF4) {
+      const std::size_t want = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+      if (i + want <= text.size()) {
+        cp = b & (want == 2 ? 0x1F : want == 3 ? 0x0F : 0x07);
+        len = want;
+        for (std::size_t k = 1; k < want; ++k) {
+          const unsigned char c = static_cast<unsigned char>(text[i + k]);
+          if ((c & 0xC0) != 0x80) {
+            cp = b;
+            len = 1;
+            break;
+          }
+          cp = cp << 6 | (c & 0x3F);
+        }
+      }
+    }
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+DirRunValues DirRunValues::From(const CAppOptions& o) {
+  DirRunValues v;
+  v.TOFILE = o.TOFILE;
+  v.INF = o.INF;
+  v.DIFDISP = o.DIFDISP;
+  v.NONDISP = o.NONDISP;
+  v.LINE = o.LINE;
+  v.EXPENT = o.EXPENT;
+  v.EXECMODE = o.EXECMODE;
+  v.ONMEMORY = o.ONMEMORY;
+  return v;
+}
+
+bool FileNameMatches(const std::string& pattern, const std::string& name) {
+  const std::u32string p = Folded(pattern), t = Folded(name);
+  std::size_t pi = 0, ti = 0, star = std::u32string::npos, mark = 0;
+  while (ti < t.size()) {
+    if (pi < p.size() && (p[pi] == U'?' || p[pi] == t[ti])) {
+      ++pi;
+      ++ti;
+    } else if (pi < p.size() && p[pi] == U'*') {
+      star = pi++;
+      mark = ti;
+    } else if (star != std::u32string::npos) {
+      pi = star + 1;
+      ti = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == U'*') ++pi;
+  return pi == p.size();
+}
+
+std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (FileNameMatches(pattern, name)) names.push_back(name);
+  }
+  // The listing's own order differs between file systems; byte order is the same
+  // from run to run.
+  std::sort(names.begin(), names.end());
+  const fs::path base = fs::absolute(directory, ec);
+  std::vector<std::string> paths;
+  for (const std::string& name : names) paths.push_back((base / name).string());
+  return paths;
+}
+
+DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& ctx) {
+  DirRunOutcome outcome;
+  CAppOptions& o = ctx.options;
+  const CDirOptions& dir = ctx.dir;
+  const std::string* failure = dir.DIRSEARCH1.empty()             ? &T().noDirA
+                               : dir.DIRSEARCH2.empty()           ? &T().noDirB
+                               : dir.DIRSEARCH1 == dir.DIRSEARCH2 ? &T().sameDirs
+                               : dir.DIRFILE.empty()              ? &T().noPattern
+                                                                  : nullptr;
+  if (failure) {
+    ctx.messages.Error(*failure);
+    return outcome;
+  }
+  o.TOFILE = values.TOFILE;
+  o.SIMPLE = 1;
+  o.INF = values.INF;
+  o.DIFDISP = values.DIFDISP;
+  o.NONDISP = values.NONDISP;
+  o.LINE = values.LINE;
+  o.EXPENT = values.EXPENT;
+  o.EXECMODE = values.EXECMODE;
+  o.ONMEMORY = values.ONMEMORY;
+  if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
+  if (ctx.window) ctx.window->ShowOptionBoxes();
+  o.DATACOL = AllColumnsText();
+  o.KEYCOL = AllColumnsText();
+  if (ctx.window) ctx.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);
+
+  CReportWriter writer(o, ctx.view, ctx.chooser, ctx.messages);
+  if (!writer.Open()) return outcome;
+  outcome.ran = true;
+  ctx.progress.Create();
+  const std::string start = CReportWriter::TimeStamp();
+
+  // Only three directions exist; any other stored value runs as A->B.
+  const std::int32_t direction = (o.EXECMODE >= 0 && o.EXECMODE <= 2) ? o.EXECMODE : 0;
+  const bool aIsBase = direction != 1;
+  const std::string& baseDir = aIsBase ? dir.DIRSEARCH1 : dir.DIRSEARCH2;
+  const std::string& otherDir = aIsBase ? dir.DIRSEARCH2 : dir.DIRSEARCH1;
+  CDataFile& base = aIsBase ? ctx.fileA : ctx.fileB;
+  CDataFile& other = aIsBase ? ctx.fileB : ctx.fileA;
+  const int baseWhich = aIsBase ? 1 : 2;
+  const bool screenOff = o.SCROFF != 0 && ctx.screenSaver;
+  if (screenOff) ctx.screenSaver->SwitchOff();
+
+  const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE));
+  const int n = static_cast<int>(files.size());
+  LoadContext load{o, ctx.messages, ctx.window, ctx.availableMemory};
+  EngineContext engineContext{o, ctx.fileA, ctx.fileB, ctx.dates, ctx.messages, ctx.progress, ctx.view, ctx.chooser,
+                              ctx.screenSaver};
+  CMatchEngine engine(engineContext);
+  const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
+  int i = 0;
+  for (; i < n; ++i) {
+    if (writer.Failed()) break;
+    ctx.progress.SetCaption(StrFormatS(T().caption, i + 1, n));
+    // The counterpart has the same name in the other directory.
+    const std::string& basePath = files[static_cast<std::size_t>(i)];
+    const std::string otherPath = (otherRoot / std::filesystem::path(basePath).filename()).string();
+    writer.Write(kSeparator);
+    ctx.progress.SetFileTexts(PathForDisplay(basePath), std::string());
+    ctx.progress.SetProgressRange(0);
+    ctx.progress.SetProgressPos(0);
+    ctx.progress.SetMessageText(T().reading);
+
+    base.path = basePath;
+    base.kind = dir.DIRKIND;
+    const int baseLoad = Load(baseWhich, base, false, load);
+    if (baseLoad == 0) continue;
+    if (baseLoad < 0) {
+      writer.Write(StrFormatS(T().baseError, PathForDisplay(basePath).c_str()));
+      ++outcome.openErrors;
+      continue;
+    }
+    ctx.progress.PumpMessages();
+    if (ctx.progress.CancelRequested()) {
+      outcome.stopped = true;
+      break;
+    }
+    ctx.progress.SetFileTexts(PathForDisplay(basePath), PathForDisplay(otherPath));
+    other.path = otherPath;
+    other.kind = dir.DIRKIND;
+    const int otherLoad = Load(3 - baseWhich, other, false, load);
+    if (otherLoad == 0) continue;
+    if (otherLoad < 0) {
+      writer.Write(StrFormatS(T().otherError, PathForDisplay(otherPath).c_str()));
+      ++outcome.openErrors;
+      continue;
+    }
+    ctx.progress.PumpMessages();
+    if (ctx.progress.CancelRequested()) {
+      outcome.stopped = true;
+      break;
+    }
+    bool stopped = false;
+    outcome.output += engine.RunPass(mode, ctx.progress, base, other, false, stopped, writer);
+    if (stopped) {
+      outcome.stopped = true;
+      break;
+    }
+    outcome.lines += base.recordCount;
+    if (direction == 2) {
+      outcome.output += engine.RunPass(mode, ctx.progress, other, base, false, stopped, writer);
+      if (stopped) {
+        outcome.stopped = true;
+        break;
+      }
+      outcome.lines += other.recordCount;
+    }
+  }
+  outcome.files = i;
+
+  ctx.fileA.Release();
+  ctx.fileB.Release();
+  if (ctx.window) ctx.window->ShowFilesReleased();
+  if (screenOff) ctx.screenSaver->Restore();
+  const std::string end = CReportWriter::TimeStamp();
+  const std::string summary =
+      StrFormatS(T().summary, PathForDisplay(baseDir).c_str(), PathForDisplay(otherDir).c_str(), outcome.files,
+                 static_cast<int>(outcome.lines), static_cast<int>(outcome.output), start.c_str(), end.c_str());
+  writer.Write(kSeparator);
+  writer.Write(summary);
+  if (!writer.Close()) outcome.failed = true;
+  // A report that did not reach its file in full is no success to announce.
+  if (!outcome.failed) ctx.messages.Information(summary);
+  ctx.progress.Destroy();
+  return outcome;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,62 @@
+#pragma once
+// The directory comparison: every file of one directory that matches a name pattern
+// is matched, whole lines against whole lines, with the file of the same name in the
+// other directory, into one report.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/app_options.h"
+#include "core/data_file.h"
+#include "core/date_converter.h"
+#include "core/ports.h"
+
+namespace tabulon {
+
+// The option copies the directory comparison dialog shows and hands to a run.
+struct DirRunValues {
+  std::int32_t TOFILE = 0, INF = 1, DIFDISP = 1, NONDISP = 1, LINE = 0;
+  std::string EXPENT;
+  std::int32_t EXECMODE = 0, ONMEMORY = 1;
+
+  static DirRunValues From(const CAppOptions& options);
+};
+
+struct DirRunContext {
+  CAppOptions& options;
+  CDirOptions& dir;
+  CDataFile& fileA;
+  CDataFile& fileB;
+  const CDateConverter& dates;
+  IMessagePort& messages;
+  IProgressPort& progress;
+  IResultText& view;
+  IResultFileChooser* chooser = nullptr;
+  IScreenSaver* screenSaver = nullptr;
+  IMainWindowPort* window = nullptr;
+  std::uint64_t (*availableMemory)() = nullptr;
+};
+
+struct DirRunOutcome {
+  bool ran = false;         // the input was accepted and the report opened
+  int files = 0;            // files done
+  std::int64_t lines = 0;   // lines checked
+  std::int64_t output = 0;  // records output
+  int openErrors = 0;       // files that could not be opened, missing counterparts included
+  bool stopped = false;     // cancelled, or a pass stopped
+  bool failed = false;      // the result file could not be written in full
+};
+
+// A run with mode 1 (differences) or 0 (agreements).
+DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& ctx);
+
+// The files (not directories) of directory whose names match pattern ("*" and "?",
+// ASCII letters in either case), as absolute paths in byte order of their names.
+std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern);
+
+// Whether a file name (UTF-8) matches a pattern (UTF-8): "?" is one character,
+// "*" any run of them, ASCII letters compared without regard to case.
+bool FileNameMatches(const std::string& pattern, const std::string& name);
+
+}  // namespace tabulon
