@@ -58,23 +58,25 @@ bool Add(const OptionDef* def, const std::string& value, IMessagePort& messages,
 }  // namespace
 
 bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& messages, Request& request) {
-  if (raw.dir) {
-    messages.Error(Sjis("--dir: ディレクトリ比較はまだこのコマンドでは使えません。"));
+  request.directories = raw.dir;
+  request.cif = raw.cif;
+  // Without a condition file both paths are needed; with one they may come from it.
+  if (raw.paths.size() != 2 && !(raw.paths.empty() && !raw.cif.empty())) {
+    messages.Error(raw.dir ? Sjis("比較する2つのディレクトリ (DIR_A DIR_B) を指定して下さい。")
+                           : Sjis("比較する2つのファイル (FILE_A FILE_B) を指定して下さい。"));
     return false;
   }
-  if (!raw.cif.empty()) {
-    messages.Error(Sjis("--cif: マッチング条件ファイルはまだこのコマンドでは使えません。"));
-    return false;
+  if (raw.paths.size() == 2) {
+    std::error_code ec;
+    for (const auto& [in, out] : {std::pair{&raw.paths[0], &request.fileA}, std::pair{&raw.paths[1], &request.fileB}}) {
+      *out = std::filesystem::absolute(*in, ec).lexically_normal().string();
+      if (ec) *out = *in;
+    }
+    if (raw.dir) {
+      request.assignments.push_back({FindOption("DIRSEARCH1"), request.fileA});
+      request.assignments.push_back({FindOption("DIRSEARCH2"), request.fileB});
+    }
   }
-  if (raw.paths.size() != 2) {
-    messages.Error(Sjis("比較する2つのファイル (FILE_A FILE_B) を指定して下さい。"));
-    return false;
-  }
-  std::error_code ec;
-  request.fileA = std::filesystem::absolute(raw.paths[0], ec).lexically_normal().string();
-  if (ec) request.fileA = raw.paths[0];
-  request.fileB = std::filesystem::absolute(raw.paths[1], ec).lexically_normal().string();
-  if (ec) request.fileB = raw.paths[1];
   request.mode = raw.agree ? 0 : 1;
   if (!raw.output.empty()) request.output = raw.output;
   request.yes = raw.yes;
@@ -116,7 +118,9 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   }
 
   if (raw.direction && !Add(FindOption("EXECMODE"), std::to_string(*raw.direction), messages, request)) return false;
-  if (raw.kindA && !Add(FindOption("KIND1"), std::to_string(*raw.kindA), messages, request)) return false;
+  // A directory comparison has one format for every file.
+  if (raw.kindA && !Add(FindOption(raw.dir ? "DIRKIND" : "KIND1"), std::to_string(*raw.kindA), messages, request))
+    return false;
   if (raw.kindB && !Add(FindOption("KIND2"), std::to_string(*raw.kindB), messages, request)) return false;
 
   std::string key, compare;

@@ -34,7 +34,9 @@ struct Assignment {
 
 // A checked request.
 struct Request {
-  std::string fileA, fileB;  // native paths
+  bool directories = false;  // --dir: the paths are directories
+  std::string cif;           // a condition file to apply first
+  std::string fileA, fileB;  // native paths; empty when the condition file names them
   int mode = 1;              // 1 differences, 0 agreements
   std::vector<Assignment> assignments;
   std::optional<std::string> output;  // native path; none: standard output

@@ -23,18 +23,18 @@ ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx) {
       ctx.window->ShowOptionBoxes();
     }
   }
-  OfferAutomaticRun(options, ctx.messages, ctx.autoRun);
+  OfferAutomaticRun(options, ctx.messages, ctx.autoRun, ctx.askBeforeAutomaticRun);
   return result;
 }
 
-void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner) {
+void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner, bool ask) {
   if (options.AUTOEXEC != 1) return;
   static const std::string question = Sjis("自動実行オプションが指定されています。自動実行しますか？\n（%s＆%s）");
   static const std::string directory = Sjis("ディレクトリ比較"), files = Sjis("ファイル比較");
   static const std::string agreements = Sjis("一致を抽出"), differences = Sjis("差分を抽出");
   const std::string text = StrFormatS(question, (options.ADIREXEC != 0 ? directory : files).c_str(),
                                       (options.AMATCH != 0 ? agreements : differences).c_str());
-  if (messages.AskYesNo(text) && runner) {
+  if ((!ask || messages.AskYesNo(text)) && runner) {
     runner->RunCommand(options.ADIREXEC != 0 ? kCommandDirectoryComparison
                        : options.AMATCH != 0 ? kCommandExtractAgreements
                                              : kCommandExtractDifferences);

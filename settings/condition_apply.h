@@ -29,6 +29,7 @@ struct ConditionContext {
   IMainWindowPort* window = nullptr;
   IAutoRunPort* autoRun = nullptr;
   std::uint64_t (*availableMemory)() = nullptr;  // for the loads; nullptr: the system's figure
+  bool askBeforeAutomaticRun = true;  // false: a requested run is given without the question
 };
 
 struct ApplyResult {
@@ -43,7 +44,7 @@ ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx);
 
 // The question after a condition file with AUTOEXEC exactly 1; Yes gives the main
 // window its command. AUTOEXEC is 0 afterwards, whatever the answer.
-void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner);
+void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner, bool ask = true);
 
 // The directory comparison's automatic start when it is shown: the button it clicks
 // (1040 or 1042) while AUTOEXEC is non-zero, which it then sets to 0.

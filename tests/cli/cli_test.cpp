@@ -155,6 +155,63 @@ TEST_F(CliTest, FullDiskIsAnErrorNotASuccess) {
   EXPECT_EQ(r.err.find("件のデータを出力しました"), std::string::npos);
 }
 
+TEST_F(CliTest, DirectoryComparison) {
+  std::filesystem::create_directories(dir_ / "a");
+  std::filesystem::create_directories(dir_ / "b");
+  Write("a/x.csv", "1\r\n2\r\n");
+  Write("b/x.csv", "1\r\n2\r\n");
+  Write("a/y.csv", "1\r\n");  // no counterpart
+  Write("a/z.txt", "ignored\r\n");
+  Result r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.CSV", "--set", "INF=0"});
+  EXPECT_EQ(r.status, 1);  // the missing counterpart counts as reported
+  const std::string sep = "# " + std::string(64, '-') + "\r\n";
+  EXPECT_EQ(test::Masked(r.out), sep + sep + "\r\n# " + Path("b/y.csv") + " ファイルOPENエラー\r\n\r\n" + sep + Path("a") +
+                                     "と" + Path("b") + "のディレクトリマッチングが終了しました。\r\n2ファイルの2行のチェック後、0件のデータを出力しました。\r\n\r\n<T>-><T>");
+  std::filesystem::remove(Path("a/y.csv"));
+  r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.csv"});
+  EXPECT_EQ(r.status, 0);
+  r = Run({"--dir", Path("a"), Path("a")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("ディレクトリＡとＢは異なるディレクトリを入力して下さい。"), std::string::npos);
+}
+
+TEST_F(CliTest, ConditionFiles) {
+  WorkedExample();
+  const std::string plain = Write("plain.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\n"));
+  Result r = Run({"--cif", plain});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n"));
+  // The command line has the last word.
+  r = Run({"--cif", plain, a, a});
+  EXPECT_EQ(r.status, 0);
+  r = Run({"--cif", plain, "--set", "INF=1", "--agree"});
+  EXPECT_NE(r.out.find(Sjis("一致(00000001):(00000001)\t[K1]\t<100>,<100>")), std::string::npos);
+
+  // An automatic run runs what the file asks for, without a question.
+  const std::string agree = Write("agree.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b +
+                                                     "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nAMATCH=1\r\n"));
+  r = Run({"--cif", agree});
+  EXPECT_EQ(r.out, Sjis("[K1]\t<100>,<100>\r\n"));
+  EXPECT_EQ(r.err.find("自動実行"), std::string::npos);
+
+  std::filesystem::create_directories(dir_ / "da");
+  std::filesystem::create_directories(dir_ / "db");
+  Write("da/t.txt", "same\r\n");
+  Write("db/t.txt", "other\r\n");
+  const std::string dirs = Write("dir.cif", Sjis("DIRSEARCH1=" + Path("da") + "\r\nDIRSEARCH2=" + Path("db") +
+                                                  "\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nADIREXEC=1\r\n"));
+  r = Run({"--cif", dirs});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(Sjis("[same]\t<なし>")), std::string::npos);
+
+  const std::string bad = Write("bad.cif", "SIMPLE=yes\r\n");
+  r = Run({"--cif", bad, a, b});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("単純マッチング指定が不正です（0:SIMPLE=yes）"), std::string::npos);
+  r = Run({"--cif", Path("missing.cif")});
+  EXPECT_EQ(r.status, 2);
+}
+
 TEST_F(CliTest, HelpExitsCleanly) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);

@@ -1,0 +1,109 @@
+#include "cli/cli_run.h"
+
+#include <unistd.h>
+
+#include "core/codec.h"
+#include "core/data_file.h"
+#include "core/match_engine.h"
+#include "core/str_format.h"
+#include "settings/condition_apply.h"
+#include "settings/dir_compare.h"
+
+namespace tabulon::cli {
+namespace {
+
+// Remembers the command a condition file's automatic run asks for; the command
+// line then runs it once its own options are in place.
+struct RequestedRun : IAutoRunPort {
+  std::optional<int> command;
+  void RunCommand(int c) override { command = c; }
+};
+
+bool TouchesLoading(const Request& request) {
+  for (const Assignment& a : request.assignments) {
+    const std::string_view name = a.def->name;
+    if (name == "KIND1" || name == "KIND2" || name == "ONMEMORY") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunRequest(const Request& request, const TerminalCodec& codec) {
+  TerminalProgress progress(codec, request.progress || ::isatty(STDERR_FILENO));
+  TerminalMessages messages(codec, request.yes, &progress);
+  CAppOptions options;
+  options.KEYCOL = options.DATACOL = AllColumnsText();  // as the main window starts
+  CDataFile fileA, fileB;
+  CDirOptions dir;
+  OptionRefs refs{options, fileA, fileB, dir};
+  const bool pathsGiven = !request.fileA.empty();
+  if (pathsGiven && !request.directories) {
+    fileA.path = request.fileA;
+    fileB.path = request.fileB;
+  }
+
+  // Options count for the loads (kinds, ONMEMORY) and again after them, so that a
+  // load that resets the column choice does not undo them.
+  ApplyAssignments(request, refs);
+  std::optional<int> loadA, loadB;
+  RequestedRun requested;
+  if (!request.cif.empty()) {
+    ConditionContext ctx{refs, messages, nullptr, &requested};
+    ctx.askBeforeAutomaticRun = false;
+    const ApplyResult applied = ApplyConditionFile(request.cif, ctx);
+    if (!applied.read) return 2;
+    loadA = applied.loadA;
+    loadB = applied.loadB;
+    // The command line has the last word over the file.
+    if (pathsGiven && !request.directories) {
+      fileA.path = request.fileA;
+      fileB.path = request.fileB;
+    }
+    ApplyAssignments(request, refs);
+  }
+  const bool directoryRun =
+      request.directories || (requested.command && *requested.command == kCommandDirectoryComparison);
+  const int mode = requested.command ? ((requested.command == kCommandExtractAgreements ||
+                                         (directoryRun && options.AMATCH != 0))
+                                            ? kExtractAgreements
+                                            : kExtractDifferences)
+                                     : (request.mode == 0 ? kExtractAgreements : kExtractDifferences);
+  options.TOFILE = 1;
+  FixedTarget target(request.output ? ResultTarget{*request.output} : ResultTarget{{}, true});
+  NoView view;
+  const CDateConverter dates;
+
+  if (directoryRun) {
+    DirRunContext ctx{options, dir, fileA, fileB, dates, messages, progress, view, &target};
+    const DirRunOutcome outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
+    if (!outcome.ran || outcome.failed) return 2;
+    // A file that cannot be opened, a missing counterpart included, counts as reported.
+    return outcome.output > 0 || outcome.openErrors > 0 || outcome.stopped ? 1 : 0;
+  }
+
+  if (fileA.path.empty() || fileB.path.empty()) {
+    messages.Error(Sjis("ファイル名を全て入力して下さい。"));
+    return 2;
+  }
+  LoadContext load{options, messages};
+  const bool reload = request.cif.empty() || pathsGiven || TouchesLoading(request);
+  for (auto [file, result, which] : {std::tuple{&fileA, &loadA, 1}, std::tuple{&fileB, &loadB, 2}}) {
+    if (reload || result->value_or(-1) != 1) *result = Load(which, *file, true, load);
+    if (*result == -1) {
+      messages.Error(StrFormatS(Sjis("%s ファイルが読み込めません。"), PathForDisplay(file->path).c_str()));
+      return 2;
+    }
+    if (*result == 0) return 2;
+  }
+  ApplyAssignments(request, refs);
+  options.TOFILE = 1;
+
+  EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &target};
+  CMatchEngine engine(ctx);
+  const RunOutcome outcome = engine.RunCommand(mode);
+  if (!outcome.ran || outcome.failed || outcome.stopped) return 2;
+  return outcome.output > 0 ? 1 : 0;
+}
+
+}  // namespace tabulon::cli
