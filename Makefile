@@ -1,7 +1,7 @@
 # Front door: every target installs what is missing, then builds.
 JOBS ?= 2
 
-.PHONY: all deps build run test asan bench clean
+.PHONY: all deps build run test asan fuzz bench clean
 
 all: build
 
@@ -23,8 +23,14 @@ asan: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j $(JOBS)
 
+# FUZZ_SECONDS per fuzzer (default 60).
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@sh fuzz/run.sh $(or $(FUZZ_SECONDS),60)
+
 bench: build
 	@sh bench/run.sh
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -151,7 +151,7 @@ struct DataFileLoader {
     const unsigned char delim = static_cast<unsigned char>(file.delimiter);
     bool special[256] = {};
     for (int b = 0; b < 256; ++b) special[b] = IsLeadByte(static_cast<unsigned char>(b));
-    special['\n'] = special['"'] = special[delim] = true;
+    special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('"')] = special[delim] = true;
 
     std::size_t lineStart = 0, i = 0;
     int delimiters = 0;

@@ -30,13 +30,10 @@ std::string StrFormat(const char* format, ...) {
   return out;
 }
 
-std::string StrFormatS(const std::string& format, ...) {
+std::string StrFormatText(const char* format, ...) {
   va_list args;
   va_start(args, format);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  std::string out = VFormat(format.c_str(), args);
-#pragma GCC diagnostic pop
+  std::string out = VFormat(format, args);
   va_end(args);
   return out;
 }
