@@ -42,6 +42,8 @@ class CDataFile {
 
   // Forgets the file: closes its viewer, empties kept records, column order and path.
   void Release();
+  // Closes the content viewer if one is open.
+  void CloseViewer();
 
   // Record reading for the matching engine. onMemory is ONMEMORY at the time of
   // matching. BeginRead reports a file it cannot open through messages.
@@ -58,7 +60,6 @@ class CDataFile {
     std::uint64_t offset;
     std::uint64_t length;
   };
-  void CloseViewer();
   void ClearKept();
 
   PageBuffer m_whole;                // the file's bytes when every record is kept

@@ -1,8 +1,13 @@
 #!/bin/sh
-# Runs the command-line front end on the sample pair shipped in the repository and
-# shows the report (Shift-JIS, CR LF) in the terminal's encoding.
+# Starts the desktop program when there is a display; otherwise runs the
+# command-line front end on the sample pair and shows its report (Shift-JIS, CR LF)
+# in the terminal's encoding.
 set -u
 cd "$(dirname "$0")/.."
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/app/tabulon ]; then
+  exec ./build/app/tabulon "$@"
+fi
+echo "No display: running the command-line front end on the sample pair instead."
 charset=$(locale charmap 2>/dev/null || echo UTF-8)
 [ "$charset" = "ANSI_X3.4-1968" ] && charset=UTF-8
 echo "tabulon-cli samples/a.csv samples/b.csv --key 1 --compare 2,3,4,5 --direction 2"

@@ -1,0 +1,138 @@
+#include "app/dialog_bar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tabulon {
+namespace {
+
+// The string table: "status-bar prompt\ntool tip" by control or command number.
+const QMap<int, QString>& Strings() {
+  static const QMap<int, QString> strings = {
+      {1005, QStringLiteral("参照ボタンを押して、元データファイルを選択して下さい。")},
+      {1007, QStringLiteral("参照ボタンを押して、比較データファイルを選択して下さい。")},
+      {1014, QStringLiteral("全レコード中での最小項目数が表示されます。")},
+      {1016, QStringLiteral("全レコード中での最小項目数が表示されます。")},
+      {1009, QStringLiteral("データファイルＡを開く\nﾌｧｲﾙA開く")},
+      {1013, QStringLiteral("データファイルＢを開く\nﾌｧｲﾙB開く")},
+      {1008, QStringLiteral("ファイルＡの内容を表示します。\n照会Ａ")},
+      {1011, QStringLiteral("ファイルＢの内容を表示します。\n照会Ｂ")},
+      {1035, QStringLiteral("ファイルA＆Bを再読込します。\nファイルA＆Bを再読込")},
+      {1032, QStringLiteral("ファイルA、Bの項目順番を変更します\nファイルA,Bの項目順番変更")},
+      {1033, QStringLiteral("マッチング対象の項目を選択します\nキー＆比較項目選択")},
+      {1040, QStringLiteral("異なるデータを抽出します\n異なるデータ抽出")},
+      {1042, QStringLiteral("一致するデータを抽出します\n一致するデータ抽出")},
+      {32827, QStringLiteral("２つのディレクトリのファイルを全比較します\nﾃﾞｨﾚｸﾄﾘ比較")},
+      {32824, QStringLiteral("読込済みデータファイルの解放\n解放")},
+      {1059, QStringLiteral("現在の編集を全て破棄します。\nｸﾘｱ")},
+  };
+  return strings;
+}
+
+}  // namespace
+
+QString StatusPrompt(int id) { return Strings().value(id).section(QLatin1Char('\n'), 0, 0); }
+
+QString ToolTipText(int id) {
+  const QString s = Strings().value(id);
+  return s.contains(QLatin1Char('\n')) ? s.section(QLatin1Char('\n'), 1) : s;
+}
+
+CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Tabulon"));
+  auto* files = new QGridLayout;
+  const struct {
+    const char* label;
+    int name, records, columns, choose, show;
+  } rows[] = {{"ファイルＡ", 1005, 1015, 1014, 1009, 1008}, {"ファイルＢ", 1007, 1018, 1016, 1013, 1011}};
+  for (int r = 0; r < 2; ++r) {
+    files->addWidget(new QLabel(QString::fromUtf8(rows[r].label), this), r, 0);
+    files->addWidget(AddField(rows[r].name, false), r, 1);
+    files->addWidget(AddButton(rows[r].choose, QStringLiteral("参照")), r, 2);
+    files->addWidget(AddButton(rows[r].show, QStringLiteral("照会")), r, 3);
+    Field(rows[r].name)->setMinimumWidth(170);
+    for (int id : {rows[r].choose, rows[r].show}) Button(id)->setMaximumWidth(56);
+    files->addWidget(new QLabel(QStringLiteral("ﾚｺｰﾄﾞ数"), this), r, 4);
+    files->addWidget(AddField(rows[r].records, true), r, 5);
+    files->addWidget(new QLabel(QStringLiteral("項目数"), this), r, 6);
+    files->addWidget(AddField(rows[r].columns, true), r, 7);
+  }
+  files->setColumnStretch(1, 1);
+  QAbstractButton* reload = AddButton(1035, QStringLiteral("再読込"));
+  reload->setMinimumHeight(48);
+
+  auto* target = new QGroupBox(QStringLiteral("比較対象"), this);
+  auto* targetGrid = new QGridLayout(target);
+  targetGrid->addWidget(new QLabel(QStringLiteral("キー項目"), target), 0, 0);
+  targetGrid->addWidget(AddField(1002, false), 0, 1);
+  targetGrid->addWidget(new QLabel(QStringLiteral("比較項目"), target), 1, 0);
+  targetGrid->addWidget(AddField(1026, false), 1, 1);
+  for (int id : {1002, 1026}) Field(id)->setMinimumWidth(90);
+  targetGrid->addWidget(AddButton(1033, QStringLiteral("②対象項目選択")), 0, 2, 2, 1);
+  QAbstractButton* order = AddButton(1032, QStringLiteral("①項目\n　順番\n　変更"));
+
+  auto* mode = new QGroupBox(QStringLiteral("抽出モード"), this);
+  auto* modeGrid = new QGridLayout(mode);
+  m_direction = new QComboBox(mode);
+  m_direction->addItems({QStringLiteral("ファイルAを基準にファイルBを検索"), QStringLiteral("ファイルBを基準にファイルＡを検索"),
+                         QStringLiteral("双方向（Ａ→Ｂ＆Ｂ→Ａ）")});
+  connect(m_direction, &QComboBox::activated, this, &CDialogBar::directionChanged);
+  modeGrid->addWidget(m_direction, 0, 0, 1, 2);
+  modeGrid->addWidget(AddButton(1040, QStringLiteral("③差分を抽出")), 1, 0);
+  modeGrid->addWidget(AddButton(1042, QStringLiteral("③一致を抽出")), 1, 1);
+  modeGrid->addWidget(AddButton(32827, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n  比較")), 0, 2, 2, 1);
+  const std::pair<int, const char*> checks[] = {{1087, "単純マッチング"},    {1092, "「差異」データ表示"},
+                                                {1089, "「なし」データ表示"}, {116, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
+                                                {1090, "行単位で結果を出力"}, {1080, "ﾁｪｯｸ対象外条件"}};
+  for (int i = 0; i < 6; ++i)
+    modeGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 3, 3 + i / 3);
+  // Box 1080 shows whether there are exception values; a click opens their input.
+  Check(1080)->setTristate(false);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->addLayout(files, 3);
+  layout->addWidget(reload);
+  layout->addWidget(target, 1);
+  layout->addWidget(order);
+  layout->addWidget(mode, 2);
+}
+
+QCheckBox* CDialogBar::Check(int id) const { return qobject_cast<QCheckBox*>(m_buttons.value(id)); }
+
+QLineEdit* CDialogBar::AddField(int id, bool number) {
+  auto* field = new QLineEdit(this);
+  field->setReadOnly(true);
+  field->setFocusPolicy(Qt::NoFocus);
+  if (number) {
+    field->setAlignment(Qt::AlignRight);
+    field->setMaximumWidth(64);
+  }
+  field->setToolTip(ToolTipText(id));
+  field->setStatusTip(StatusPrompt(id));
+  m_fields.insert(id, field);
+  return field;
+}
+
+QAbstractButton* CDialogBar::AddButton(int id, const QString& text, bool check) {
+  QAbstractButton* button = check ? static_cast<QAbstractButton*>(new QCheckBox(text, this))
+                                  : static_cast<QAbstractButton*>(new QPushButton(text, this));
+  button->setToolTip(ToolTipText(id));
+  button->setStatusTip(StatusPrompt(id));
+  // The frame decides every box's state; a click only asks for the command.
+  if (check) connect(button, &QAbstractButton::clicked, this, [this, id, button] {
+      button->setChecked(!button->isChecked());
+      emit command(id);
+    });
+  else connect(button, &QAbstractButton::clicked, this, [this, id] { emit command(id); });
+  m_buttons.insert(id, button);
+  return button;
+}
+
+}  // namespace tabulon

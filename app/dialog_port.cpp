@@ -1,0 +1,66 @@
+#include "app/dialog_port.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+
+#include "app/drop_opt_dlg.h"
+#include "views/qt_text.h"
+
+namespace tabulon {
+
+QString TextFileFilter() {
+  return QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt;*.csv;*.dat) (*.txt *.csv *.dat);;全てのﾌｧｲﾙ(*.*) (*)");
+}
+
+QStringList FileKindLabels() {
+  return {QStringLiteral("自動判別"), QStringLiteral("CSV形式"), QStringLiteral("TAB形式"), QStringLiteral("Text形式")};
+}
+
+std::optional<ResultTarget> CQtDialogs::ChooseResultFile() {
+  const QString dir = m_dir && !m_dir->empty() && QDir(FromNative(*m_dir)).exists() ? FromNative(*m_dir) : QDir::currentPath();
+  const QString path = QFileDialog::getSaveFileName(m_parent, QStringLiteral("抽出結果保存ファイル選択"), dir, TextFileFilter());
+  if (path.isEmpty()) return std::nullopt;
+  return ResultTarget{ToNative(path)};
+}
+
+std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, const QString& initialPath,
+                                                         const QString& initialDir, int kind) {
+  // The toolkit's own file dialog, with the labelled format list added below it.
+  QFileDialog dialog(m_parent, title, initialDir, TextFileFilter());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (!initialPath.isEmpty()) dialog.selectFile(initialPath);
+  auto* label = new QLabel(QStringLiteral("ファイル形式"), &dialog);
+  auto* list = new QComboBox(&dialog);
+  list->addItems(FileKindLabels());
+  list->setCurrentIndex(kind >= 0 && kind < 4 ? kind : 0);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(list, row, 1);
+  }
+  list->setFocus();
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ChosenDataFile{dialog.selectedFiles().first(), list->currentIndex()};
+}
+
+std::optional<QString> CQtDialogs::ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) {
+  const QString path = QFileDialog::getOpenFileName(m_parent, title, dir, filter);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> CQtDialogs::ChooseSaveFile(const QString& title, const QString& filter,
+                                                  const QString& initialPath) {
+  const QString path = QFileDialog::getSaveFileName(m_parent, title, initialPath, filter);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+bool CQtDialogs::RunDropDialog(DropOptDlg& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+}  // namespace tabulon

@@ -1,0 +1,56 @@
+#pragma once
+// The modal questions of the main window that are not message boxes: file choices
+// and the drop dialog. The desktop shows real dialogs; tests answer them.
+
+#include <QString>
+#include <optional>
+
+#include "core/ports.h"
+
+class QWidget;
+
+namespace tabulon {
+
+class DropOptDlg;
+
+struct ChosenDataFile {
+  QString path;
+  int kind = 0;
+};
+
+class IUiDialogs : public IResultFileChooser {
+ public:
+  // A data file and its format ("ファイル形式"); nullopt on Cancel.
+  virtual std::optional<ChosenDataFile> ChooseDataFile(const QString& title, const QString& initialPath,
+                                                       const QString& initialDir, int kind) = 0;
+  virtual std::optional<QString> ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) = 0;
+  virtual std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
+                                                const QString& initialPath) = 0;
+  // Shows the drop dialog modally; true for OK.
+  virtual bool RunDropDialog(DropOptDlg& dialog) = 0;
+};
+
+// The real dialogs, over parent. The result file is chosen in the folder DIR names.
+class CQtDialogs : public IUiDialogs {
+ public:
+  CQtDialogs(QWidget* parent, const std::string* dir) : m_parent(parent), m_dir(dir) {}
+  void SetParent(QWidget* parent) { m_parent = parent; }
+  std::optional<ResultTarget> ChooseResultFile() override;
+  std::optional<ChosenDataFile> ChooseDataFile(const QString& title, const QString& initialPath,
+                                               const QString& initialDir, int kind) override;
+  std::optional<QString> ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) override;
+  std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
+                                        const QString& initialPath) override;
+  bool RunDropDialog(DropOptDlg& dialog) override;
+
+ private:
+  QWidget* m_parent;
+  const std::string* m_dir;
+};
+
+// The filter of every text file dialog.
+QString TextFileFilter();
+// The four entries of the format list.
+QStringList FileKindLabels();
+
+}  // namespace tabulon

@@ -1,0 +1,99 @@
+#pragma once
+// The main window: menu 103, tool bar, the dialog bar as a dock, the result view and
+// the status bar. It turns the dialog bar's controls into option changes and routes
+// every command to the code that does the work.
+
+#include <QMainWindow>
+#include <QMap>
+
+#include "app/screen_save.h"
+#include "core/ports.h"
+#include "settings/condition_apply.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+
+namespace tabulon {
+
+class CDialogBar;
+class CTabulonApp;
+class CTabulonView;
+
+class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPort {
+  Q_OBJECT
+
+ public:
+  explicit CMainFrame(CTabulonApp& app);
+  ~CMainFrame() override;
+
+  // Frame creation after construction: bars, settings shown, files reloaded when
+  // FILESAVE is on.
+  void CreateFrame();
+
+  CTabulonView* View() const { return m_view; }
+  CDialogBar* Bar() const { return m_bar; }
+  QDockWidget* BarDock() const { return m_dock; }
+  QAction* Action(int command) const { return m_actions.value(command); }
+  CScreenSave& ScreenSaver() { return m_screenSave; }
+
+  // IMainWindowPort.
+  void ShowFileLoaded(int which, const std::string& name, std::int32_t records, std::int32_t columns) override;
+  void ShowColumnTexts(const std::string& keyColumns, const std::string& compareColumns) override;
+  void ShowOptionBoxes() override;
+  void ShowFilesReleased() override;
+  void BeginWait() override;
+  void EndWait() override;
+  // IAutoRunPort: the automatic run of a condition file.
+  void RunCommand(int command) override;
+
+  // Carries out a command of the menu, tool bar or dialog bar.
+  void OnCommand(int command);
+  // Files dropped on the window, in drop order.
+  void DropFiles(const QStringList& paths);
+  void RefreshCheckMarks();
+  void UpdateTitle();
+  // The line count and rank panes of the status bar.
+  void RefreshStatusPanes();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildActions();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void ConnectBar();
+
+  bool ConfirmDiscard();
+  void ChooseFile(int which);
+  void ShowFile(int which);
+  void Extract(int mode);
+  void ToggleSimple();
+  void ToggleFlag(int command);
+  void EditExceptions();
+  void ColumnCommand(int command);
+  void Reload();
+  void ReleaseFiles();
+  void ClearEditState();
+  void ReadConditionFile();
+  void SaveAs();
+  void OpenText();
+  void OpenHelp();
+  void StartProgram(const QString& program, const QString& path);
+
+  CTabulonApp& m_app;
+  CTabulonView* m_view;
+  CDialogBar* m_bar;
+  QDockWidget* m_dock;
+  QLabel* m_linePane;
+  QLabel* m_rankPane;
+  QMap<int, QAction*> m_actions;
+  CScreenSave m_screenSave;
+  int m_lastDropTarget = 0;  // the drop dialog's target after the previous name
+};
+
+}  // namespace tabulon

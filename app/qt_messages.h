@@ -1,0 +1,22 @@
+#pragma once
+// Message boxes titled "Tabulon": the desktop side of the message port.
+
+#include <QWidget>
+
+#include "core/ports.h"
+
+namespace tabulon {
+
+class CQtMessages : public IMessagePort {
+ public:
+  explicit CQtMessages(QWidget* parent = nullptr) : m_parent(parent) {}
+  void SetParent(QWidget* parent) { m_parent = parent; }
+  void Error(const std::string& text) override;
+  void Information(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+
+ private:
+  QWidget* m_parent;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,90 @@
+#include "app/tabulon_app.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/main_frame.h"
+#include "views/qt_text.h"
+#include "views/result_view.h"
+
+namespace tabulon {
+
+CTabulonApp::CTabulonApp(ISettingsBackend& store, IMessagePort* messages, IUiDialogs* dialogs) : m_store(store) {
+  if (!messages) m_ownMessages = std::make_unique<CQtMessages>();
+  if (!dialogs) m_ownDialogs = std::make_unique<CQtDialogs>(nullptr, &options.DIR);
+  m_messages = messages ? messages : m_ownMessages.get();
+  m_dialogs = dialogs ? dialogs : m_ownDialogs.get();
+}
+
+CTabulonApp::~CTabulonApp() = default;
+
+QRect CTabulonApp::FitRect(const QRect& saved, const QSize& screen) {
+  // Rectangles here are (left, top, right, bottom) as the settings keep them.
+  const QRect s(0, 0, screen.width(), screen.height());
+  const QRect i = saved.intersected(s);
+  if (i.isEmpty()) return QRect(0, 0, 0, 0);
+  if (i != saved) return QRect(QPoint(0, 0), QPoint(i.right(), i.bottom()));
+  return saved;
+}
+
+QString CTabulonApp::RankMessage(int launches) {
+  const char* rank = launches == 50 ? "初級" : launches == 100 ? "中級" : launches == 500 ? "上級"
+                   : launches == 1000 ? "スペシャリスト" : nullptr;
+  if (!rank) return QString();
+  return QStringLiteral("おめでとうございます！\nランクが《%1》になりました！").arg(QString::fromUtf8(rank));
+}
+
+QString CTabulonApp::RankStars(int launches) {
+  return launches >= 1000 ? QStringLiteral("****") : launches >= 500 ? QStringLiteral("***")
+         : launches >= 100 ? QStringLiteral("**") : launches >= 50 ? QStringLiteral("*") : QString();
+}
+
+bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen) {
+  startDirectory = QDir::currentPath().toStdString();
+  m_store.LoadAll(m_refs);
+  options.TOFILE = 0;  // never kept between runs
+
+  const QRect saved(QPoint(options.PosLeft, options.PosTop), QPoint(options.PosRigh - 1, options.PosBottom - 1));
+  const QRect fitted = FitRect(saved, screen.size());
+
+  m_frame = std::make_unique<CMainFrame>(*this);
+  if (m_ownMessages) m_ownMessages->SetParent(m_frame.get());
+  if (m_ownDialogs) m_ownDialogs->SetParent(m_frame.get());
+  m_frame->CreateFrame();
+
+  // A file named on the command line opens as the result text; the switches of
+  // object linking and registration mean nothing here.
+  for (const QString& arg : arguments) {
+    if (arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1Char('/'))) {
+      if (!QFileInfo(arg).exists()) continue;
+    }
+    QString error;
+    if (!m_frame->View()->OpenFile(arg, error)) return false;
+    m_frame->UpdateTitle();
+    break;
+  }
+  m_frame->setGeometry(fitted.isEmpty() ? QRect(0, 0, 750, 530) : fitted);
+  m_frame->show();
+  m_frame->RefreshCheckMarks();
+
+  ++options.Mode1;
+  const QString rank = RankMessage(options.Mode1);
+  if (!rank.isEmpty()) {
+    const std::optional<std::string> sjis = ToSjis(rank);
+    if (sjis) Messages().Information(*sjis);
+  }
+  // DIR becomes the current directory; a folder that does not exist here (the
+  // Windows default ".\") leaves it as it is.
+  const QString dirText = FromNative(options.DIR);
+  if (QDir(dirText).exists()) QDir::setCurrent(dirText);
+  return true;
+}
+
+void CTabulonApp::ExitInstance() {
+  fileA.CloseViewer();
+  fileB.CloseViewer();
+  QDir::setCurrent(QString::fromStdString(startDirectory));
+  m_store.SaveAll(m_refs);
+}
+
+}  // namespace tabulon

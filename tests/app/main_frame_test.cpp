@@ -1,0 +1,316 @@
+// The desktop program's windows, offscreen, driven through their own controls.
+// Message boxes and file dialogs are answered through the ports, never shown.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/dialog_bar.h"
+#include "app/drop_opt_dlg.h"
+#include "app/main_frame.h"
+#include "app/msg_dlg.h"
+#include "app/tabulon_app.h"
+#include "core/codec.h"
+#include "settings/reg_store.h"
+#include "views/qt_text.h"
+#include "views/result_view.h"
+
+using namespace tabulon;
+
+namespace {
+
+class MapStore : public ISettingsBackend {
+ public:
+  std::map<std::string, StoredValue> values;
+  std::optional<StoredValue> Get(const std::string& n) override {
+    auto it = values.find(n);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  bool SetInt(const std::string& n, std::int32_t v) override {
+    values[n] = {StoredValue::Kind::Text, std::to_string(v)};
+    return true;
+  }
+  bool SetText(const std::string& n, const std::string& t) override {
+    values[n] = {StoredValue::Kind::Text, t};
+    return true;
+  }
+  bool SetBytes(const std::string& n, const std::string& b) override {
+    values[n] = {StoredValue::Kind::Bytes, b};
+    return true;
+  }
+};
+
+// Records every message (UTF-8) and answers questions from a queue, then a default.
+class Messages : public IMessagePort {
+ public:
+  QStringList errors, infos, questions;
+  QList<bool> answers;
+  bool fallback = false;
+  void Error(const std::string& t) override { errors << FromSjis(t); }
+  void Information(const std::string& t) override { infos << FromSjis(t); }
+  bool AskYesNo(const std::string& t) override {
+    questions << FromSjis(t);
+    return answers.isEmpty() ? fallback : answers.takeFirst();
+  }
+};
+
+class Dialogs : public IUiDialogs {
+ public:
+  std::optional<ResultTarget> result;
+  std::optional<ChosenDataFile> dataFile;
+  std::optional<QString> openFile, saveFile;
+  QList<int> dropPresets;  // the target each drop dialog opened with
+  QList<int> dropAnswers;  // -1 Cancel, else the target chosen with OK
+  std::optional<ResultTarget> ChooseResultFile() override { return result; }
+  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
+    return dataFile;
+  }
+  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return openFile; }
+  std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return saveFile; }
+  bool RunDropDialog(DropOptDlg& dialog) override {
+    dropPresets << dialog.target;
+    const int answer = dropAnswers.isEmpty() ? dialog.target : dropAnswers.takeFirst();
+    if (answer < 0) return false;
+    dialog.target = answer;
+    return true;
+  }
+};
+
+QString Masked(QString text) {
+  return text.replace(QRegularExpression(QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d")), QStringLiteral("<T>"));
+}
+
+void Write(const QString& path, const std::string& utf8) {
+  std::ofstream(path.toStdString(), std::ios::binary) << Sjis(utf8);
+}
+
+void Screenshot(QWidget* w, const QString& name) {
+  const QByteArray dir = qgetenv("TABULON_SCREENSHOTS");
+  if (dir.isEmpty()) return;
+  QDir().mkpath(QString::fromLocal8Bit(dir));
+  w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir tmp;
+  MapStore store;
+  Messages messages;
+  Dialogs dialogs;
+  std::unique_ptr<CTabulonApp> app;
+  CMainFrame* frame = nullptr;
+
+  QString Path(const QString& name) const { return tmp.filePath(name); }
+  QString ViewText() { frame->View()->FlushPending(); return frame->View()->toPlainText(); }
+  void Click(int id) { frame->Bar()->Button(id)->click(); }
+  void LoadPair(const std::string& a, const std::string& b) {
+    Write(Path("a.csv"), a);
+    Write(Path("b.csv"), b);
+    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
+    frame->DropFiles({Path("a.csv"), Path("b.csv")});
+  }
+
+ private slots:
+  void init() {
+    store.values.clear();
+    messages = Messages();
+    dialogs = Dialogs();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+  }
+  void cleanup() {
+    frame->close();
+    app->ExitInstance();
+    app.reset();
+  }
+
+  void startUpShowsDefaultsAndCountsLaunches() {
+    QCOMPARE(frame->Bar()->Field(1002)->text(), QStringLiteral("全項目"));
+    QCOMPARE(frame->Bar()->Field(1026)->text(), QStringLiteral("全項目"));
+    QVERIFY(frame->Bar()->Check(1092)->isChecked());
+    QVERIFY(!frame->Bar()->Check(1087)->isChecked());
+    QCOMPARE(app->options.Mode1, 1);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("抽出結果.txt - Tabulon"));
+  }
+
+  void rankMessagesAndWindowFitting() {
+    QCOMPARE(CTabulonApp::RankMessage(50), QStringLiteral("おめでとうございます！\nランクが《初級》になりました！"));
+    QCOMPARE(CTabulonApp::RankMessage(1000), QStringLiteral("おめでとうございます！\nランクが《スペシャリスト》になりました！"));
+    for (int n : {49, 51, 1001}) QVERIFY(CTabulonApp::RankMessage(n).isEmpty());
+    QCOMPARE(CTabulonApp::RankStars(99), QStringLiteral("*"));
+    QCOMPARE(CTabulonApp::RankStars(100), QStringLiteral("**"));
+    const QSize screen(1280, 1024);
+    const auto ltrb = [](int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); };
+    QCOMPARE(CTabulonApp::FitRect(ltrb(100, 100, 900, 700), screen), ltrb(100, 100, 900, 700));
+    QCOMPARE(CTabulonApp::FitRect(ltrb(1000, 100, 1800, 700), screen), ltrb(0, 0, 1280, 700));
+    QCOMPARE(CTabulonApp::FitRect(ltrb(-50, 20, 700, 500), screen), ltrb(0, 0, 700, 500));
+
+    // The 50th start shows its message once; TOFILE never survives a restart.
+    frame->close();
+    app->options.Mode1 = 49;
+    app->options.TOFILE = 1;
+    app->ExitInstance();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(messages.infos, QStringList{QStringLiteral("おめでとうございます！\nランクが《初級》になりました！")});
+    QCOMPARE(app->options.TOFILE, 0);
+    QVERIFY(!frame->Action(32781)->isChecked());
+  }
+
+  void extractionMatchesTheCommandLineReport() {
+    LoadPair("K1,100\r\nK2,200\r\nK3,300\r\n", "K1,100\r\nK2,250\r\nK4,400\r\n");
+    QCOMPARE(frame->Bar()->Field(1005)->text(), QStringLiteral("a.csv"));
+    QCOMPARE(frame->Bar()->Field(1018)->text(), QStringLiteral("3"));
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    Click(1040);
+    QCOMPARE(messages.infos.size(), 2);  // a summary after each pass
+    Screenshot(frame, QStringLiteral("main-window"));
+
+    QProcess cli;
+    cli.start(QStringLiteral(TABULON_CLI), {Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")});
+    QVERIFY(cli.waitForFinished(30000));
+    QCOMPARE(cli.exitCode(), 1);
+    const QByteArray bytes = cli.readAllStandardOutput();
+    QString expected = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(Masked(ViewText()), Masked(expected));
+    QVERIFY(ViewText().contains(QStringLiteral("差異(00000002):(なし)\t[K2200]\t<なし>")));
+  }
+
+  void simpleMatchingAsksFirst() {
+    app->options.KEYCOL = "1";
+    messages.answers = {false};
+    Click(1087);
+    QCOMPARE(app->options.SIMPLE, 0);
+    QVERIFY(!frame->Bar()->Check(1087)->isChecked());
+    QCOMPARE(messages.questions.size(), 1);
+    messages.answers = {true};
+    Click(1087);
+    QCOMPARE(app->options.SIMPLE, 1);
+    QVERIFY(frame->Bar()->Check(1087)->isChecked());
+    QCOMPARE(frame->Bar()->Field(1002)->text(), QStringLiteral("全項目"));
+    Click(1087);  // turning it off asks nothing
+    QCOMPARE(app->options.SIMPLE, 0);
+    QCOMPARE(messages.questions.size(), 2);
+    // The column commands refuse while simple matching is on, before the file check.
+    messages.answers = {true};
+    Click(1087);
+    Click(1032);
+    QCOMPARE(messages.errors.last(), QStringLiteral("単純マッチングがＯＮの場合はこの機能は使用出来ません。"));
+  }
+
+  void cancelDuringARun() {
+    std::string a;
+    for (int i = 0; i < 5000; ++i) a += "k" + std::to_string(i) + ",x\r\n";
+    LoadPair(a, a);
+    messages.fallback = true;  // "中止します。よろしいですか？" -> Yes
+    QTimer::singleShot(0, frame, [this] {
+      auto* dlg = frame->findChild<CMsgDlg*>();
+      QVERIFY(dlg && dlg->isVisible());
+      Screenshot(dlg, QStringLiteral("progress"));
+      for (auto* b : dlg->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("中止")) b->click();
+    });
+    Click(1040);
+    QVERIFY(messages.questions.contains(QStringLiteral("中止します。\nよろしいですか？")));
+    QVERIFY(ViewText().endsWith(QStringLiteral("マッチングが中止されました。\n")));
+    QVERIFY(messages.infos.isEmpty());  // cancelled while building: no summary
+  }
+
+  void screenLineLimitStopsTheRun() {
+    std::string a, b;
+    for (int i = 0; i < 1500; ++i) a += "k" + std::to_string(i) + ",x\r\n";
+    b = "z,1\r\n";
+    LoadPair(a, b);
+    app->options.MAXOUTNUM = 1000;
+    Click(1040);
+    QCOMPARE(messages.errors, QStringList{QStringLiteral("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。")});
+    QCOMPARE(frame->View()->toPlainText().count(QStringLiteral("差異(")), 998);
+    QVERIFY(ViewText().contains(QStringLiteral("マッチングが中止されました。\n# 出力 998 件")));
+    // The next run asks before the report is thrown away.
+    messages.answers = {false};
+    Click(1040);
+    QCOMPARE(messages.questions.last(), QStringLiteral("現在の編集を破棄しますか？"));
+  }
+
+  void dropsPresetTheirTarget() {
+    Write(Path("x.csv"), "a\r\n");
+    Write(Path("y.csv"), "b\r\n");
+    Write(Path("z.csv"), "c\r\n");
+    Write(Path("c.CIF"), "UPP=0\r\n");
+    frame->DropFiles({Path("x.csv"), Path("y.csv")});
+    QCOMPARE(dialogs.dropPresets, (QList<int>{0, 1}));
+    QCOMPARE(QString::fromStdString(app->fileA.path), Path("x.csv"));
+    QCOMPARE(QString::fromStdString(app->fileB.path), Path("y.csv"));
+    dialogs.dropPresets.clear();
+    dialogs.dropAnswers = {-1};  // Cancel: the next name still comes
+    frame->DropFiles({Path("z.csv"), Path("c.CIF")});
+    QCOMPARE(dialogs.dropPresets, (QList<int>{0, 2}));
+    QCOMPARE(app->options.UPP, 0);  // the condition file was applied
+    dialogs.dropPresets.clear();
+    frame->DropFiles({Path("z.csv")});
+    QCOMPARE(dialogs.dropPresets, QList<int>{0});
+  }
+
+  void saveAsWritesShiftJis() {
+    LoadPair("K1,あ\r\n", "K1,い\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2";
+    Click(1040);
+    dialogs.saveFile = Path("saved.txt");
+    frame->Action(57604)->trigger();
+    std::ifstream in(Path("saved.txt").toStdString(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    QVERIFY(bytes.str().find(Sjis("差異(00000001):(00000001)\t[K1]\t<あ>,<い>\r\n")) != std::string::npos);
+    QVERIFY(!frame->View()->IsModified());
+  }
+
+  void releaseClearsFieldsAndRefusesExtraction() {
+    LoadPair("a\r\n", "b\r\n");
+    frame->Action(32824)->trigger();
+    QVERIFY(frame->Bar()->Field(1005)->text().isEmpty());
+    QVERIFY(app->fileA.path.empty());
+    Click(1040);
+    QCOMPARE(messages.errors.last(), QStringLiteral("ファイル名を全て入力して下さい。"));
+  }
+
+  void dropDialogLooksRight() {
+    DropOptDlg dialog(frame);
+    dialog.fileName = Path("データ.csv");
+    dialog.target = DropOptDlg::kFileB;
+    dialog.ToControls();
+    dialog.show();
+    Screenshot(&dialog, QStringLiteral("drop-dialog"));
+    dialog.FromControls();
+    QCOMPARE(dialog.target, int(DropOptDlg::kFileB));
+  }
+};
+
+int main(int argc, char** argv) {
+  QStandardPaths::setTestModeEnabled(true);  // window layout goes to a test folder
+  QApplication application(argc, argv);
+  MainFrameTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_frame_test.moc"

@@ -1,0 +1,101 @@
+#include "views/find_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace tabulon {
+
+CFindDialog::CFindDialog(QPlainTextEdit* editor) : QDialog(editor), m_editor(editor) {
+  setWindowTitle(QStringLiteral("検索"));
+  m_find = new QLineEdit(this);
+  m_replace = new QLineEdit(this);
+  m_case = new QCheckBox(QStringLiteral("大文字と小文字を区別する(&C)"), this);
+  m_backward = new QCheckBox(QStringLiteral("上へ検索(&U)"), this);
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("検索する文字列(&N):"), m_find);
+  form->addRow(QStringLiteral("置換後の文字列(&P):"), m_replace);
+  auto* next = new QPushButton(QStringLiteral("次を検索(&F)"), this);
+  next->setDefault(true);
+  m_replaceOne = new QPushButton(QStringLiteral("置換して次に(&R)"), this);
+  m_replaceAll = new QPushButton(QStringLiteral("すべて置換(&A)"), this);
+  auto* close = new QPushButton(QStringLiteral("キャンセル"), this);
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* b : {next, m_replaceOne, m_replaceAll, close}) buttons->addWidget(b);
+  buttons->addStretch();
+  auto* options = new QVBoxLayout;
+  options->addLayout(form);
+  options->addWidget(m_case);
+  options->addWidget(m_backward);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(options);
+  layout->addLayout(buttons);
+  connect(next, &QPushButton::clicked, this, &CFindDialog::FindNext);
+  connect(m_replaceOne, &QPushButton::clicked, this, &CFindDialog::ReplaceOne);
+  connect(m_replaceAll, &QPushButton::clicked, this, &CFindDialog::ReplaceAll);
+  connect(close, &QPushButton::clicked, this, &QDialog::hide);
+}
+
+void CFindDialog::ShowMode(bool replace) {
+  setWindowTitle(replace ? QStringLiteral("置換") : QStringLiteral("検索"));
+  m_replace->setVisible(replace);
+  if (auto* form = findChild<QFormLayout*>()) form->setRowVisible(1, replace);
+  m_replaceOne->setVisible(replace);
+  m_replaceAll->setVisible(replace);
+  const QString selected = m_editor->textCursor().selectedText();
+  if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)) m_find->setText(selected);
+  show();
+  raise();
+  activateWindow();
+  m_find->setFocus();
+  m_find->selectAll();
+}
+
+void CFindDialog::SetText(const QString& find, const QString& replace) {
+  m_find->setText(find);
+  m_replace->setText(replace);
+}
+
+bool CFindDialog::FindNext() {
+  if (m_find->text().isEmpty()) return false;
+  QTextDocument::FindFlags flags;
+  if (m_case->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+  if (m_backward->isChecked()) flags |= QTextDocument::FindBackward;
+  if (m_editor->find(m_find->text(), flags)) return true;
+  QApplication::beep();
+  return false;
+}
+
+bool CFindDialog::ReplaceOne() {
+  QTextCursor cursor = m_editor->textCursor();
+  const Qt::CaseSensitivity cs = m_case->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  if (cursor.hasSelection() && QString::compare(cursor.selectedText(), m_find->text(), cs) == 0)
+    cursor.insertText(m_replace->text());
+  return FindNext();
+}
+
+int CFindDialog::ReplaceAll() {
+  if (m_find->text().isEmpty()) return 0;
+  QTextCursor start = m_editor->textCursor();
+  start.movePosition(QTextCursor::Start);
+  m_editor->setTextCursor(start);
+  QTextDocument::FindFlags flags;
+  if (m_case->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+  int n = 0;
+  QTextCursor edit(m_editor->document());
+  edit.beginEditBlock();
+  while (m_editor->find(m_find->text(), flags)) {
+    m_editor->textCursor().insertText(m_replace->text());
+    ++n;
+  }
+  edit.endEditBlock();
+  return n;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,35 @@
+#pragma once
+// Find and replace over the result view.
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tabulon {
+
+class CFindDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CFindDialog(QPlainTextEdit* editor);
+  void ShowMode(bool replace);
+  // Finds the next occurrence after the cursor; false (after a beep) when none.
+  bool FindNext();
+  bool ReplaceOne();
+  int ReplaceAll();
+  void SetText(const QString& find, const QString& replace = QString());
+
+ private:
+  QPlainTextEdit* m_editor;
+  QLineEdit* m_find;
+  QLineEdit* m_replace;
+  QCheckBox* m_case;
+  QCheckBox* m_backward;
+  QPushButton* m_replaceOne;
+  QPushButton* m_replaceAll;
+};
+
+}  // namespace tabulon

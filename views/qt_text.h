@@ -1,0 +1,28 @@
+#pragma once
+// Where the program's Shift-JIS text meets Qt: through the lossless codec only.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+#include "core/codec.h"
+
+namespace tabulon {
+
+inline QString FromSjis(const std::string& sjis) {
+  const std::u16string u = SjisToUtf16(sjis);
+  return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
+}
+
+// Empty when the text holds a character Shift-JIS cannot carry.
+inline std::optional<std::string> ToSjis(const QString& text) {
+  return Utf16ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                         static_cast<std::size_t>(text.size())));
+}
+
+// A native path (UTF-8 on Linux) for Qt, and back.
+inline QString FromNative(const std::string& path) { return QString::fromStdString(path); }
+inline std::string ToNative(const QString& path) { return path.toStdString(); }
+
+}  // namespace tabulon

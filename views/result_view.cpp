@@ -1,0 +1,198 @@
+#include "views/result_view.h"
+
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "core/codec.h"
+#include "views/find_dialog.h"
+#include "views/qt_text.h"
+
+namespace tabulon {
+namespace {
+
+// Flushing this much text at once keeps a long run's appends cheap.
+constexpr qsizetype kFlushAt = 256 * 1024;
+
+// "ＭＳ ゴシック", else its metric twin IPAGothic, else any Japanese fixed font.
+QFont ResultFont() {
+  const QStringList families = QFontDatabase::families();
+  QString chosen;
+  for (const QString& f : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+                           QStringLiteral("IPAゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
+                           QStringLiteral("VL Gothic")}) {
+    if (families.contains(f)) {
+      chosen = f;
+      break;
+    }
+  }
+  if (chosen.isEmpty()) {
+    for (const QString& f : families) {
+      if (QFontDatabase::writingSystems(f).contains(QFontDatabase::Japanese)) {
+        chosen = f;
+        break;
+      }
+    }
+  }
+  QFont font(chosen.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : chosen);
+  font.setPointSize(11);
+  font.setStyleHint(QFont::TypeWriter);
+  return font;
+}
+
+void HalfInchMargins(QPrinter& printer) {
+  printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
+}
+
+}  // namespace
+
+CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QStringLiteral("抽出結果.txt")) {
+  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setFont(ResultFont());
+  setAcceptDrops(false);  // dropped files go to the main window
+  document()->setModified(false);
+}
+
+CTabulonView::~CTabulonView() = default;
+
+void CTabulonView::Clear() {
+  m_pending.clear();
+  m_pendingBreaks = 0;
+  clear();
+  document()->clearUndoRedoStacks();
+  document()->setModified(false);
+}
+
+bool CTabulonView::IsModified() const { return document()->isModified() || !m_pending.isEmpty(); }
+
+void CTabulonView::Append(const std::string& text) {
+  const QString q = FromSjis(text);
+  m_pending += q;
+  m_pendingBreaks += q.count(QLatin1Char('\n'));
+  if (m_pending.size() >= kFlushAt) FlushPending();
+}
+
+std::int64_t CTabulonView::LineCount() const { return document()->blockCount() + m_pendingBreaks; }
+
+void CTabulonView::FlushPending() {
+  if (m_pending.isEmpty()) return;
+  // Appended report text cannot be undone, as the report is not an edit.
+  const bool undo = document()->isUndoRedoEnabled();
+  document()->setUndoRedoEnabled(false);
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(m_pending);
+  document()->setUndoRedoEnabled(undo);
+  document()->setModified(true);
+  m_pending.clear();
+  m_pendingBreaks = 0;
+}
+
+void CTabulonView::SetFilePath(const QString& path) {
+  m_path = path;
+  m_title = path.isEmpty() ? QStringLiteral("抽出結果.txt") : QFileInfo(path).fileName();
+}
+
+bool CTabulonView::SaveFile(const QString& path, QString& error) {
+  FlushPending();
+  QString text = toPlainText();
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  const std::optional<std::string> sjis = ToSjis(text);
+  if (!sjis) {
+    error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(sjis->data(), static_cast<qint64>(sjis->size())) != static_cast<qint64>(sjis->size()) ||
+      !file.commit()) {
+    error = file.errorString();
+    return false;
+  }
+  document()->setModified(false);
+  return true;
+}
+
+bool CTabulonView::OpenFile(const QString& path, QString& error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+    return false;
+  }
+  const QByteArray bytes = file.readAll();
+  QString text = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  m_pending.clear();
+  m_pendingBreaks = 0;
+  setPlainText(text);
+  document()->setModified(false);
+  SetFilePath(path);
+  return true;
+}
+
+void CTabulonView::ShowFind() {
+  if (!m_find) m_find = new CFindDialog(this);
+  m_find->ShowMode(false);
+}
+
+void CTabulonView::ShowReplace() {
+  if (!m_find) m_find = new CFindDialog(this);
+  m_find->ShowMode(true);
+}
+
+void CTabulonView::FindNext() {
+  if (!m_find) {
+    ShowFind();
+    return;
+  }
+  m_find->FindNext();
+}
+
+void CTabulonView::ChooseFont() {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, font(), this, QStringLiteral("フォント"));
+  if (ok) setFont(chosen);
+}
+
+void CTabulonView::Print() {
+  FlushPending();
+  QPrinter printer(QPrinter::HighResolution);
+  HalfInchMargins(printer);
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() == QDialog::Accepted) print(&printer);
+}
+
+void CTabulonView::PrintPreview() {
+  FlushPending();
+  QPrinter printer(QPrinter::HighResolution);
+  HalfInchMargins(printer);
+  QPrintPreviewDialog preview(&printer, this);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
+  preview.exec();
+}
+
+void CTabulonView::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_contextActions.isEmpty()) {
+    QPlainTextEdit::contextMenuEvent(event);
+    return;
+  }
+  QMenu menu(this);
+  for (QAction* a : m_contextActions) {
+    if (a) menu.addAction(a);
+    else menu.addSeparator();
+  }
+  menu.exec(event->globalPos() + QPoint(5, 0));
+}
+
+}  // namespace tabulon

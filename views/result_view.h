@@ -1,0 +1,66 @@
+#pragma once
+// The result view: an editable plain-text view holding the report, with the four
+// text operations the matching core uses, find and replace, fonts, printing and
+// plain-text (Shift-JIS) open and save.
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "core/ports.h"
+
+class QMenu;
+
+namespace tabulon {
+
+class CFindDialog;
+
+class CTabulonView : public QPlainTextEdit, public IResultText {
+  Q_OBJECT
+
+ public:
+  explicit CTabulonView(QWidget* parent = nullptr);
+  ~CTabulonView() override;
+
+  // IResultText. Appends are gathered and shown in batches (FlushPending), so a run
+  // that writes tens of thousands of lines does not crawl.
+  void Clear() override;
+  bool IsModified() const override;
+  void Append(const std::string& text) override;
+  std::int64_t LineCount() const override;
+  // Puts gathered text into the view.
+  void FlushPending();
+
+  // The document's title and path ("抽出結果.txt" for a new one).
+  QString Title() const { return m_title; }
+  QString FilePath() const { return m_path; }
+  void SetFilePath(const QString& path);
+
+  // Plain text in Shift-JIS with CR LF line ends. False with a reason on failure.
+  bool SaveFile(const QString& path, QString& error);
+  // Reads a Shift-JIS text file into the view (CR LF or LF); unmodified afterwards.
+  bool OpenFile(const QString& path, QString& error);
+
+  // The context menu (menu 112), whose commands go to the main window's actions.
+  void SetContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
+
+ public slots:
+  void ShowFind();
+  void ShowReplace();
+  void FindNext();
+  void ChooseFont();
+  void Print();
+  void PrintPreview();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QString m_title;
+  QString m_path;
+  QString m_pending;            // appended text not yet in the document
+  std::int64_t m_pendingBreaks = 0;
+  QList<QAction*> m_contextActions;
+  CFindDialog* m_find = nullptr;
+};
+
+}  // namespace tabulon
