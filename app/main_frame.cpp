@@ -458,8 +458,10 @@ void CMainFrame::SaveAs() {
 void CMainFrame::OpenHelp() {
   // The manual is looked for beside the program's start directory, then where it
   // was installed.
-  const QStringList candidates = {QDir(QString::fromStdString(m_app.startDirectory)).filePath(QStringLiteral("Tabulon.html")),
-                                  QStringLiteral(TABULON_HELP_DIR "/index.html")};
+  const QStringList candidates = {
+      QDir(QString::fromStdString(m_app.startDirectory)).filePath(QStringLiteral("Tabulon.html")),
+      QStringLiteral(TABULON_HELP_DIR "/index.html"),
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tabulon/help/index.html"))};
   for (const QString& path : candidates) {
     if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
   }

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "core/codec.h"
 #include "settings/reg_store.h"
 #include "views/qt_text.h"
+#include "views/find_dialog.h"
 #include "views/result_view.h"
 
 using namespace tabulon;
@@ -292,6 +294,60 @@ class MainFrameTest : public QObject {
     QVERIFY(app->fileA.path.empty());
     Click(1040);
     QCOMPARE(messages.errors.last(), QStringLiteral("ファイル名を全て入力して下さい。"));
+  }
+
+  void settingsSurviveARestartAndFilesReloadWithFileSave() {
+    Write(Path("keep.csv"), "x,y\r\n");
+    app->options.FILESAVE = 1;
+    app->fileA.path = Path("keep.csv").toStdString();
+    frame->resize(900, 600);
+    frame->close();
+    app->ExitInstance();
+    QCOMPARE(store.values["FILE1"].data, Path("keep.csv").toStdString());
+    QVERIFY(store.values.count("PosRigh") == 1);
+    QVERIFY(store.values.count("LINE  ") == 1);
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(frame->Bar()->Field(1005)->text(), QStringLiteral("keep.csv"));
+    QCOMPARE(frame->Bar()->Field(1014)->text(), QStringLiteral("2"));
+  }
+
+  void findReplaceAndCommandStates() {
+    frame->View()->setPlainText(QStringLiteral("abc\nxabc\nabc"));
+    frame->View()->moveCursor(QTextCursor::Start);
+    frame->View()->ShowReplace();
+    auto* dialog = frame->View()->findChild<CFindDialog*>();
+    QVERIFY(dialog);
+    dialog->SetText(QStringLiteral("abc"), QStringLiteral("あ"));
+    QVERIFY(dialog->FindNext());
+    QCOMPARE(dialog->ReplaceAll(), 3);
+    QCOMPARE(frame->View()->toPlainText(), QStringLiteral("あ\nxあ\nあ"));
+    app->options.CTLREAD = 0;
+    frame->RefreshStatusPanes();
+    QVERIFY(!frame->Action(32813)->isEnabled());
+  }
+
+  void helpThatCannotBeFoundIsReported() {
+    frame->Action(57670)->trigger();
+    QCOMPARE(messages.errors.size(), 1);
+    QVERIFY(messages.errors[0].startsWith(QStringLiteral("表示ファイル<")));
+    QVERIFY(messages.errors[0].contains(QStringLiteral("Tabulon.html>が起動出来ませんでした。")));
+  }
+
+  void samplePairInBothDirections() {
+    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
+    frame->DropFiles({QStringLiteral(TABULON_SAMPLES "/a.csv"), QStringLiteral(TABULON_SAMPLES "/b.csv")});
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2,3,4,5";
+    frame->ShowColumnTexts(app->options.KEYCOL, app->options.DATACOL);
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    Click(1040);
+    const QString text = ViewText();
+    QVERIFY(text.contains(QStringLiteral("差異(00000003):(00000003)\t[K002]\t<みかん20502024/03/02>,<みかん25502024/03/02>")));
+    QVERIFY(text.contains(QStringLiteral("差異(00000005):(なし)\t[K005]\t<なし>")));
+    frame->resize(1280, 560);
+    Screenshot(frame, QStringLiteral("sample-pair"));
   }
 
   void dropDialogLooksRight() {
