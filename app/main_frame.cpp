@@ -421,9 +421,12 @@ void CMainFrame::ReadConditionFile() {
       QStringLiteral("条件ファイル読込"), QStringLiteral("条件ﾌｧｲﾙ(*.cif) (*.cif);;全てのﾌｧｲﾙ(*.*) (*)"),
       FromNative(m_app.options.DIR));
   QDir::setCurrent(saved);
-  if (!path) return;
+  if (path) ApplyCondition(*path);
+}
+
+void CMainFrame::ApplyCondition(const QString& path) {
   ConditionContext ctx{m_app.Refs(), m_app.Messages(), this, this};
-  ApplyConditionFile(ToNative(*path), ctx);
+  ApplyConditionFile(ToNative(path), ctx);
 }
 
 void CMainFrame::OpenText() {
@@ -486,8 +489,7 @@ void CMainFrame::DropFiles(const QStringList& paths) {
     }
     previous = dialog.target;
     if (dialog.target == DropOptDlg::kConditionFile) {
-      ConditionContext ctx{m_app.Refs(), m_app.Messages(), this, this};
-      ApplyConditionFile(ToNative(path), ctx);
+      ApplyCondition(path);
       continue;
     }
     const int which = dialog.target == DropOptDlg::kFileA ? 1 : 2;

@@ -49,6 +49,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
 
   // Carries out a command of the menu, tool bar or dialog bar.
   void OnCommand(int command);
+  // Applies a condition file, as the menu command and a drop do.
+  void ApplyCondition(const QString& path);
   // Files dropped on the window, in drop order.
   void DropFiles(const QStringList& paths);
   void RefreshCheckMarks();

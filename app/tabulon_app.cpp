@@ -53,10 +53,16 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   m_frame->CreateFrame();
 
   // A file named on the command line opens as the result text; the switches of
-  // object linking and registration mean nothing here.
+  // object linking and registration mean nothing here. A condition file (as the
+  // file manager passes it) is applied instead, once the window is up.
+  QString conditionFile;
   for (const QString& arg : arguments) {
     if (arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1Char('/'))) {
       if (!QFileInfo(arg).exists()) continue;
+    }
+    if (arg.endsWith(QStringLiteral(".cif"), Qt::CaseInsensitive)) {
+      conditionFile = arg;
+      break;
     }
     QString error;
     if (!m_frame->View()->OpenFile(arg, error)) return false;
@@ -77,6 +83,7 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   // Windows default ".\") leaves it as it is.
   const QString dirText = FromNative(options.DIR);
   if (QDir(dirText).exists()) QDir::setCurrent(dirText);
+  if (!conditionFile.isEmpty()) m_frame->ApplyCondition(conditionFile);
   return true;
 }
 

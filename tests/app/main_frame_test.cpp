@@ -313,6 +313,26 @@ class MainFrameTest : public QObject {
     QCOMPARE(frame->Bar()->Field(1014)->text(), QStringLiteral("2"));
   }
 
+  void commandLineFiles() {
+    Write(Path("report.txt"), "前の結果\r\n");
+    Write(Path("start.cif"), "UPP=0\r\nAUTOEXEC=1\r\n");
+    frame->close();
+    app->ExitInstance();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({QStringLiteral("-Embedding"), Path("report.txt")}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(frame->View()->toPlainText(), QStringLiteral("前の結果\n"));
+    QCOMPARE(frame->windowTitle(), QStringLiteral("report.txt - Tabulon"));
+    frame->close();
+    app->ExitInstance();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    messages.answers = {false};
+    QVERIFY(app->InitInstance({Path("start.cif")}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(app->options.UPP, 0);
+    QVERIFY(messages.questions.last().startsWith(QStringLiteral("自動実行オプションが指定されています。")));
+  }
+
   void findReplaceAndCommandStates() {
     frame->View()->setPlainText(QStringLiteral("abc\nxabc\nabc"));
     frame->View()->moveCursor(QTextCursor::Start);
