@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tabulon {
 namespace {
@@ -91,17 +92,23 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
                                                 {1089, "「なし」データ表示"}, {116, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
                                                 {1090, "行単位で結果を出力"}, {1080, "ﾁｪｯｸ対象外条件"}};
   for (int i = 0; i < 6; ++i)
-    modeGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 3, 3 + i / 3);
+    modeGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 2, 3 + i / 2);
+  modeGrid->setColumnStretch(6, 1);
   // Box 1080 shows whether there are exception values; a click opens their input.
   Check(1080)->setTristate(false);
 
-  auto* layout = new QHBoxLayout(this);
+  // Two rows, so that the bar fits a window of ordinary width: files and columns
+  // above, the extraction mode below.
+  auto* top = new QHBoxLayout;
+  top->addLayout(files, 3);
+  top->addWidget(reload);
+  top->addWidget(target, 1);
+  top->addWidget(order);
+  auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
-  layout->addLayout(files, 3);
-  layout->addWidget(reload);
-  layout->addWidget(target, 1);
-  layout->addWidget(order);
-  layout->addWidget(mode, 2);
+  layout->setSpacing(2);
+  layout->addLayout(top);
+  layout->addWidget(mode);
 }
 
 QCheckBox* CDialogBar::Check(int id) const { return qobject_cast<QCheckBox*>(m_buttons.value(id)); }

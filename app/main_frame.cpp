@@ -18,6 +18,8 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -82,7 +84,16 @@ CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
   m_bar = new CDialogBar(this);
   m_dock = new QDockWidget(QStringLiteral("Tabulon"), this);
   m_dock->setObjectName(QStringLiteral("DialogBar"));
-  m_dock->setWidget(m_bar);
+  // On a narrow screen the bar scrolls sideways instead of widening the window.
+  auto* scroller = new QScrollArea(m_dock);
+  scroller->setWidget(m_bar);
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroller->setMinimumWidth(200);
+  scroller->setFixedHeight(m_bar->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
+  m_dock->setWidget(scroller);
   m_dock->setAllowedAreas(Qt::AllDockWidgetAreas);
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
   BuildActions();

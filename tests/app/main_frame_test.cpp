@@ -367,6 +367,8 @@ class MainFrameTest : public QObject {
     QVERIFY(text.contains(QStringLiteral("差異(00000003):(00000003)\t[K002]\t<みかん20502024/03/02>,<みかん25502024/03/02>")));
     QVERIFY(text.contains(QStringLiteral("差異(00000005):(なし)\t[K005]\t<なし>")));
     frame->resize(1280, 560);
+    QApplication::processEvents();
+    QVERIFY(frame->width() <= 1280);  // the dialog bar does not force a wider window
     Screenshot(frame, QStringLiteral("sample-pair"));
   }
 
