@@ -254,27 +254,6 @@ void ZenkakuUpper(std::string& text) {
   }
 }
 
-bool WildcardMatch(std::string_view pattern, std::string_view text) {
-  // Greedy match with one remembered star: linear in the common case and at worst
-  // pattern length times text length, never exponential.
-  std::size_t p = 0, t = 0;
-  std::size_t starP = std::string_view::npos, starT = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starT = t;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      t = ++starT;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
+bool WildcardMatch(std::string_view pattern, std::string_view text) { return WildcardMatchOf(pattern, text); }
 
 }  // namespace tabulon

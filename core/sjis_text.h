@@ -79,6 +79,31 @@ void ZenkakuUpper(std::string& text);
 // Whole-text match of bytes with "?" (one byte) and "*" (any run).
 bool WildcardMatch(std::string_view pattern, std::string_view text);
 
+// The same match over any kind of character ("?" is one of them).
+template <typename Char>
+bool WildcardMatchOf(std::basic_string_view<Char> pattern, std::basic_string_view<Char> text) {
+  // Greedy match with one remembered star: linear in the common case and at worst
+  // pattern length times text length, never exponential.
+  constexpr std::size_t npos = std::basic_string_view<Char>::npos;
+  std::size_t p = 0, t = 0, starP = npos, starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == Char('?') || pattern[p] == text[t])) {
+      ++p;
+      ++t;
+    } else if (p < pattern.size() && pattern[p] == Char('*')) {
+      starP = p++;
+      starT = t;
+    } else if (starP != npos) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == Char('*')) ++p;
+  return p == pattern.size();
+}
+
 namespace detail {
 // Sets a field: a string keeps its buffer, a view just points into the line.
 inline void SetField(std::string& field, const char* p, std::size_t n) { field.assign(p, n); }

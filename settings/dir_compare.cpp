@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/codec.h"
+#include "core/sjis_text.h"
 #include "core/match_engine.h"
 #include "core/report_writer.h"
 #include "core/str_format.h"
@@ -79,24 +80,7 @@ DirRunValues DirRunValues::From(const CAppOptions& o) {
 }
 
 bool FileNameMatches(const std::string& pattern, const std::string& name) {
-  const std::u32string p = Folded(pattern), t = Folded(name);
-  std::size_t pi = 0, ti = 0, star = std::u32string::npos, mark = 0;
-  while (ti < t.size()) {
-    if (pi < p.size() && (p[pi] == U'?' || p[pi] == t[ti])) {
-      ++pi;
-      ++ti;
-    } else if (pi < p.size() && p[pi] == U'*') {
-      star = pi++;
-      mark = ti;
-    } else if (star != std::u32string::npos) {
-      pi = star + 1;
-      ti = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (pi < p.size() && p[pi] == U'*') ++pi;
-  return pi == p.size();
+  return WildcardMatchOf(std::u32string_view(Folded(pattern)), std::u32string_view(Folded(name)));
 }
 
 std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern) {
@@ -170,6 +154,36 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
                               ctx.screenSaver};
   CMatchEngine engine(engineContext);
   const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
+  // Loads one file of the pair: true when loaded; false skips the pair (declined, or
+  // it could not be opened and the report says so).
+  const auto loadOne = [&](CDataFile& file, int which, const std::string& path, const std::string& errorFormat) {
+    file.path = path;
+    file.kind = dir.DIRKIND;
+    const int result = Load(which, file, false, load);
+    if (result < 0) {
+      writer.Write(StrFormatS(errorFormat, PathForDisplay(path).c_str()));
+      ++outcome.openErrors;
+    }
+    return result == 1;
+  };
+  const auto cancelled = [&] {
+    ctx.progress.PumpMessages();
+    if (!ctx.progress.CancelRequested()) return false;
+    outcome.stopped = true;
+    return true;
+  };
+  // One pass; false when it stopped the run.
+  const auto pass = [&](CDataFile& from, CDataFile& in) {
+    bool stopped = false;
+    outcome.output += engine.RunPass(mode, ctx.progress, from, in, false, stopped, writer);
+    if (stopped) {
+      outcome.stopped = true;
+      return false;
+    }
+    outcome.lines += from.recordCount;
+    return true;
+  };
+
   int i = 0;
   for (; i < n; ++i) {
     if (writer.Failed()) break;
@@ -183,50 +197,13 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     ctx.progress.SetProgressPos(0);
     ctx.progress.SetMessageText(T().reading);
 
-    base.path = basePath;
-    base.kind = dir.DIRKIND;
-    const int baseLoad = Load(baseWhich, base, false, load);
-    if (baseLoad == 0) continue;
-    if (baseLoad < 0) {
-      writer.Write(StrFormatS(T().baseError, PathForDisplay(basePath).c_str()));
-      ++outcome.openErrors;
-      continue;
-    }
-    ctx.progress.PumpMessages();
-    if (ctx.progress.CancelRequested()) {
-      outcome.stopped = true;
-      break;
-    }
+    if (!loadOne(base, baseWhich, basePath, T().baseError)) continue;
+    if (cancelled()) break;
     ctx.progress.SetFileTexts(PathForDisplay(basePath), PathForDisplay(otherPath));
-    other.path = otherPath;
-    other.kind = dir.DIRKIND;
-    const int otherLoad = Load(3 - baseWhich, other, false, load);
-    if (otherLoad == 0) continue;
-    if (otherLoad < 0) {
-      writer.Write(StrFormatS(T().otherError, PathForDisplay(otherPath).c_str()));
-      ++outcome.openErrors;
-      continue;
-    }
-    ctx.progress.PumpMessages();
-    if (ctx.progress.CancelRequested()) {
-      outcome.stopped = true;
-      break;
-    }
-    bool stopped = false;
-    outcome.output += engine.RunPass(mode, ctx.progress, base, other, false, stopped, writer);
-    if (stopped) {
-      outcome.stopped = true;
-      break;
-    }
-    outcome.lines += base.recordCount;
-    if (direction == 2) {
-      outcome.output += engine.RunPass(mode, ctx.progress, other, base, false, stopped, writer);
-      if (stopped) {
-        outcome.stopped = true;
-        break;
-      }
-      outcome.lines += other.recordCount;
-    }
+    if (!loadOne(other, 3 - baseWhich, otherPath, T().otherError)) continue;
+    if (cancelled()) break;
+    if (!pass(base, other)) break;
+    if (direction == 2 && !pass(other, base)) break;
   }
   outcome.files = i;
 
