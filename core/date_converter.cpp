@@ -131,6 +131,23 @@ bool CDateConverter::ParseDate(std::string_view text, ParsedDate& date) const {
     ReadYmd(r, date, 2, ".", ".");
     date.year = era->startYear + date.year - 1;
   } else if (first >= '1' && first <= '9') {
+    // The commonest forms, all digits where the numbers stand ("2024/03/05",
+    // "20240305"), read directly; the pattern reader gives the same values.
+    const auto digits = [&](std::size_t at, std::size_t n, int& out) {
+      int v = 0;
+      for (std::size_t i = at; i < at + n; ++i) {
+        if (!IsDigit(text[i])) return false;
+        v = v * 10 + (text[i] - '0');
+      }
+      out = v;
+      return true;
+    };
+    if (text.size() == 10 && text[4] == '/' && text[7] == '/' && digits(0, 4, date.year) &&
+        digits(5, 2, date.month) && digits(8, 2, date.day))
+      return IsValid(date);
+    if (text.size() == 8 && digits(0, 4, date.year) && digits(4, 2, date.month) && digits(6, 2, date.day))
+      return IsValid(date);
+    date = ParsedDate{};
     PatternReader r(text);
     if (text.find('/') != std::string_view::npos) {
       if (text.size() >= 8 && text.size() <= 10) {

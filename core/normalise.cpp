@@ -50,6 +50,75 @@ void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDate
   Normalise(field, flags, dates);
 }
 
+namespace {
+
+bool NeedsUpper(std::string_view v) {
+  for (char c : v) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if ((b >= 'a' && b <= 'z') || b >= 0x81) return true;
+  }
+  return false;
+}
+
+// v as a string of its own in scratch, unless it already is scratch.
+std::string& Own(std::string_view v, std::string& scratch) {
+  if (v.data() != scratch.data() || v.size() != scratch.size()) scratch.assign(v.data(), v.size());
+  return scratch;
+}
+
+}  // namespace
+
+std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f, const CDateConverter& dates,
+                                    std::string& scratch) {
+  static constexpr std::string_view kBlank = " ", kZero = "0";
+  if (v.empty()) {
+    if (f.nullMode == 0) return v;
+    if (f.nullMode == 1) v = kBlank;
+    else if (f.nullMode == 2) v = kZero;
+  }
+  if (f.delquot && !v.empty() && v.front() == '"' && v.back() == '"') v = v.size() == 1 ? v.substr(0, 0) : v.substr(1, v.size() - 2);
+  if (f.fore && !v.empty() && v.front() == ' ') {
+    const std::size_t n = v.find_first_not_of(' ');
+    v = n == std::string_view::npos ? kBlank : v.substr(n);
+  }
+  if (f.back && !v.empty() && v.back() == ' ') {
+    // The blank run must start on a character: a blank can be a trail byte.
+    std::size_t runStart = std::string_view::npos;
+    for (std::size_t i = 0; i < v.size(); i = NextChar(v, i)) {
+      if (v[i] == ' ') {
+        if (runStart == std::string_view::npos) runStart = i;
+      } else {
+        runStart = std::string_view::npos;
+      }
+    }
+    if (runStart != std::string_view::npos) v = runStart == 0 ? kBlank : v.substr(0, runStart);
+  }
+  if (f.zero && !v.empty() && v.front() == '0') {
+    const std::size_t n = v.find_first_not_of('0');
+    v = n == std::string_view::npos ? kZero : v.substr(n);
+  }
+  if (f.date && v.size() >= 8 && v.size() < 20) {
+    ParsedDate d;
+    if (dates.ParseDate(v, d)) {
+      std::string& s = Own(v, scratch);
+      dates.NormaliseDate(s);
+      v = s;
+    }
+  }
+  if (f.upper) {
+    if (NeedsUpper(v)) {
+      std::string& s = Own(v, scratch);
+      UpperMb(s);
+      v = s;
+    }
+  } else if (f.zenkakuUpper && v.find('\x82') != std::string_view::npos) {
+    std::string& s = Own(v, scratch);
+    ZenkakuUpper(s);
+    v = s;
+  }
+  return v;
+}
+
 void NormaliseField(std::string& field, const CAppOptions& options, const CDateConverter& dates) {
   NormaliseField(field, NormaliseFlags(options), dates);
 }
@@ -118,41 +187,32 @@ std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vect
   return out;
 }
 
-CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates)
-    : m_flags(options), m_dates(dates), m_inPlace(LeavesFieldsAsTheyAre(options)) {}
-
-bool CKeyBuilder::LeavesFieldsAsTheyAre(const CAppOptions& o) {
-  return o.NULL_ == 0 && o.DELQUOT == 0 && o.FORE == 0 && o.BACK == 0 && o.ZERO == 0 && o.DATE == 0 && o.UPP != 0 &&
-         o.ZENUPP != 0;
-}
+CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates) : m_flags(options), m_dates(dates) {}
 
 void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
                            const std::vector<std::int32_t>& keyColumns,
                            const std::vector<std::int32_t>& compareColumns, std::string_view separator,
                            std::string& key, std::string& compare) {
-  const auto build = [&](const auto& fields, auto& ordered) {
-    const auto* columns = &fields;
-    if (!file.columnOrder.empty()) {
-      Reorder(file.columnOrder, fields, ordered);
-      columns = &ordered;
-    }
-    if (allColumns) {
-      JoinAll(*columns, separator, key);
-      compare = key;
-      return;
-    }
-    Join(*columns, keyColumns, separator, key);
-    Join(*columns, compareColumns, separator, compare);
-  };
-  if (m_inPlace) {
-    // Nothing would change a field, so the fields are views into the record.
-    SplitFieldViews(record, file.columnCount, file.delimiter, m_views);
-    build(m_views, m_orderedViews);
+  // Fields stay views into the record; only a field a step rewrites gets its own
+  // buffer, so a steady run allocates nothing.
+  if (m_scratch.size() < static_cast<std::size_t>(file.columnCount > 0 ? file.columnCount : 0))
+    m_scratch.resize(static_cast<std::size_t>(file.columnCount));
+  std::size_t next = 0;
+  SplitFieldsWith(record, file.columnCount, file.delimiter, m_views, [this, &next](std::string_view& f) {
+    f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]);
+  });
+  const std::vector<std::string_view>* columns = &m_views;
+  if (!file.columnOrder.empty()) {
+    Reorder(file.columnOrder, m_views, m_orderedViews);
+    columns = &m_orderedViews;
+  }
+  if (allColumns) {
+    JoinAll(*columns, separator, key);
+    compare = key;
     return;
   }
-  SplitFieldsWith(record, file.columnCount, file.delimiter, m_fields,
-                  [this](std::string& f) { Normalise(f, m_flags, m_dates); });
-  build(m_fields, m_ordered);
+  Join(*columns, keyColumns, separator, key);
+  Join(*columns, compareColumns, separator, compare);
 }
 
 std::int32_t ColumnsAfterOrder(const CDataFile& file) {

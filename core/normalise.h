@@ -26,6 +26,11 @@ struct NormaliseFlags {
   bool delquot, fore, back, zero, date, upper, zenkakuUpper;
 };
 void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates);
+// The same normalisation without copying: the result is a view into field, into a
+// constant, or into scratch when a step rewrites characters (dates, case). Gives
+// exactly the text NormaliseField gives.
+std::string_view NormaliseFieldView(std::string_view field, const NormaliseFlags& flags, const CDateConverter& dates,
+                                    std::string& scratch);
 
 // The normaliser SplitFields calls for every field.
 class FieldNormaliser : public IFieldNormaliser {
@@ -60,14 +65,9 @@ class CKeyBuilder {
                 std::string_view separator, std::string& key, std::string& compare);
 
  private:
-  // Normalisation that can change nothing: fields are then read in place.
-  static bool LeavesFieldsAsTheyAre(const CAppOptions& options);
-
   const NormaliseFlags m_flags;
   const CDateConverter& m_dates;
-  const bool m_inPlace;
-  std::vector<std::string> m_fields;
-  std::vector<std::string> m_ordered;
+  std::vector<std::string> m_scratch;  // one per column, for rewritten fields
   std::vector<std::string_view> m_views;
   std::vector<std::string_view> m_orderedViews;
 };
