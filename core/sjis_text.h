@@ -172,9 +172,4 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
   }
 }
 
-// The fields of a record as views into it, with no normalisation.
-inline void SplitFieldViews(std::string_view line, int count, char delimiter, std::vector<std::string_view>& fields) {
-  SplitFieldsWith(line, count, delimiter, fields, [](std::string_view&) {});
-}
-
 }  // namespace tabulon

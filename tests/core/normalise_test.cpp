@@ -215,3 +215,19 @@ TEST(NormaliseFieldView, SameTextAsNormaliseField) {
 
 }  // namespace
 }  // namespace tabulon
+
+namespace tabulon {
+namespace {
+
+TEST(FieldNormaliser, SplitsWithNormalisedPadding) {
+  CAppOptions o;
+  o.NULL_ = 1;
+  o.UPP = 0;
+  o.FORE = 1;
+  const CDateConverter dates;
+  const FieldNormaliser normaliser(o, dates);
+  EXPECT_EQ(SplitFields(" a,,b", 4, ',', &normaliser), (std::vector<std::string>{"A", " ", "B", " "}));
+}
+
+}  // namespace
+}  // namespace tabulon
