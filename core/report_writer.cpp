@@ -1,7 +1,5 @@
 #include "core/report_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +8,7 @@
 
 #include "core/codec.h"
 #include "core/data_file.h"
+#include "core/file_io.h"
 #include "core/str_format.h"
 
 namespace tabulon {
@@ -77,17 +76,11 @@ bool CReportWriter::Open() {
   m_path = target->path;
   // The report is written beside the chosen file and takes its place when complete,
   // so a run that fails half-way never leaves a truncated report under that name.
-  struct stat st;
-  const bool isDirectory = ::stat(m_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  m_tempPath = m_path + ".tabulon-XXXXXX";
-  m_fd = isDirectory ? -1 : ::mkstemp(m_tempPath.data());
+  m_fd = CreateBeside(m_path, m_tempPath);
   if (m_fd < 0) {
     m_messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(m_path).c_str()));
     return false;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0666 & ~mask);
   return true;
 }
 
@@ -136,12 +129,10 @@ bool CReportWriter::Close() {
     m_fd = -1;
     return !m_failed;
   }
-  if (!m_failed && (::fsync(m_fd) != 0 && errno != EINVAL)) ReportWriteFailure();
-  if (::close(m_fd) != 0 && !m_failed) ReportWriteFailure();
+  const bool finished = FinishBeside(m_fd, m_tempPath, m_path, !m_failed);
   m_fd = -1;
-  if (!m_failed && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0) ReportWriteFailure();
-  if (m_failed) ::unlink(m_tempPath.c_str());
-  return !m_failed;
+  if (!finished) ReportWriteFailure();
+  return finished;
 }
 
 std::string CReportWriter::TimeStamp() {
