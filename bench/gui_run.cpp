@@ -84,6 +84,13 @@ int main(int argc, char** argv) {
   std::printf("to the view (MAXOUTNUM %d): %lld ms, view lines %lld, limit messages %d\n", app.options.MAXOUTNUM,
               static_cast<long long>(t.elapsed()), static_cast<long long>(frame->View()->LineCount()), answers.errors);
 
+  // Every result line into the view: tens of thousands of appended lines.
+  app.options.MAXOUTNUM = 65535;
+  t.restart();
+  frame->OnCommand(1040);
+  std::printf("to the view (MAXOUTNUM 65535): %lld ms, view lines %lld\n", static_cast<long long>(t.elapsed()),
+              static_cast<long long>(frame->View()->LineCount()));
+
   app.options.TOFILE = 1;
   t.restart();
   frame->OnCommand(1040);

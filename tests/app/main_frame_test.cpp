@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -370,6 +371,41 @@ class MainFrameTest : public QObject {
     QApplication::processEvents();
     QVERIFY(frame->width() <= 1280);  // the dialog bar does not force a wider window
     Screenshot(frame, QStringLiteral("sample-pair"));
+  }
+
+  void resultFileAndBarToggles() {
+    LoadPair("k1,a\r\nk2,b\r\n", "k1,a\r\n");
+    frame->Action(32781)->trigger();
+    QCOMPARE(app->options.TOFILE, 1);
+    QVERIFY(frame->Action(32781)->isChecked());
+    dialogs.result = ResultTarget{Path("result.txt").toStdString()};
+    Click(1040);
+    QVERIFY(ViewText().isEmpty());  // the report went to the file
+    std::ifstream in(Path("result.txt").toStdString(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    QVERIFY(bytes.str().find(Sjis("差異(00000002):(なし)\t[k2b]\t<なし>\r\n")) != std::string::npos);
+
+    const bool shown = frame->BarDock()->isVisible();
+    frame->Action(32791)->trigger();
+    QCOMPARE(frame->BarDock()->isVisible(), !shown);
+    QCOMPARE(frame->Action(32791)->isChecked(), !shown);
+  }
+
+  void choosingAFileClearsTheResultEvenWhenCancelled() {
+    frame->View()->Append(Sjis("古い結果\n"));
+    frame->View()->FlushPending();
+    messages.answers = {false};
+    frame->Action(1009)->trigger();  // keep the edits: nothing happens
+    QVERIFY(!ViewText().isEmpty());
+    messages.answers = {true};
+    frame->Action(1009)->trigger();  // discard, then Cancel in the file dialog
+    QVERIFY(ViewText().isEmpty());
+    Write(Path("chosen.csv"), "a\tb\r\n");
+    dialogs.dataFile = ChosenDataFile{Path("chosen.csv"), 2};
+    frame->Action(1013)->trigger();
+    QCOMPARE(app->fileB.kind, 2);
+    QCOMPARE(frame->Bar()->Field(1016)->text(), QStringLiteral("2"));
   }
 
   void dropDialogLooksRight() {
