@@ -312,8 +312,16 @@ void CMainFrame::ChooseFile(int which) {
   if (!chosen) return;
   file.path = ToNative(chosen->path);
   file.kind = chosen->kind;
+  LoadFile(which);
+}
+
+void CMainFrame::LoadFile(int which) {
+  CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
   LoadContext load{m_app.options, m_app.Messages(), this};
-  Load(which, file, true, load);
+  // The loader itself says nothing of a file it cannot open; a user who chose the
+  // file is told here.
+  if (Load(which, file, true, load) == -1)
+    m_app.Messages().Error(StrFormatS(S("%s ファイルがオープン出来ませんでした。"), PathForDisplay(file.path).c_str()));
 }
 
 void CMainFrame::ShowFile(int which) {
@@ -350,9 +358,8 @@ void CMainFrame::StartProgram(const QString& program, const QString& path) {
 }
 
 void CMainFrame::Reload() {
-  LoadContext load{m_app.options, m_app.Messages(), this};
-  if (!m_app.fileA.path.empty()) Load(1, m_app.fileA, true, load);
-  if (!m_app.fileB.path.empty()) Load(2, m_app.fileB, true, load);
+  if (!m_app.fileA.path.empty()) LoadFile(1);
+  if (!m_app.fileB.path.empty()) LoadFile(2);
 }
 
 void CMainFrame::ReleaseFiles() {
@@ -507,8 +514,7 @@ void CMainFrame::DropFiles(const QStringList& paths) {
     CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
     file.path = ToNative(path);
     file.kind = dialog.format;
-    LoadContext load{m_app.options, m_app.Messages(), this};
-    Load(which, file, true, load);
+    LoadFile(which);
   }
 }
 

@@ -72,6 +72,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
 
   bool ConfirmDiscard();
   void ChooseFile(int which);
+  // Loads data file which (1 A, 2 B) with column counting; says so when it cannot.
+  void LoadFile(int which);
   void ShowFile(int which);
   void Extract(int mode);
   void ToggleSimple();

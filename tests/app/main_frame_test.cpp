@@ -288,6 +288,13 @@ class MainFrameTest : public QObject {
     QVERIFY(!frame->View()->IsModified());
   }
 
+  void aFileThatCannotBeOpenedIsReported() {
+    dialogs.dataFile = ChosenDataFile{Path("missing.csv"), 0};
+    frame->Action(1009)->trigger();
+    QCOMPARE(messages.errors, QStringList{Path("missing.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
+    QVERIFY(frame->Bar()->Field(1005)->text().isEmpty());
+  }
+
   void releaseClearsFieldsAndRefusesExtraction() {
     LoadPair("a\r\n", "b\r\n");
     frame->Action(32824)->trigger();
