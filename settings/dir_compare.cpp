@@ -66,16 +66,26 @@ std::u32string Folded(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The dialog's copies and the options they copy, in one list for both directions.
+template <typename Values, typename Options, typename Copy>
+void EachCopy(Values& v, Options& o, Copy&& copy) {
+  copy(v.TOFILE, o.TOFILE);
+  copy(v.INF, o.INF);
+  copy(v.DIFDISP, o.DIFDISP);
+  copy(v.NONDISP, o.NONDISP);
+  copy(v.LINE, o.LINE);
+  copy(v.EXPENT, o.EXPENT);
+  copy(v.EXECMODE, o.EXECMODE);
+  copy(v.ONMEMORY, o.ONMEMORY);
+}
+
+}  // namespace
+
 DirRunValues DirRunValues::From(const CAppOptions& o) {
   DirRunValues v;
-  v.TOFILE = o.TOFILE;
-  v.INF = o.INF;
-  v.DIFDISP = o.DIFDISP;
-  v.NONDISP = o.NONDISP;
-  v.LINE = o.LINE;
-  v.EXPENT = o.EXPENT;
-  v.EXECMODE = o.EXECMODE;
-  v.ONMEMORY = o.ONMEMORY;
+  EachCopy(v, o, [](auto& value, const auto& option) { value = option; });
   return v;
 }
 
@@ -115,15 +125,8 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     ctx.messages.Error(*failure);
     return outcome;
   }
-  o.TOFILE = values.TOFILE;
+  EachCopy(values, o, [](const auto& value, auto& option) { option = value; });
   o.SIMPLE = 1;
-  o.INF = values.INF;
-  o.DIFDISP = values.DIFDISP;
-  o.NONDISP = values.NONDISP;
-  o.LINE = values.LINE;
-  o.EXPENT = values.EXPENT;
-  o.EXECMODE = values.EXECMODE;
-  o.ONMEMORY = values.ONMEMORY;
   if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
   if (ctx.window) ctx.window->ShowOptionBoxes();
   o.DATACOL = AllColumnsText();
