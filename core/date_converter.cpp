@@ -77,13 +77,6 @@ bool IsValid(const ParsedDate& d) {
          d.second >= 0 && d.second <= 59;
 }
 
-// Character-aware search for a Shift-JIS substring.
-bool ContainsMb(std::string_view text, std::string_view needle) {
-  for (std::size_t i = 0; i + needle.size() <= text.size(); i = NextChar(text, i))
-    if (text.compare(i, needle.size(), needle) == 0) return true;
-  return false;
-}
-
 }  // namespace
 
 CDateConverter::CDateConverter() : m_nen(Sjis("年")), m_tsuki(Sjis("月")), m_hi(Sjis("日")) {
@@ -161,7 +154,8 @@ bool CDateConverter::ParseDate(std::string_view text, ParsedDate& date) const {
       }
     } else if (text.find('.') != std::string_view::npos) {
       ReadYmd(r, date, 4, ".", ".");
-    } else if (ContainsMb(text, m_nen) && ContainsMb(text, m_tsuki) && ContainsMb(text, m_hi)) {
+    } else if (FindMb(text, m_nen) != std::string_view::npos && FindMb(text, m_tsuki) != std::string_view::npos &&
+               FindMb(text, m_hi) != std::string_view::npos) {
       ReadYmd(r, date, 4, m_nen, m_tsuki, m_hi);
     } else if (text.size() == 8) {
       ReadYmd(r, date, 4, "", "");

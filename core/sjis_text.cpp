@@ -42,6 +42,12 @@ std::int64_t FindCharMb(std::string_view text, char ch, std::int64_t from) {
   return -1;
 }
 
+std::size_t FindMb(std::string_view text, std::string_view needle) {
+  for (std::size_t i = 0; i + needle.size() <= text.size(); i = NextChar(text, i))
+    if (text.compare(i, needle.size(), needle) == 0) return i;
+  return std::string_view::npos;
+}
+
 int CompareMb(std::string_view a, std::string_view b) {
   const std::size_t na = a.size(), nb = b.size();
   // Equal ASCII prefixes are single characters on both sides; skip them quickly.

@@ -33,6 +33,10 @@ inline std::size_t NextChar(std::string_view text, std::size_t pos) {
 // or when from is outside the text. Trail bytes never match.
 std::int64_t FindCharMb(std::string_view text, char ch, std::int64_t from = 0);
 
+// First position of needle in text, starting on a character (trail bytes never start
+// a match); npos when absent.
+std::size_t FindMb(std::string_view text, std::string_view needle);
+
 // The key order: characters compared as values (lead*256+trail, or the byte), end = 0.
 int CompareMb(std::string_view a, std::string_view b);
 

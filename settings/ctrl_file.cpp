@@ -28,13 +28,6 @@ const Texts& T() {
   return texts;
 }
 
-// Character-aware substring search; npos when absent.
-std::size_t FindMb(std::string_view text, std::string_view needle) {
-  for (std::size_t i = 0; i + needle.size() <= text.size(); i = NextChar(text, i))
-    if (text.compare(i, needle.size(), needle) == 0) return i;
-  return std::string_view::npos;
-}
-
 // The keyword a prepared line sets: the first of the table that starts the line,
 // else the first that occurs anywhere in it. Sets at to where it stands.
 const OptionDef* FindKeyword(std::string_view line, std::size_t& at) {

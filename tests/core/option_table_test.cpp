@@ -128,7 +128,6 @@ TEST(OptionTable, EveryOptionReachesItsOwnField) {
   CDirOptions dir;
   OptionRefs refs{options, a, b, dir};
   std::set<const void*> seen;
-  int n = 0;
   for (const OptionDef& d : OptionTable()) {
     SCOPED_TRACE(d.name);
     const void* field = d.intField ? static_cast<const void*>(d.intField(refs))
@@ -139,7 +138,6 @@ TEST(OptionTable, EveryOptionReachesItsOwnField) {
     EXPECT_EQ(d.stringField != nullptr, d.type == OptType::String);
     EXPECT_EQ(d.listField != nullptr, d.type == OptType::List);
     EXPECT_EQ(FindOption(d.name), &d);
-    ++n;
   }
   EXPECT_EQ(FindOption("KIND1")->intField(refs), &a.kind);
   EXPECT_EQ(FindOption("SORT2")->listField(refs), &b.columnOrder);
