@@ -15,43 +15,6 @@ NormaliseFlags::NormaliseFlags(const CAppOptions& o)
 
 namespace {
 
-// The steps themselves, inlined into the key builder's split loop.
-__attribute__((always_inline)) inline void Normalise(std::string& field, const NormaliseFlags& f,
-                                                      const CDateConverter& dates) {
-  // Runs for every field of both files: each step first looks at the one or two bytes
-  // that decide whether it can change anything.
-  if (field.empty()) {
-    if (f.nullMode == 0) return;  // kept empty, and nothing else applies
-    if (f.nullMode == 1) field = " ";
-    else if (f.nullMode == 2) field = "0";
-  }
-  if (f.delquot && !field.empty() && field.front() == '"' && field.back() == '"') StripQuotePair(field);
-  if (f.fore && !field.empty() && field.front() == ' ') {
-    TrimLeadingChar(field, ' ');
-    if (field.empty()) field = " ";
-  }
-  if (f.back && !field.empty() && field.back() == ' ') {
-    TrimTrailingBlanks(field);
-    if (field.empty()) field = " ";
-  }
-  if (f.zero && !field.empty() && field.front() == '0') {
-    TrimLeadingChar(field, '0');
-    if (field.empty()) field = "0";
-  }
-  if (f.date && field.size() >= 8 && field.size() < 20) dates.NormaliseDate(field);
-  if (f.upper) UpperMb(field);
-  // After UpperMb no full-width small letter is left, so ZenkakuUpper would change nothing.
-  else if (f.zenkakuUpper) ZenkakuUpper(field);
-}
-
-}  // namespace
-
-void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates) {
-  Normalise(field, flags, dates);
-}
-
-namespace {
-
 bool NeedsUpper(std::string_view v) {
   for (char c : v) {
     const unsigned char b = static_cast<unsigned char>(c);
@@ -82,15 +45,7 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
     v = n == std::string_view::npos ? kBlank : v.substr(n);
   }
   if (f.back && !v.empty() && v.back() == ' ') {
-    // The blank run must start on a character: a blank can be a trail byte.
-    std::size_t runStart = std::string_view::npos;
-    for (std::size_t i = 0; i < v.size(); i = NextChar(v, i)) {
-      if (v[i] == ' ') {
-        if (runStart == std::string_view::npos) runStart = i;
-      } else {
-        runStart = std::string_view::npos;
-      }
-    }
+    const std::size_t runStart = TrailingBlanksStart(v);
     if (runStart != std::string_view::npos) v = runStart == 0 ? kBlank : v.substr(0, runStart);
   }
   if (f.zero && !v.empty() && v.front() == '0') {
@@ -117,6 +72,12 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
     v = s;
   }
   return v;
+}
+
+void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates) {
+  std::string scratch;
+  // The view may point into field itself, so it is copied out before field changes.
+  field = std::string(NormaliseFieldView(field, flags, dates, scratch));
 }
 
 void NormaliseField(std::string& field, const CAppOptions& options, const CDateConverter& dates) {

@@ -186,17 +186,22 @@ void TrimLeadingChar(std::string& text, char ch) {
   if (i) text.erase(0, i);
 }
 
-void TrimTrailingBlanks(std::string& text) {
-  // Without a blank as its last byte the text has no trailing blank to remove.
-  if (text.empty() || text.back() != ' ') return;
-  std::size_t runStart = std::string::npos;
+std::size_t TrailingBlanksStart(std::string_view text) {
+  // Without a blank as its last byte the text has no trailing blank run.
+  if (text.empty() || text.back() != ' ') return std::string_view::npos;
+  std::size_t runStart = std::string_view::npos;
   for (std::size_t i = 0; i < text.size(); i = NextChar(text, i)) {
     if (text[i] == ' ') {
-      if (runStart == std::string::npos) runStart = i;
+      if (runStart == std::string_view::npos) runStart = i;
     } else {
-      runStart = std::string::npos;
+      runStart = std::string_view::npos;
     }
   }
+  return runStart;
+}
+
+void TrimTrailingBlanks(std::string& text) {
+  const std::size_t runStart = TrailingBlanksStart(text);
   if (runStart != std::string::npos) text.resize(runStart);
 }
 

@@ -73,6 +73,8 @@ std::vector<std::string> SplitFields(std::string_view line, int count, char deli
 void TrimLeadingChar(std::string& text, char ch);
 // Removes the run of half-width blanks at the end (full-width blanks and TABs stay).
 void TrimTrailingBlanks(std::string& text);
+// Where that run starts (on a character: a blank can be a trail byte); npos for none.
+std::size_t TrailingBlanksStart(std::string_view text);
 // Removes one surrounding pair of double quotes; a lone quote becomes empty.
 void StripQuotePair(std::string& text);
 // a-z to A-Z, and every two-byte character through the Unicode simple upper-case

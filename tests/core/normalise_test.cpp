@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "support/fakes.h"
@@ -177,39 +175,6 @@ TEST(CheckColumnLists, RefusesColumnsOutsideEitherFile) {
     EXPECT_EQ(CheckColumnLists(options, a, b, messages), c.ok);
     if (c.ok) EXPECT_TRUE(messages.errors.empty());
     else EXPECT_EQ(messages.errors, std::vector<std::string>{c.message});
-  }
-}
-
-}  // namespace
-}  // namespace tabulon
-
-namespace tabulon {
-namespace {
-
-// The key builder normalises fields as views; it must give exactly what
-// NormaliseField gives, for every option combination.
-TEST(NormaliseFieldView, SameTextAsNormaliseField) {
-  const std::string pieces[] = {" ", "0", "\"", "a", "Z", "\x82\xA0", "\x82\x81", "\x81\x20", "2020/01/05",
-                                "H01.02.03", "\xB1", "1", "-", "\t"};
-  const CDateConverter dates;
-  std::mt19937 rng(17);
-  std::string scratch;
-  for (int round = 0; round < 20000; ++round) {
-    CAppOptions o;
-    o.NULL_ = static_cast<int>(rng() % 4);
-    o.DELQUOT = rng() % 2;
-    o.FORE = rng() % 2;
-    o.BACK = rng() % 2;
-    o.ZERO = rng() % 2;
-    o.DATE = rng() % 2;
-    o.UPP = rng() % 2;
-    o.ZENUPP = rng() % 2;
-    std::string field;
-    for (int n = static_cast<int>(rng() % 5); n > 0; --n) field += pieces[rng() % std::size(pieces)];
-    std::string want = field;
-    NormaliseField(want, o, dates);
-    const NormaliseFlags flags(o);
-    ASSERT_EQ(std::string(NormaliseFieldView(field, flags, dates, scratch)), want) << testing::PrintToString(field);
   }
 }
 
