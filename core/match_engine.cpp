@@ -28,22 +28,27 @@ std::int32_t ProgressStep(std::int32_t records) { return records > 100 ? records
 CMatchEngine::CMatchEngine(EngineContext& ctx) : m_ctx(ctx) {}
 
 bool CMatchEngine::IsException(std::string_view value) {
+  PrepareExceptions();
+  return Excepted(value);
+}
+
+void CMatchEngine::PrepareExceptions() {
   const std::string& expent = m_ctx.options.EXPENT;
-  if (expent.empty()) return false;
-  if (expent != m_exceptionSource || m_exceptions.empty()) {
-    m_exceptionSource = expent;
-    m_exceptions.clear();
-    std::int64_t p = 0;
-    for (;;) {
-      const std::int64_t d = FindCharMb(expent, ',', p);
-      const std::string_view entry = std::string_view(expent).substr(
-          static_cast<std::size_t>(p), d < 0 ? std::string_view::npos : static_cast<std::size_t>(d - p));
-      const bool wildcard = FindCharMb(entry, '?') >= 0 || FindCharMb(entry, '*') >= 0;
-      m_exceptions.push_back({std::string(entry), wildcard});
-      if (d < 0) break;
-      p = d + 1;
-    }
+  m_exceptions.clear();
+  if (expent.empty()) return;
+  std::int64_t p = 0;
+  for (;;) {
+    const std::int64_t d = FindCharMb(expent, ',', p);
+    const std::string_view entry = std::string_view(expent).substr(
+        static_cast<std::size_t>(p), d < 0 ? std::string_view::npos : static_cast<std::size_t>(d - p));
+    const bool wildcard = FindCharMb(entry, '?') >= 0 || FindCharMb(entry, '*') >= 0;
+    m_exceptions.push_back({std::string(entry), wildcard});
+    if (d < 0) break;
+    p = d + 1;
   }
+}
+
+bool CMatchEngine::Excepted(std::string_view value) const {
   for (const Exception& e : m_exceptions) {
     if (e.wildcard ? WildcardMatch(e.text, value) : CompareMb(e.text, value) == 0) return true;
   }
@@ -114,6 +119,7 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
   }
   const bool simple = o.SIMPLE != 0;
   const bool onMemory = o.ONMEMORY != 0;
+  PrepareExceptions();  // once per pass: the test runs for every record
   CKeyBuilder builder(o, m_ctx.dates);
   std::string key, compare;
 
@@ -193,11 +199,11 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
       if (p.comment) continue;
       if (simple) {
         p.compare.clear();
-        p.excepted = IsException(r);
+        p.excepted = Excepted(r);
         keys[count] = r;
       } else {
         builder.BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, p.key, p.compare);
-        p.excepted = IsException(p.compare);
+        p.excepted = Excepted(p.compare);
         keys[count] = p.key;
       }
     }
@@ -236,7 +242,7 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
         line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
                                          CReportWriter::InfoPart(o, p.record, baseKey, {}, {}, true));
       } else {
-        if (IsException(e->Compare())) {
+        if (Excepted(e->Compare())) {
           ++hidden;
           continue;
         }

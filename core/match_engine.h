@@ -63,10 +63,12 @@ class CMatchEngine {
     bool wildcard;
   };
   bool IsComment(std::string_view record) const;
+  // The EXPENT entries, cut once; Excepted tests a value against them.
+  void PrepareExceptions();
+  bool Excepted(std::string_view value) const;
 
   EngineContext& m_ctx;
   CKeyTable m_table;
-  std::string m_exceptionSource;
   std::vector<Exception> m_exceptions;
 };
 
