@@ -75,7 +75,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   const CDateConverter dates;
 
   if (directoryRun) {
-    DirRunContext ctx{options, dir, fileA, fileB, dates, messages, progress, view, &target};
+    DirRunContext ctx{{options, fileA, fileB, dates, messages, progress, view, &target}, dir};
     const DirRunOutcome outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
     if (!outcome.ran || outcome.failed) return 2;
     // A file that cannot be opened, a missing counterpart included, counts as reported.

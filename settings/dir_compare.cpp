@@ -112,10 +112,11 @@ std::vector<std::string> ListMatchingFiles(const std::string& directory, const s
   return paths;
 }
 
-DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& ctx) {
+DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& run) {
   DirRunOutcome outcome;
+  EngineContext& ctx = run.engine;
   CAppOptions& o = ctx.options;
-  const CDirOptions& dir = ctx.dir;
+  const CDirOptions& dir = run.dir;
   const std::string* failure = dir.DIRSEARCH1.empty()             ? &T().noDirA
                                : dir.DIRSEARCH2.empty()           ? &T().noDirB
                                : dir.DIRSEARCH1 == dir.DIRSEARCH2 ? &T().sameDirs
@@ -128,10 +129,10 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   EachCopy(values, o, [](const auto& value, auto& option) { option = value; });
   o.SIMPLE = 1;
   if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
-  if (ctx.window) ctx.window->ShowOptionBoxes();
+  if (run.window) run.window->ShowOptionBoxes();
   o.DATACOL = AllColumnsText();
   o.KEYCOL = AllColumnsText();
-  if (ctx.window) ctx.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);
+  if (run.window) run.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);
 
   CReportWriter writer(o, ctx.view, ctx.chooser, ctx.messages);
   if (!writer.Open()) return outcome;
@@ -152,10 +153,8 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
 
   const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE));
   const int n = static_cast<int>(files.size());
-  LoadContext load{o, ctx.messages, ctx.window, ctx.availableMemory};
-  EngineContext engineContext{o, ctx.fileA, ctx.fileB, ctx.dates, ctx.messages, ctx.progress, ctx.view, ctx.chooser,
-                              ctx.screenSaver};
-  CMatchEngine engine(engineContext);
+  LoadContext load{o, ctx.messages, run.window, run.availableMemory};
+  CMatchEngine engine(ctx);
   const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
   // Loads one file of the pair: true when loaded; false skips the pair (declined, or
   // it could not be opened and the report says so).
@@ -212,7 +211,7 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
 
   ctx.fileA.Release();
   ctx.fileB.Release();
-  if (ctx.window) ctx.window->ShowFilesReleased();
+  if (run.window) run.window->ShowFilesReleased();
   if (screenOff) ctx.screenSaver->Restore();
   const std::string end = CReportWriter::TimeStamp();
   const std::string summary =

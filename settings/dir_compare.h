@@ -10,6 +10,7 @@
 #include "core/app_options.h"
 #include "core/data_file.h"
 #include "core/date_converter.h"
+#include "core/match_engine.h"
 #include "core/ports.h"
 
 namespace tabulon {
@@ -23,19 +24,13 @@ struct DirRunValues {
   static DirRunValues From(const CAppOptions& options);
 };
 
+// What a run needs besides what every match needs: the directory settings, the main
+// window's fields, and the memory figure for the loads.
 struct DirRunContext {
-  CAppOptions& options;
+  EngineContext engine;
   CDirOptions& dir;
-  CDataFile& fileA;
-  CDataFile& fileB;
-  const CDateConverter& dates;
-  IMessagePort& messages;
-  IProgressPort& progress;
-  IResultText& view;
-  IResultFileChooser* chooser = nullptr;
-  IScreenSaver* screenSaver = nullptr;
   IMainWindowPort* window = nullptr;
-  std::uint64_t (*availableMemory)() = nullptr;
+  std::uint64_t (*availableMemory)() = nullptr;  // nullptr: the system's figure
 };
 
 struct DirRunOutcome {

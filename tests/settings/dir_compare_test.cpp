@@ -35,7 +35,7 @@ class DirTest : public test::TempDirTest {
   test::RecordingProgress progress;
   test::StringView view;
   test::RecordingWindow window;
-  DirRunContext ctx{options, dir, a, b, dates, messages, progress, view, nullptr, nullptr, &window};
+  DirRunContext ctx{{options, a, b, dates, messages, progress, view}, dir, &window};
   DirRunOutcome outcome;
 };
 
