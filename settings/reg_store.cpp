@@ -19,14 +19,29 @@ bool Applies(RegRule rule, const CAppOptions& o) {
   return false;
 }
 
+// A 32-bit value as the four little-endian bytes a double word and Mode1 are, and back.
+std::string LittleEndian(std::int32_t value) {
+  const std::uint32_t u = static_cast<std::uint32_t>(value);
+  return {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
+}
+
+std::int32_t FromLittleEndian(std::string_view bytes) {
+  std::uint32_t u = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) u = u << 8 | static_cast<unsigned char>(bytes[i]);
+  return static_cast<std::int32_t>(u);
+}
+
 }  // namespace
 
+std::optional<StoredValue> CRegStore::Fetch(const std::string& name) {
+  std::optional<StoredValue> v = m_backend.Get(name);
+  m_result = v ? kOk : kMissing;
+  return v;
+}
+
 bool CRegStore::ReadInt(const std::string& name, std::int32_t& option) {
-  const std::optional<StoredValue> v = m_backend.Get(name);
-  if (!v) {
-    m_result = kMissing;
-    return false;
-  }
+  const std::optional<StoredValue> v = Fetch(name);
+  if (!v) return false;
   std::int32_t value = 0;
   if (v->kind == StoredValue::Kind::Bytes) {
     // Four raw bytes are a double word; any other size is not an integer.
@@ -34,9 +49,7 @@ bool CRegStore::ReadInt(const std::string& name, std::int32_t& option) {
       m_result = kCannotRead;
       return false;
     }
-    std::uint32_t u = 0;
-    for (int i = 3; i >= 0; --i) u = u << 8 | static_cast<unsigned char>(v->data[static_cast<std::size_t>(i)]);
-    value = static_cast<std::int32_t>(u);
+    value = FromLittleEndian(v->data);
   } else {
     const char* first = v->data.data();
     const char* last = first + v->data.size();
@@ -52,11 +65,8 @@ bool CRegStore::ReadInt(const std::string& name, std::int32_t& option) {
 }
 
 bool CRegStore::ReadString(const std::string& name, std::string& option) {
-  const std::optional<StoredValue> v = m_backend.Get(name);
-  if (!v) {
-    m_result = kMissing;
-    return false;
-  }
+  const std::optional<StoredValue> v = Fetch(name);
+  if (!v) return false;
   std::string bytes;
   if (v->kind == StoredValue::Kind::Bytes) {
     bytes = v->data;
@@ -75,22 +85,16 @@ bool CRegStore::ReadString(const std::string& name, std::string& option) {
 }
 
 bool CRegStore::ReadPath(const std::string& name, std::string& option) {
-  const std::optional<StoredValue> v = m_backend.Get(name);
-  if (!v) {
-    m_result = kMissing;
-    return false;
-  }
+  const std::optional<StoredValue> v = Fetch(name);
+  if (!v) return false;
   option = v->data.substr(0, v->data.find('\0'));
   m_result = kOk;
   return true;
 }
 
 bool CRegStore::ReadBinary(const std::string& name, void* buffer, std::size_t size) {
-  const std::optional<StoredValue> v = m_backend.Get(name);
-  if (!v) {
-    m_result = kMissing;
-    return false;
-  }
+  const std::optional<StoredValue> v = Fetch(name);
+  if (!v) return false;
   if (v->kind != StoredValue::Kind::Bytes || v->data.size() > size) {
     m_result = kCannotRead;
     return false;
@@ -132,15 +136,9 @@ void CRegStore::LoadAll(OptionRefs& refs) {
         else ReadString(def->regName, *def->stringField(refs));
         break;
       case OptType::Binary: {
-        unsigned char bytes[4];
-        std::int32_t* field = def->intField(refs);
-        std::uint32_t u = static_cast<std::uint32_t>(*field);
-        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(u >> (8 * i));
-        if (ReadBinary(def->regName, bytes, 4)) {
-          u = 0;
-          for (int i = 3; i >= 0; --i) u = u << 8 | bytes[i];
-          *field = static_cast<std::int32_t>(u);
-        }
+        // A shorter stored value fills only its first bytes, as a registry read does.
+        std::string bytes = LittleEndian(*def->intField(refs));
+        if (ReadBinary(def->regName, bytes.data(), bytes.size())) *def->intField(refs) = FromLittleEndian(bytes);
         break;
       }
       case OptType::List: break;
@@ -159,10 +157,8 @@ void CRegStore::SaveAll(OptionRefs& refs) {
         else WriteString(def->regName, *def->stringField(refs));
         break;
       case OptType::Binary: {
-        const std::uint32_t u = static_cast<std::uint32_t>(*def->intField(refs));
-        const unsigned char bytes[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                                        static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
-        WriteBinary(def->regName, bytes, 4);
+        const std::string bytes = LittleEndian(*def->intField(refs));
+        WriteBinary(def->regName, bytes.data(), bytes.size());
         break;
       }
       case OptType::List: break;

@@ -59,6 +59,9 @@ class CRegStore {
   int LastResult() const { return m_result; }
 
  private:
+  // The stored value, setting the result code to missing when there is none.
+  std::optional<StoredValue> Fetch(const std::string& name);
+
   ISettingsBackend& m_backend;
   int m_result = kOk;
 };
