@@ -235,6 +235,21 @@ std::optional<std::string> Utf16ToSjis(std::u16string_view utf16) {
   return out;
 }
 
+std::u32string Utf8CodePoints(std::string_view utf8) {
+  std::u32string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const char32_t cp = NextUtf8(utf8, i);
+    if (cp == kNone) {
+      out.push_back(static_cast<unsigned char>(utf8[start]));
+      i = start + 1;
+    } else {
+      out.push_back(cp);
+    }
+  }
+  return out;
+}
+
 std::string Sjis(std::string_view utf8Literal) {
   std::string out;
   for (std::size_t i = 0; i < utf8Literal.size();) {

@@ -20,6 +20,10 @@ std::u16string SjisToUtf16(std::string_view sjis);
 std::optional<std::string> Utf8ToSjis(std::string_view utf8);
 std::optional<std::string> Utf16ToSjis(std::u16string_view utf16);
 
+// The code points of UTF-8 text; a byte that starts no valid sequence stands for
+// itself (as a code point of that value), so nothing is dropped.
+std::u32string Utf8CodePoints(std::string_view utf8);
+
 // For the program's own Japanese literals, written in UTF-8 in the source. A literal
 // that cannot be carried is a programming error; it comes out with "?" in its place.
 std::string Sjis(std::string_view utf8Literal);

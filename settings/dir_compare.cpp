@@ -33,34 +33,11 @@ const Texts& T() {
 
 const std::string kSeparator = "# " + std::string(64, '-') + "\n";
 
-// UTF-8 to code points with ASCII letters folded to lower case; bytes that are not
-// UTF-8 stand for themselves.
+// Code points with ASCII letters folded to lower case, as the listing compares them.
 std::u32string Folded(const std::string& text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    char32_t cp = b;
-    std::size_t len = 1;
-    if (b >= 0xC2 && b <= 0xF4) {
-      const std::size_t want = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-      if (i + want <= text.size()) {
-        cp = b & (want == 2 ? 0x1F : want == 3 ? 0x0F : 0x07);
-        len = want;
-        for (std::size_t k = 1; k < want; ++k) {
-          const unsigned char c = static_cast<unsigned char>(text[i + k]);
-          if ((c & 0xC0) != 0x80) {
-            cp = b;
-            len = 1;
-            break;
-          }
-          cp = cp << 6 | (c & 0x3F);
-        }
-      }
-    }
+  std::u32string out = Utf8CodePoints(text);
+  for (char32_t& cp : out)
     if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
-    out.push_back(cp);
-    i += len;
-  }
   return out;
 }
 
