@@ -74,13 +74,10 @@ struct DataFileLoader {
   bool onMemory;
   bool count;  // compute the column count
 
-  void Take(std::string_view line) {
-    if (count) {
-      const int fields = CountFields(line, file.delimiter);
-      if (fields > file.columnCount) file.columnCount = fields;
-    } else {
-      file.columnCount = 1;
-    }
+  // Counts one record of the given number of fields.
+  void Count(int fields) {
+    if (!count) file.columnCount = 1;
+    else if (fields > file.columnCount) file.columnCount = fields;
     ++file.recordCount;
   }
 
@@ -123,12 +120,7 @@ struct DataFileLoader {
     std::size_t len = end - start;
     if (endedByLf && len > 0 && base[end - 1] == '\r') --len;
     if (len == 0) return;  // empty lines are neither counted nor kept
-    if (count) {
-      if (fields > file.columnCount) file.columnCount = fields;
-    } else {
-      file.columnCount = 1;
-    }
-    ++file.recordCount;
+    Count(fields);
     file.m_kept.push_back({start, len});
   }
 
@@ -189,7 +181,7 @@ struct DataFileLoader {
     std::string_view line;
     while (reader.Next(line)) {
       if (line.empty()) continue;
-      Take(line);
+      Count(count ? CountFields(line, file.delimiter) : 1);
       if (file.recordCount <= kKeptWithoutMemory) {
         file.m_kept.push_back({file.m_some.size(), line.size()});
         file.m_some.append(line);

@@ -56,10 +56,7 @@ CReportWriter::CReportWriter(const CAppOptions& options, IResultText& view, IRes
 
 CReportWriter::~CReportWriter() {
   // A writer dropped without Close leaves the chosen file as it was.
-  if (m_fd >= 0 && !m_standardOutput) {
-    ::close(m_fd);
-    ::unlink(m_tempPath.c_str());
-  }
+  if (m_fd >= 0 && !m_standardOutput) FinishBeside(m_fd, m_tempPath, m_path, false);
 }
 
 bool CReportWriter::Open() {
