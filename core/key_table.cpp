@@ -166,8 +166,13 @@ const KeyEntry* CKeyTable::Search(std::string_view key) const {
   // Keys all differ: the one entry equal to key, found among those that share its
   // prefix, in a dense array that keeps most probes in the cache.
   const std::uint64_t* first = m_prefixes.data();
+  return MatchFrom(std::lower_bound(first, first + m_prefixes.size(), prefix), key, prefix);
+}
+
+const KeyEntry* CKeyTable::MatchFrom(const std::uint64_t* p, std::string_view key, std::uint64_t prefix) const {
+  const std::uint64_t* first = m_prefixes.data();
   const std::uint64_t* last = first + m_prefixes.size();
-  for (const std::uint64_t* p = std::lower_bound(first, last, prefix); p != last && *p == prefix; ++p) {
+  for (; p != last && *p == prefix; ++p) {
     const KeyEntry& e = m_entries[static_cast<std::size_t>(p - first)];
     if (CompareMb(key, e.Key()) == 0) return &e;
   }
@@ -206,16 +211,7 @@ void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, cons
   for (std::size_t q = 0; q < count; ++q)
     if (base[q] != first + n && *base[q] == prefix[q])
       __builtin_prefetch(m_entries[static_cast<std::size_t>(base[q] - first)].data);
-  for (std::size_t q = 0; q < count; ++q) {
-    found[q] = nullptr;
-    for (const std::uint64_t* p = base[q]; p != first + n && *p == prefix[q]; ++p) {
-      const KeyEntry& e = m_entries[static_cast<std::size_t>(p - first)];
-      if (CompareMb(keys[q], e.Key()) == 0) {
-        found[q] = &e;
-        break;
-      }
-    }
-  }
+  for (std::size_t q = 0; q < count; ++q) found[q] = MatchFrom(base[q], keys[q], prefix[q]);
 }
 
 const KeyEntry* CKeyTable::BinarySearch(std::string_view key, std::uint64_t prefix) const {

@@ -70,6 +70,8 @@ class CKeyTable {
   static void QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi);
   void BuildIndex();
   const KeyEntry* BinarySearch(std::string_view key, std::uint64_t prefix) const;
+  // The entry equal to key among those from p on that share its prefix.
+  const KeyEntry* MatchFrom(const std::uint64_t* p, std::string_view key, std::uint64_t prefix) const;
 
   PodVector<KeyEntry> m_entries;
   std::vector<PageBuffer> m_blocks;  // never moved, so entries point into them
