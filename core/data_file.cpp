@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "core/codec.h"
 #include "core/sjis_text.h"
@@ -27,6 +28,7 @@ void CDataFile::ClearKept() {
   m_some.clear();
   m_some.shrink_to_fit();
   m_base = nullptr;
+  m_heldWhole = false;
 }
 
 void CDataFile::Release() {
@@ -36,14 +38,46 @@ void CDataFile::Release() {
   path.clear();
 }
 
+CDataFile::Identity CDataFile::IdentityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec),
+          static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+void CDataFile::ReportReadProblem(const std::string& format) {
+  m_readFailed = true;
+  if (m_messages) m_messages->Error(StrFormatS(format, PathForDisplay(path).c_str()));
+}
+
+namespace {
+struct ReadTexts {
+  std::string openError = Sjis("ファイル(%s)オープンエラー");
+  std::string changed = Sjis("ファイル(%s)が読み込んだ後に変更されています。\n再読込してからやり直して下さい。");
+  std::string readError = Sjis("ファイル(%s)の読み込み中にエラーが発生しました。");
+  std::string noMemory = Sjis("ファイル(%s)を読み込むためのメモリが足りません。");
+};
+const ReadTexts& RT() {
+  static const ReadTexts texts;
+  return texts;
+}
+}  // namespace
+
 bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
-  m_readFromMemory = onMemory;
-  if (onMemory) return true;
+  m_messages = &messages;
+  m_readFailed = false;
+  m_recordsRead = 0;
+  m_readFromMemory = onMemory || m_heldWhole;
+  if (m_readFromMemory) return true;
   m_reader = std::make_unique<LineReader>();
   if (!m_reader->Open(path)) {
     m_reader.reset();
-    static const std::string format = Sjis("ファイル(%s)オープンエラー");
-    messages.Error(StrFormatS(format, PathForDisplay(path).c_str()));
+    ReportReadProblem(RT().openError);
+    return false;
+  }
+  // The key table and the report rest on the counts of the load: a file changed
+  // since then would give a silently wrong report.
+  if (!(IdentityOf(m_reader->Info()) == m_identity)) {
+    m_reader.reset();
+    ReportReadProblem(RT().changed);
     return false;
   }
   return true;
@@ -55,18 +89,28 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
     record = Kept(static_cast<std::size_t>(index));
     return true;
   }
-  if (!m_reader) return false;
+  if (!m_reader || m_readFailed) return false;
   std::string_view line;
   while (m_reader->Next(line)) {
     if (!line.empty()) {
+      ++m_recordsRead;
       record = line;
       return true;
     }
   }
+  if (m_reader->Failed()) ReportReadProblem(RT().readError);
+  else if (m_recordsRead != recordCount) ReportReadProblem(RT().changed);
   return false;
 }
 
 void CDataFile::EndRead() { m_reader.reset(); }
+
+std::string LoadFailureText(const CDataFile& file, const std::string& openFormat) {
+  const std::string& format = file.loadError == LoadError::Read     ? RT().readError
+                              : file.loadError == LoadError::Memory ? RT().noMemory
+                                                                    : openFormat;
+  return StrFormatS(format, PathForDisplay(file.path).c_str());
+}
 
 // The reading step of a load, with access to the kept-record storage.
 struct DataFileLoader {
@@ -82,37 +126,46 @@ struct DataFileLoader {
   }
 
   // Reads the whole file into one buffer and keeps every record as a span of it.
-  bool ReadWhole() {
-    const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+  // A file that is not a regular file is read this way whatever ONMEMORY says, and
+  // its delimiter is found in the buffer (it cannot be read a second time).
+  bool ReadWhole(bool detect) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-      ::close(fd);
-      return false;
-    }
+    const int fd = OpenForReading(file.path, st);
+    if (fd < 0) return Fail(LoadError::Open);
     PageBuffer buffer;
     std::size_t size = 0;
-    bool ok = buffer.Reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : (1u << 16));
-    while (ok) {
+    LoadError error = LoadError::None;
+    if (!buffer.Reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : (1u << 16)))
+      error = LoadError::Memory;
+    while (error == LoadError::None) {
+      // The file grew while we read it, or it is not a regular file.
       if (size == buffer.capacity() && !buffer.Reserve(buffer.capacity() * 2, size)) {
-        ok = false;  // the file grew while we read it, or it is not a regular file
+        error = LoadError::Memory;
         break;
       }
       const ssize_t n = ::read(fd, buffer.data() + size, buffer.capacity() - size);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0) error = LoadError::Read;
       if (n <= 0) break;
       size += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (!ok) return false;
+    if (error != LoadError::None) return Fail(error);
+    file.m_identity = CDataFile::IdentityOf(st);
 
     const std::string_view text = CutAtEndOfFileMark(std::string_view(buffer.data(), size));
+    if (detect) file.delimiter = DetectDelimiter(file.kind, text);
     file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     if (count) SplitCounting(text);
     else SplitOnly(text);
     file.m_whole = std::move(buffer);
     file.m_base = file.m_whole.data();
     return true;
+  }
+
+  bool Fail(LoadError error) {
+    file.loadError = error;
+    return false;
   }
 
   // Records a line [start, end) of the buffer; a CR before its LF is not part of it.
@@ -177,7 +230,7 @@ struct DataFileLoader {
   // Streams the file and keeps only its first records.
   bool ReadStreaming() {
     LineReader reader;
-    if (!reader.Open(file.path)) return false;
+    if (!reader.Open(file.path)) return Fail(LoadError::Open);
     std::string_view line;
     while (reader.Next(line)) {
       if (line.empty()) continue;
@@ -187,21 +240,20 @@ struct DataFileLoader {
         file.m_some.append(line);
       }
     }
+    if (reader.Failed()) return Fail(LoadError::Read);
+    file.m_identity = CDataFile::IdentityOf(reader.Info());
     file.m_base = file.m_some.data();
     return true;
   }
 };
 
-char DetectDelimiter(std::int32_t kind, LineReader* reader) {
-  switch (static_cast<FileKind>(kind)) {
-    case FileKind::Csv: return ',';
-    case FileKind::Tab: return '\t';
-    case FileKind::Text: return '\n';
-    default: break;
-  }
-  if (!reader || !reader->IsOpen()) return 0;
+namespace {
+
+// The delimiter of the first of at most eleven lines that holds TAB, "," or "|".
+template <typename NextLine>
+char DetectFrom(NextLine&& next) {
   std::string_view line;
-  for (int n = 0; n < 11 && reader->Next(line); ++n) {
+  for (int n = 0; n < 11 && next(line); ++n) {
     if (FindCharMb(line, '\t') >= 0) return '\t';
     if (FindCharMb(line, ',') >= 0) return ',';
     if (FindCharMb(line, '|') >= 0) return '|';
@@ -209,41 +261,96 @@ char DetectDelimiter(std::int32_t kind, LineReader* reader) {
   return '\n';
 }
 
+bool FixedDelimiter(std::int32_t kind, char& delimiter) {
+  switch (static_cast<FileKind>(kind)) {
+    case FileKind::Csv: delimiter = ','; return true;
+    case FileKind::Tab: delimiter = '\t'; return true;
+    case FileKind::Text: delimiter = '\n'; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+char DetectDelimiter(std::int32_t kind, LineReader* reader) {
+  char fixed;
+  if (FixedDelimiter(kind, fixed)) return fixed;
+  if (!reader || !reader->IsOpen()) return 0;
+  return DetectFrom([&](std::string_view& line) { return reader->Next(line); });
+}
+
+char DetectDelimiter(std::int32_t kind, std::string_view text) {
+  char fixed;
+  if (FixedDelimiter(kind, fixed)) return fixed;
+  std::size_t pos = 0;
+  return DetectFrom([&](std::string_view& line) {
+    if (pos >= text.size()) return false;
+    std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) lf = text.size();
+    line = text.substr(pos, lf - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos = lf + 1;
+    return true;
+  });
+}
+
 int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   file.ClearKept();
   file.CloseViewer();
   file.recordCount = 0;
   file.columnCount = 0;
+  file.loadError = LoadError::None;
+  file.m_identity = {};
 
-  LineReader preliminary;
-  const bool havePreliminary = preliminary.Open(file.path);
+  struct stat st;
+  const bool exists = ::stat(file.path.c_str(), &st) == 0;
+  // A pipe or process substitution can be read only once: it is read whole, and
+  // its delimiter is found in what was read.
+  const bool once = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
   const bool onMemory = ctx.options.ONMEMORY != 0;
-  if (onMemory) {
-    if (!havePreliminary) return -1;
-    struct stat st;
-    const std::uint64_t size = ::stat(file.path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    const std::uint64_t available = ctx.availableMemory ? ctx.availableMemory() : CommittableMemory();
-    static const std::string question = Sjis("全件メモリに読み込めない可能性があります。続行しますか？");
-    if (size > available / 3 && !ctx.messages.AskYesNo(question)) return 0;
-  }
   const bool detect = file.kind != static_cast<std::int32_t>(FileKind::Csv) &&
                       file.kind != static_cast<std::int32_t>(FileKind::Tab) &&
                       file.kind != static_cast<std::int32_t>(FileKind::Text);
-  if (detect && !havePreliminary) return -1;
-  file.delimiter = DetectDelimiter(file.kind, &preliminary);
-  preliminary.Close();
+  LineReader preliminary;
+  if (!once) {
+    const bool havePreliminary = preliminary.Open(file.path);
+    if (onMemory) {
+      if (!havePreliminary) {
+        file.loadError = LoadError::Open;
+        return -1;
+      }
+      const std::uint64_t size = static_cast<std::uint64_t>(preliminary.Info().st_size);
+      const std::uint64_t available = ctx.availableMemory ? ctx.availableMemory() : CommittableMemory();
+      static const std::string question = Sjis("全件メモリに読み込めない可能性があります。続行しますか？");
+      if (size > available / 3 && !ctx.messages.AskYesNo(question)) return 0;
+    }
+    if (detect && !havePreliminary) {
+      file.loadError = LoadError::Open;
+      return -1;
+    }
+    file.delimiter = DetectDelimiter(file.kind, &preliminary);
+    preliminary.Close();
+  } else if (!detect) {
+    file.delimiter = DetectDelimiter(file.kind, std::string_view());
+  }
 
   if (ctx.window) ctx.window->BeginWait();
-  DataFileLoader loader{file, onMemory,
-                        countFields && file.kind != static_cast<std::int32_t>(FileKind::Text)};
-  const bool read = onMemory ? loader.ReadWhole() : loader.ReadStreaming();
+  DataFileLoader loader{file, onMemory, countFields && file.kind != static_cast<std::int32_t>(FileKind::Text)};
+  bool read = false;
+  try {
+    read = (onMemory || once) ? loader.ReadWhole(once && detect) : loader.ReadStreaming();
+  } catch (const std::bad_alloc&) {
+    file.loadError = LoadError::Memory;
+  }
   if (!read) {
+    if (file.loadError == LoadError::None) file.loadError = LoadError::Open;
     file.ClearKept();
     file.recordCount = 0;
     file.columnCount = 0;
     if (ctx.window) ctx.window->EndWait();
     return -1;
   }
+  file.m_heldWhole = once;
   if (ctx.window) {
     ctx.window->ShowFileLoaded(which, PathParts(PathForDisplay(file.path), kPathName | kPathExt), file.recordCount,
                                file.columnCount);

@@ -2,6 +2,8 @@
 // A loaded data file (A or B): its path and kind, the delimiter and counts found by
 // the last load, the user's column order, and the records kept in memory.
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +20,9 @@ namespace tabulon {
 // Stored as a plain signed value (KIND1, KIND2, condition files); any other value
 // loads like Auto.
 enum class FileKind : std::int32_t { Auto = 0, Csv = 1, Tab = 2, Text = 3 };
+
+// Why the last load failed.
+enum class LoadError { None, Open, Read, Memory };
 
 // Records kept when ONMEMORY is off: enough for the content viewer.
 inline constexpr std::int32_t kKeptWithoutMemory = 100;
@@ -36,6 +41,7 @@ class CDataFile {
   std::vector<std::int32_t> columnOrder;  // 1-based; empty = natural order
   IContentViewer* viewer = nullptr;
   bool viewerOpen = false;
+  LoadError loadError = LoadError::None;  // set by the last load
 
   std::size_t KeptCount() const { return m_kept.size(); }
   std::string_view Kept(std::size_t i) const { return {m_base + m_kept[i].offset, m_kept[i].length}; }
@@ -49,9 +55,15 @@ class CDataFile {
   // matching. BeginRead reports a file it cannot open through messages.
   bool BeginRead(bool onMemory, IMessagePort& messages);
   // With onMemory, kept record index (0-based); otherwise the next non-empty line of
-  // the file. The view stays valid until the next call.
+  // the file. The view stays valid until the next call. False at the end, and when
+  // the file turned out to differ from the one loaded or could not be read (after a
+  // message; ReadFailed then tells).
   bool ReadRecord(std::int64_t index, std::string_view& record);
   void EndRead();
+  bool ReadFailed() const { return m_readFailed; }
+  // A file that is not a regular file (a pipe, process substitution) can be read
+  // only once, so all of it stays in memory whatever ONMEMORY says.
+  bool HeldWhole() const { return m_heldWhole; }
 
  private:
   friend struct DataFileLoader;
@@ -60,13 +72,28 @@ class CDataFile {
     std::uint64_t offset;
     std::uint64_t length;
   };
+  // What identifies the file as loaded, to notice a change before reading it again.
+  struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t mtimeSec = 0, mtimeNsec = 0;
+    bool operator==(const Identity&) const = default;
+  };
+  static Identity IdentityOf(const struct stat& st);
   void ClearKept();
+  void ReportReadProblem(const std::string& format);
 
   PageBuffer m_whole;                // the file's bytes when every record is kept
   std::string m_some;               // the first records' bytes otherwise
   const char* m_base = nullptr;
   std::vector<Span> m_kept;
   bool m_readFromMemory = true;
+  bool m_heldWhole = false;
+  bool m_readFailed = false;
+  Identity m_identity;
+  std::int64_t m_recordsRead = 0;
+  IMessagePort* m_messages = nullptr;  // for problems found while reading
   std::unique_ptr<LineReader> m_reader;
 };
 
@@ -86,6 +113,12 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx);
 // The delimiter a kind stands for; Auto (and unknown kinds) detect it from the first
 // eleven lines of reader. Returns false when Auto has no readable file.
 char DetectDelimiter(std::int32_t kind, LineReader* reader);
+// The same, for a file already held in memory.
+char DetectDelimiter(std::int32_t kind, std::string_view text);
+
+// The message for a failed load (Shift-JIS): openFormat (one %s for the path) when
+// the file could not be opened, else the read or memory failure.
+std::string LoadFailureText(const CDataFile& file, const std::string& openFormat);
 
 // A native path as Shift-JIS for messages and displays; characters Shift-JIS cannot
 // carry show as "?".

@@ -1,6 +1,11 @@
 #pragma once
-// Writing a whole file safely: to a temporary file in the same folder, then renamed
-// over the target, so a failure (a full disk, a short write) never leaves half a file.
+// Writing a whole file safely. A regular file is written to a temporary file beside
+// it and renamed over it when complete, so a failure (a full disk, a size limit, a
+// run that stops on an error) never leaves half a file under its name. What the
+// user expects of the name is kept: a symbolic link stays and its target is
+// replaced, the replaced file keeps its permission bits, a file with several hard
+// links is rewritten in place, and a target that is not a regular file (a device,
+// a FIFO) is written directly.
 
 #include <string>
 #include <string_view>
@@ -9,14 +14,42 @@ namespace tabulon {
 
 enum class WriteError { None, Create, Write };
 
-// Writes bytes as path (native). On failure the target is as it was.
+class CSafeFileWriter {
+ public:
+  CSafeFileWriter() = default;
+  CSafeFileWriter(const CSafeFileWriter&) = delete;
+  CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
+  // An open writer dropped without Commit is abandoned.
+  ~CSafeFileWriter();
+
+  // Prepares to write path (native). False when it cannot be written (a directory,
+  // no permission, no room for the temporary file).
+  bool Open(const std::string& path);
+  bool IsOpen() const { return m_fd >= 0; }
+  // Writes all of bytes; false on any failure, a short write included.
+  bool Write(std::string_view bytes);
+  // Makes the written bytes the file's content. False when that fails; the file is
+  // then as it was (a device or FIFO has no earlier content to keep).
+  bool Commit();
+  // Drops what was written; the file stays as it was.
+  void Abandon();
+
+ private:
+  enum class Mode { Replace, InPlace, Direct };
+  bool CopyInPlace();
+
+  int m_fd = -1;
+  Mode m_mode = Mode::Replace;
+  std::string m_target;  // the file finally written (a symbolic link resolved)
+  std::string m_temp;
+};
+
+// Writes bytes as path (native) through CSafeFileWriter.
 WriteError WriteFileWhole(const std::string& path, std::string_view bytes);
 
-// The two halves, for a file written piece by piece: a new temporary file beside
-// path (-1 when it cannot be made, also when path is a directory), then, after the
-// last write, sync, close and rename it over path. Finish removes the temporary
-// file and returns false when anything failed, or when ok is already false.
-int CreateBeside(const std::string& path, std::string& tempPath);
-bool FinishBeside(int fd, const std::string& tempPath, const std::string& path, bool ok);
+// Lets a write past the file size limit fail like any other write instead of ending
+// the process, and removes unfinished temporary files when the process is
+// interrupted (SIGINT, SIGTERM, SIGHUP) before it dies of the signal.
+void InstallWriteSignalHandling();
 
 }  // namespace tabulon

@@ -11,16 +11,26 @@ namespace tabulon {
 
 LineReader::~LineReader() { Close(); }
 
+int OpenForReading(const std::string& path, struct stat& info) {
+  // O_NONBLOCK only for the open itself: a FIFO nobody writes to would otherwise
+  // hang the program (at start-up, reloading the last files).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
 bool LineReader::Open(const std::string& path) {
   Close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenForReading(path, m_info);
   if (fd < 0) return false;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   m_fd = fd;
+  m_failed = false;
   m_buf.resize(1 << 16);
   m_begin = m_end = m_scanned = 0;
   m_eof = false;
@@ -49,7 +59,8 @@ bool LineReader::Fill() {
     n = ::read(m_fd, m_buf.data() + m_end, m_buf.size() - m_end);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) {
-    m_eof = true;  // a read error ends the file like its end does
+    m_eof = true;
+    if (n < 0) m_failed = true;
     return false;
   }
   const char* mark = static_cast<const char*>(std::memchr(m_buf.data() + m_end, 0x1A, static_cast<std::size_t>(n)));
@@ -77,6 +88,7 @@ bool LineReader::Next(std::string_view& line) {
     }
     m_scanned = m_end - m_begin;
     if (!Fill()) {
+      if (m_failed) return false;
       if (m_begin < m_end) {
         line = std::string_view(m_buf.data() + m_begin, m_end - m_begin);
         m_begin = m_end;

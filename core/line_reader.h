@@ -3,6 +3,8 @@
 // file follows: a line ends at LF, a CR right before the LF is dropped, the first
 // 0x1A byte ends the file, and a last line without LF still counts.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,13 +19,18 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader();
 
-  // False when the path cannot be opened for reading or is a directory.
+  // False when the path cannot be opened for reading or is a directory. A FIFO
+  // without a writer opens at once and reads as empty instead of waiting.
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
-  // The next line (empty lines included); false at the end. The view stays valid
-  // until the next call.
+  // The next line (empty lines included); false at the end, or when reading failed
+  // (Failed then tells). The view stays valid until the next call.
   bool Next(std::string_view& line);
+  // A read error happened: what was read is not the whole file.
+  bool Failed() const { return m_failed; }
+  // The open file's status, taken when it was opened.
+  const struct stat& Info() const { return m_info; }
 
  private:
   bool Fill();
@@ -34,7 +41,13 @@ class LineReader {
   std::size_t m_end = 0;
   std::size_t m_scanned = 0;  // bytes after m_begin already known to hold no LF
   bool m_eof = false;
+  bool m_failed = false;
+  struct stat m_info {};
 };
+
+// Opens path for reading without waiting for a FIFO's writer; -1 when it cannot be
+// opened or is a directory. info receives its status.
+int OpenForReading(const std::string& path, struct stat& info);
 
 // Ends the text at its first 0x1A byte, as the line rules above do.
 std::string_view CutAtEndOfFileMark(std::string_view text);

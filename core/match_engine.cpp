@@ -1,5 +1,7 @@
 #include "core/match_engine.h"
 
+#include <new>
+
 #include "core/codec.h"
 #include "core/normalise.h"
 #include "core/sjis_text.h"
@@ -14,6 +16,7 @@ struct Texts {
   std::string sorting = Sjis("データをソートしています。");
   std::string checking = Sjis("ファイルをチェックしています。");
   std::string limit = Sjis("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
+  std::string noMemory = Sjis("メモリが足りないためマッチングを中止しました。");
 };
 
 const Texts& T() {
@@ -26,11 +29,6 @@ std::int32_t ProgressStep(std::int32_t records) { return records > 100 ? records
 }  // namespace
 
 CMatchEngine::CMatchEngine(EngineContext& ctx) : m_ctx(ctx) {}
-
-bool CMatchEngine::IsException(std::string_view value) {
-  PrepareExceptions();
-  return Excepted(value);
-}
 
 void CMatchEngine::PrepareExceptions() {
   const std::string& expent = m_ctx.options.EXPENT;
@@ -60,6 +58,29 @@ bool CMatchEngine::IsComment(std::string_view record) const {
   return o.COMENT != 0 && !o.CHAR.empty() && !record.empty() && record[0] == o.CHAR[0];
 }
 
+CRunScope::CRunScope(EngineContext& ctx) : m_ctx(ctx), m_writer(ctx.options, ctx.view, ctx.chooser, ctx.messages) {}
+
+CRunScope::~CRunScope() {
+  if (!m_begun) return;
+  if (m_screenOff) m_ctx.screenSaver->Restore();
+  m_ctx.progress.Destroy();
+}
+
+bool CRunScope::Begin() {
+  if (!m_writer.Open()) return false;
+  m_begun = true;
+  m_ctx.progress.Create();
+  m_screenOff = m_ctx.options.SCROFF != 0 && m_ctx.screenSaver;
+  if (m_screenOff) m_ctx.screenSaver->SwitchOff();
+  return true;
+}
+
+bool CRunScope::CloseReport(bool error) {
+  if (!error) return m_writer.Close();
+  m_writer.Abandon();
+  return false;
+}
+
 RunOutcome CMatchEngine::RunCommand(int mode) {
   CAppOptions& o = m_ctx.options;
   RunOutcome outcome;
@@ -70,31 +91,44 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   if (!CheckColumnLists(o, m_ctx.fileA, m_ctx.fileB, m_ctx.messages)) return outcome;
   if (!m_ctx.view.IsModified() || m_ctx.messages.AskYesNo(T().discard)) m_ctx.view.Clear();
 
-  CReportWriter writer(o, m_ctx.view, m_ctx.chooser, m_ctx.messages);
-  if (!writer.Open()) return outcome;
+  CRunScope scope(m_ctx);
+  if (!scope.Begin()) return outcome;
   outcome.ran = true;
-  m_ctx.progress.Create();
-  const bool screenOff = o.SCROFF != 0 && m_ctx.screenSaver;
-  if (screenOff) m_ctx.screenSaver->SwitchOff();
-
   // Only three directions exist; any other stored value runs as A->B.
   const std::int32_t direction = (o.EXECMODE >= 0 && o.EXECMODE <= 2) ? o.EXECMODE : 0;
   bool stopped = false;
   if (direction == 0 || direction == 2)
-    outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, stopped, writer);
+    outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, stopped, scope.Writer());
   if (direction == 1 || (direction == 2 && !stopped))
-    outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileB, m_ctx.fileA, true, stopped, writer);
+    outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileB, m_ctx.fileA, true, stopped, scope.Writer());
   outcome.stopped = stopped;
+  outcome.error = m_error;
 
   m_table.Release();
-  if (!writer.Close()) outcome.failed = true;
-  if (screenOff) m_ctx.screenSaver->Restore();
-  m_ctx.progress.Destroy();
+  if (!scope.CloseReport(m_error)) outcome.failed = true;
   return outcome;
 }
 
 int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
                           bool& stopped, CReportWriter& writer) {
+  m_error = false;
+  try {
+    return Pass(mode, progress, base, other, showSummary, stopped, writer);
+  } catch (const std::bad_alloc&) {
+    // The key table or a record's key could not grow: no report from this pass
+    // can be trusted, and the program itself goes on.
+    base.EndRead();
+    other.EndRead();
+    m_table.Release();
+    m_ctx.messages.Error(T().noMemory);
+    m_error = true;
+    stopped = true;
+    return 0;
+  }
+}
+
+int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
+                       bool& stopped, CReportWriter& writer) {
   const CAppOptions& o = m_ctx.options;
   std::int32_t output = 0, hidden = 0;
   stopped = false;
@@ -125,7 +159,7 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
 
   // Phase 1: the key table of the other file.
   if (!other.BeginRead(onMemory, m_ctx.messages)) {
-    stopped = true;
+    m_error = stopped = true;
     return 0;
   }
   const std::int32_t otherStep = ProgressStep(other.recordCount);
@@ -153,6 +187,11 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
     }
   }
   other.EndRead();
+  if (other.ReadFailed()) {
+    m_table.Clear();
+    m_error = stopped = true;
+    return 0;
+  }
 
   // Phase 2.
   progress.SetMessageText(T().sorting);
@@ -162,7 +201,7 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
   progress.SetMessageText(T().checking);
   if (!base.BeginRead(onMemory, m_ctx.messages)) {
     m_table.Clear();
-    stopped = true;
+    m_error = stopped = true;
     return 0;
   }
   const std::int32_t baseStep = ProgressStep(base.recordCount);
@@ -272,6 +311,10 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
   }
   base.EndRead();
   m_table.Clear();
+  if (base.ReadFailed()) {
+    m_error = stopped = true;
+    return output;
+  }
   const std::string end = CReportWriter::TimeStamp();
 
   if (o.INF != 0) writer.Write(CReportWriter::FooterLine(output, hidden, end));

@@ -36,8 +36,34 @@ struct EngineContext {
 struct RunOutcome {
   bool ran = false;        // the passes started (the command was not refused or cancelled)
   std::int64_t output = 0; // result lines of all passes
-  bool stopped = false;    // a pass was cancelled, hit the screen limit or could not read a file
-  bool failed = false;     // the result file could not be written in full
+  bool stopped = false;    // a pass was cancelled, hit the screen limit or stopped on an error
+  bool error = false;      // a pass stopped on an error (a file it could not read, no memory)
+  bool failed = false;     // the result file was not written (a write failed, or an error)
+};
+
+// What every run sets up around its passes and undoes after them: the report
+// writer, the progress window and the screen saver.
+class CRunScope {
+ public:
+  explicit CRunScope(EngineContext& ctx);
+  CRunScope(const CRunScope&) = delete;
+  CRunScope& operator=(const CRunScope&) = delete;
+  // Restores the screen saver and closes the progress window.
+  ~CRunScope();
+  // Opens the report (with TOFILE, the result file the user chooses), then shows
+  // the progress window and switches the screen saver off. False when the report
+  // cannot be opened: nothing else has begun.
+  bool Begin();
+  CReportWriter& Writer() { return m_writer; }
+  // Finishes the report; after an error the chosen result file is left as it was.
+  // False when the report did not reach its file.
+  bool CloseReport(bool error);
+
+ private:
+  EngineContext& m_ctx;
+  CReportWriter m_writer;
+  bool m_begun = false;
+  bool m_screenOff = false;
 };
 
 class CMatchEngine {
@@ -50,14 +76,16 @@ class CMatchEngine {
 
   // One pass with base searched in other. Returns the output count; stopped tells
   // whether it was cancelled, stopped by the screen line limit, could not read a
-  // file, or could not write the result file.
+  // file, ran out of memory, or could not write the result file.
   int RunPass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary, bool& stopped,
               CReportWriter& writer);
-
-  // Whether value is one of the EXPENT exception values.
-  bool IsException(std::string_view value);
+  // The last pass stopped on an error (a file it could not read, out of memory),
+  // after a message: its report must not replace an earlier one.
+  bool StoppedOnError() const { return m_error; }
 
  private:
+  int Pass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary, bool& stopped,
+           CReportWriter& writer);
   struct Exception {
     std::string text;
     bool wildcard;
@@ -70,6 +98,7 @@ class CMatchEngine {
   EngineContext& m_ctx;
   CKeyTable m_table;
   std::vector<Exception> m_exceptions;
+  bool m_error = false;
 };
 
 }  // namespace tabulon

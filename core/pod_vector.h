@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include "core/page_buffer.h"
@@ -20,8 +21,9 @@ class PodVector {
     if (n <= capacity()) return true;
     return m_buffer.Reserve(n * sizeof(T), m_size * sizeof(T));
   }
+  // Throws std::bad_alloc when the array cannot grow, as a standard container does.
   void push_back(const T& v) {
-    if (m_size == capacity()) reserve(m_size < 1024 ? 1024 : m_size * 2);
+    if (m_size == capacity() && !reserve(m_size < 1024 ? 1024 : m_size * 2)) throw std::bad_alloc();
     std::memcpy(data() + m_size, &v, sizeof(T));
     ++m_size;
   }

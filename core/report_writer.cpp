@@ -54,10 +54,8 @@ CReportWriter::CReportWriter(const CAppOptions& options, IResultText& view, IRes
                              IMessagePort& messages)
     : m_options(options), m_view(view), m_chooser(chooser), m_messages(messages) {}
 
-CReportWriter::~CReportWriter() {
-  // A writer dropped without Close leaves the chosen file as it was.
-  if (m_fd >= 0 && !m_standardOutput) FinishBeside(m_fd, m_tempPath, m_path, false);
-}
+// A writer dropped without Close leaves the chosen file as it was (m_file abandons).
+CReportWriter::~CReportWriter() = default;
 
 bool CReportWriter::Open() {
   m_toFile = m_options.TOFILE != 0;
@@ -67,14 +65,12 @@ bool CReportWriter::Open() {
   if (!target) return false;
   if (target->standardOutput) {
     m_standardOutput = true;
-    m_fd = STDOUT_FILENO;
     return true;
   }
   m_path = target->path;
   // The report is written beside the chosen file and takes its place when complete,
   // so a run that fails half-way never leaves a truncated report under that name.
-  m_fd = CreateBeside(m_path, m_tempPath);
-  if (m_fd < 0) {
+  if (!m_file.Open(m_path)) {
     m_messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(m_path).c_str()));
     return false;
   }
@@ -95,19 +91,26 @@ bool CReportWriter::Write(std::string_view text) {
 }
 
 bool CReportWriter::Flush() {
-  if (!m_toFile || m_fd < 0) return !m_failed;
+  if (!m_toFile || (!m_standardOutput && !m_file.IsOpen())) return !m_failed;
   if (m_failed) return false;
-  std::size_t done = 0;
-  while (done < m_buffer.size()) {
-    const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+  if (!m_buffer.empty()) {
+    const bool written = m_standardOutput ? WriteToStandardOutput() : m_file.Write(m_buffer);
+    if (!written) {
       ReportWriteFailure();
       return false;
     }
-    done += static_cast<std::size_t>(n);
   }
   m_buffer.clear();
+  return true;
+}
+
+bool CReportWriter::WriteToStandardOutput() {
+  for (std::size_t done = 0; done < m_buffer.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
   return true;
 }
 
@@ -120,16 +123,26 @@ void CReportWriter::ReportWriteFailure() {
 }
 
 bool CReportWriter::Close() {
-  if (!m_toFile || m_fd < 0) return !m_failed;
+  if (!m_toFile) return !m_failed;
   Flush();
-  if (m_standardOutput) {
-    m_fd = -1;
-    return !m_failed;
+  if (m_standardOutput || !m_file.IsOpen()) return !m_failed;
+  if (m_failed) {
+    m_file.Abandon();
+    return false;
   }
-  const bool finished = FinishBeside(m_fd, m_tempPath, m_path, !m_failed);
-  m_fd = -1;
+  const bool finished = m_file.Commit();
   if (!finished) ReportWriteFailure();
   return finished;
+}
+
+void CReportWriter::Abandon() {
+  // What went to standard output is gone already; the rest follows it there.
+  if (m_standardOutput) {
+    Flush();
+    return;
+  }
+  m_buffer.clear();
+  m_file.Abandon();
 }
 
 std::string CReportWriter::TimeStamp() {

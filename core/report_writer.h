@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/app_options.h"
+#include "core/file_io.h"
 #include "core/ports.h"
 
 namespace tabulon {
@@ -24,6 +25,8 @@ class CReportWriter {
   // Finishes the result file: a file written in full replaces the chosen path; after
   // a failed write the chosen path is left as it was. False when anything failed.
   bool Close();
+  // Finishes a run that stopped on an error: the chosen path is left as it was.
+  void Abandon();
   // Appends text (lines ending with LF) to the view, or to the file with CR LF.
   // False once a write to the result file has failed; the failure is reported once.
   bool Write(std::string_view text);
@@ -54,6 +57,7 @@ class CReportWriter {
 
  private:
   void ReportWriteFailure();
+  bool WriteToStandardOutput();
 
   const CAppOptions& m_options;
   IResultText& m_view;
@@ -61,10 +65,9 @@ class CReportWriter {
   IMessagePort& m_messages;
   bool m_toFile = false;
   bool m_failed = false;
-  int m_fd = -1;
   bool m_standardOutput = false;
-  std::string m_path;      // the chosen file
-  std::string m_tempPath;  // where it is written until Close
+  std::string m_path;  // the chosen file
+  CSafeFileWriter m_file;
   std::string m_buffer;
 };
 

@@ -17,6 +17,7 @@ struct Texts {
   std::string noDirB = Sjis("ディレクトリＢを入力して下さい。");
   std::string sameDirs = Sjis("ディレクトリＡとＢは異なるディレクトリを入力して下さい。");
   std::string noPattern = Sjis("検索ファイル名を入力して下さい。");
+  std::string noDirectory = Sjis("ディレクトリ(%s)が見つからないか、読み込めません。");
   std::string discard = Sjis("現在の編集を破棄しますか？");
   std::string caption = Sjis("ファイルチェック中 【%d/%d】");
   std::string reading = Sjis("ファイル読み込み中");
@@ -103,6 +104,15 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     ctx.messages.Error(*failure);
     return outcome;
   }
+  // A directory that is not there would give an empty run that looks like success.
+  for (const std::string* path : {&dir.DIRSEARCH1, &dir.DIRSEARCH2}) {
+    std::error_code ec;
+    std::filesystem::directory_iterator probe(*path, ec);
+    if (ec) {
+      ctx.messages.Error(StrFormatS(T().noDirectory, PathForDisplay(*path).c_str()));
+      return outcome;
+    }
+  }
   EachCopy(values, o, [](const auto& value, auto& option) { option = value; });
   o.SIMPLE = 1;
   if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
@@ -111,10 +121,10 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   o.KEYCOL = AllColumnsText();
   if (run.window) run.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);
 
-  CReportWriter writer(o, ctx.view, ctx.chooser, ctx.messages);
-  if (!writer.Open()) return outcome;
+  CRunScope scope(ctx);
+  if (!scope.Begin()) return outcome;
+  CReportWriter& writer = scope.Writer();
   outcome.ran = true;
-  ctx.progress.Create();
   const std::string start = CReportWriter::TimeStamp();
 
   // Only three directions exist; any other stored value runs as A->B.
@@ -125,8 +135,6 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   CDataFile& base = aIsBase ? ctx.fileA : ctx.fileB;
   CDataFile& other = aIsBase ? ctx.fileB : ctx.fileA;
   const int baseWhich = aIsBase ? 1 : 2;
-  const bool screenOff = o.SCROFF != 0 && ctx.screenSaver;
-  if (screenOff) ctx.screenSaver->SwitchOff();
 
   const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE));
   const int n = static_cast<int>(files.size());
@@ -157,6 +165,7 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     outcome.output += engine.RunPass(mode, ctx.progress, from, in, false, stopped, writer);
     if (stopped) {
       outcome.stopped = true;
+      outcome.error = engine.StoppedOnError();
       return false;
     }
     outcome.lines += from.recordCount;
@@ -189,17 +198,20 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   ctx.fileA.Release();
   ctx.fileB.Release();
   if (run.window) run.window->ShowFilesReleased();
-  if (screenOff) ctx.screenSaver->Restore();
+  if (outcome.error) {
+    scope.CloseReport(true);
+    outcome.failed = true;
+    return outcome;
+  }
   const std::string end = CReportWriter::TimeStamp();
   const std::string summary =
       StrFormatS(T().summary, PathForDisplay(baseDir).c_str(), PathForDisplay(otherDir).c_str(), outcome.files,
                  static_cast<int>(outcome.lines), static_cast<int>(outcome.output), start.c_str(), end.c_str());
   writer.Write(kSeparator);
   writer.Write(summary);
-  if (!writer.Close()) outcome.failed = true;
+  if (!scope.CloseReport(false)) outcome.failed = true;
   // A report that did not reach its file in full is no success to announce.
   if (!outcome.failed) ctx.messages.Information(summary);
-  ctx.progress.Destroy();
   return outcome;
 }
 

@@ -40,7 +40,8 @@ struct DirRunOutcome {
   std::int64_t output = 0;  // records output
   int openErrors = 0;       // files that could not be opened, missing counterparts included
   bool stopped = false;     // cancelled, or a pass stopped
-  bool failed = false;      // the result file could not be written in full
+  bool error = false;       // a pass stopped on an error; the report was dropped
+  bool failed = false;      // the result file was not written in full
 };
 
 // A run with mode 1 (differences) or 0 (agreements).
