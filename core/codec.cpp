@@ -72,18 +72,26 @@ struct CodecTables {
       if (cp == kNone || cp >= kSjisPrivateBase || !encodesTo(cp, &c, 1)) continue;
       if (encode.emplace(cp, static_cast<std::uint16_t>(b)).second) single[b] = cp;
     }
+    // Every code's character, duplicates included (the NEC-selected IBM rows 0xED
+    // and 0xEE and the other codes that decode to a character with a code of its
+    // own), for the upper-case table.
+    std::vector<char32_t> character(0x10000, kNone);
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         char32_t cp = decode(bytes, 2);
-        if (cp == kNone || cp >= kSjisPrivateBase || !encodesTo(cp, bytes, 2)) continue;
+        if (cp == kNone || cp >= kSjisPrivateBase) continue;
         const std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
+        character[code] = cp;
+        if (!encodesTo(cp, bytes, 2)) continue;
         if (encode.emplace(cp, code).second) pair[code] = cp;
       }
     }
+    // A character with a simple upper-case mapping goes to its capital's code,
+    // whichever of its codes it came as.
     for (std::uint32_t code = 0x8100; code < 0x10000; ++code) {
-      const char32_t cp = pair[code];
+      const char32_t cp = character[code];
       if (cp == kNone) continue;
       const char32_t up = static_cast<char32_t>(u_toupper(static_cast<UChar32>(cp)));
       if (up == cp) continue;

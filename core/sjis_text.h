@@ -93,12 +93,13 @@ bool WildcardMatchOf(std::basic_string_view<Char> pattern, std::basic_string_vie
   constexpr std::size_t npos = std::basic_string_view<Char>::npos;
   std::size_t p = 0, t = 0, starP = npos, starT = 0;
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == Char('?') || pattern[p] == text[t])) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == Char('*')) {
+    // A "*" in the pattern is always the wildcard, even where the text has a "*".
+    if (p < pattern.size() && pattern[p] == Char('*')) {
       starP = p++;
       starT = t;
+    } else if (p < pattern.size() && (pattern[p] == Char('?') || pattern[p] == text[t])) {
+      ++p;
+      ++t;
     } else if (starP != npos) {
       p = starP + 1;
       t = ++starT;

@@ -132,6 +132,84 @@ TEST(CKeyTable, LargeAdverseOrdersSortWithoutDeepRecursion) {
   for (std::size_t i = 1; i < pipe.Size(); ++i) ASSERT_LE(CompareMb(pipe[i - 1].Key(), pipe[i].Key()), 0);
 }
 
+// Keys full of what trips a fast comparison: long shared prefixes, NUL and 0x7F,
+// half-width katakana, two-byte characters (one with a "|" trail byte), high single
+// bytes, and lone lead bytes, often at the very end.
+std::string AwkwardKey(std::mt19937& rng) {
+  static const std::vector<std::string> pieces = {
+      "K", "0", "1", "9", std::string(1, '\0'), "\x7F", "\xB1", "\xDF", "\x80", "\xFD", "\x82\xA0",
+      "\x83\x7C", "\x81\x40", "\x82", "\xE0", "\x9F"};
+  static const std::vector<std::string> prefixes = {"", "K000123", "K00012345", "\x82\xA0\x82\xA0\x82\xA0\x82"};
+  std::string key = prefixes[rng() % prefixes.size()];
+  const int n = static_cast<int>(rng() % 8);
+  for (int i = 0; i < n; ++i) key += pieces[rng() % pieces.size()];
+  if (rng() % 4 == 0) key += static_cast<char>(0x81 + rng() % 0x1F);  // a lone lead byte at the end
+  return key;
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// The binary search exactly as specified, over the table's sorted order.
+const KeyEntry* PlainSearch(const CKeyTable& t, std::string_view key) {
+  long lo = 0, hi = static_cast<long>(t.Size()) - 1;
+  while (lo <= hi) {
+    const long mid = lo + (hi - lo) / 2;
+    const int c = CompareMb(key, t[static_cast<std::size_t>(mid)].Key());
+    if (c < 0) hi = mid - 1;
+    else if (c > 0) lo = mid + 1;
+    else return &t[static_cast<std::size_t>(mid)];
+  }
+  return nullptr;
+}
+
+TEST(CKeyTable, PrefixComparisonAgreesWithCompareMb) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200000; ++round) {
+    const std::string a = AwkwardKey(rng);
+    // Half the pairs share everything but their tails.
+    const std::string b = rng() % 2 ? AwkwardKey(rng) : a.substr(0, rng() % (a.size() + 1)) + AwkwardKey(rng);
+    ASSERT_EQ(Sign(CompareKeys(KeyPrefix(a), a, KeyPrefix(b), b)), Sign(CompareMb(a, b)))
+        << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
+  }
+  // The corner found from outside: a lead byte at the end counts as the end.
+  EXPECT_EQ(CompareKeys(KeyPrefix("k"), "k", KeyPrefix("k\x82"), "k\x82"), 0);
+}
+
+TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 400; ++round) {
+    const bool distinct = round % 2 == 0;  // the prefix index, or the binary search
+    CKeyTable table;
+    std::vector<std::string> added;
+    const int n = 1 + static_cast<int>(rng() % 400);
+    for (int i = 0; i < n; ++i) {
+      std::string key = AwkwardKey(rng);
+      if (distinct && std::any_of(added.begin(), added.end(), [&](const std::string& k) { return CompareMb(k, key) == 0; }))
+        continue;
+      added.push_back(key);
+      table.Add(key, {}, i);
+    }
+    table.Sort();
+    std::vector<std::string> queries;
+    for (int q = 0; q < 200; ++q) {
+      std::string key = q % 2 ? AwkwardKey(rng) : added[rng() % added.size()];
+      if (q % 5 == 0) key += '\x82';  // the same key to CompareMb
+      queries.push_back(std::move(key));
+    }
+    std::vector<std::string_view> views(queries.begin(), queries.end());
+    for (std::size_t first = 0; first < views.size(); first += CKeyTable::kMaxBatch) {
+      const std::size_t count = std::min(CKeyTable::kMaxBatch, views.size() - first);
+      const KeyEntry* found[CKeyTable::kMaxBatch];
+      table.SearchMany(views.data() + first, count, found);
+      for (std::size_t j = 0; j < count; ++j) {
+        const KeyEntry* want = PlainSearch(table, views[first + j]);
+        ASSERT_EQ(found[j], want) << testing::PrintToString(queries[first + j]);
+        ASSERT_EQ(table.Search(views[first + j]), want) << testing::PrintToString(queries[first + j]);
+      }
+    }
+  }
+}
+
 TEST(CKeyTable, KeysCompareAsShiftJisCharacters) {
   CKeyTable table;
   const std::vector<std::string> keys = {"\x82\xA0", "\xB1", "B", "AB", "A"};

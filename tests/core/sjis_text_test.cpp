@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 
 #include "core/codec.h"
 
@@ -193,6 +195,10 @@ TEST(CaseFolding, UpperMbAndZenkakuUpper) {
       {Sjis("яё"), Sjis("ЯЁ"), Sjis("яё")},        // Cyrillic
       {Sjis("あア") + "\xB1", Sjis("あア") + "\xB1", Sjis("あア") + "\xB1"},
       {"x\x82", "X\x82", "x\x82"},                 // a lead byte at the end stays
+      // Small roman numerals under each of their codes (NEC-selected IBM row, IBM
+      // row, NEC row) go to the one capital's code.
+      {"\xEE\xEF\xFA\x40\xEE\xF8\xFA\x49", "\x87\x54\x87\x54\x87\x5D\x87\x5D",
+       "\xEE\xEF\xFA\x40\xEE\xF8\xFA\x49"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SjisToUtf8(c.in));
@@ -217,6 +223,32 @@ TEST(WildcardMatch, Rules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern + " ~ " + c.text);
     EXPECT_EQ(WildcardMatch(c.pattern, c.text), c.want);
+  }
+}
+
+// The rules read literally: "*" tries every run, "?" takes one byte.
+bool PlainWildcard(std::string_view p, std::string_view t) {
+  if (p.empty()) return t.empty();
+  if (p[0] == '*') {
+    for (std::size_t k = 0; k <= t.size(); ++k)
+      if (PlainWildcard(p.substr(1), t.substr(k))) return true;
+    return false;
+  }
+  return !t.empty() && (p[0] == '?' || p[0] == t[0]) && PlainWildcard(p.substr(1), t.substr(1));
+}
+
+TEST(WildcardMatch, StarInThePatternIsAlwaysTheWildcard) {
+  EXPECT_TRUE(WildcardMatch(Sjis("*ｱ*"), Sjis("*Xαｱポ")));
+  EXPECT_TRUE(WildcardMatch("*", "*abc"));
+  EXPECT_TRUE(WildcardMatch("*b", "*ab"));
+  // Random patterns and texts over a small alphabet that includes "*" and "?".
+  std::mt19937 rng(17);
+  const char alphabet[] = {'a', 'b', '*', '?', '\x82'};
+  for (int round = 0; round < 100000; ++round) {
+    std::string p, t;
+    for (int i = static_cast<int>(rng() % 7); i > 0; --i) p += alphabet[rng() % 5];
+    for (int i = static_cast<int>(rng() % 8); i > 0; --i) t += alphabet[rng() % 5];
+    ASSERT_EQ(WildcardMatch(p, t), PlainWildcard(p, t)) << p << " ~ " << t;
   }
 }
 
