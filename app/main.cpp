@@ -5,9 +5,11 @@
 #include "app/command_icons.h"
 #include "app/main_frame.h"
 #include "app/tabulon_app.h"
+#include "core/file_io.h"
 #include "settings/qt_settings_backend.h"
 
 int main(int argc, char** argv) {
+  tabulon::InstallWriteSignalHandling();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tabulon"));
   QApplication::setOrganizationName(QStringLiteral("Pelmar"));

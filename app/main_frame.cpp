@@ -321,7 +321,7 @@ void CMainFrame::LoadFile(int which) {
   // The loader itself says nothing of a file it cannot open; a user who chose the
   // file is told here.
   if (Load(which, file, true, load) == -1)
-    m_app.Messages().Error(StrFormatS(S("%s ファイルがオープン出来ませんでした。"), PathForDisplay(file.path).c_str()));
+    m_app.Messages().Error(LoadFailureText(file, S("%s ファイルがオープン出来ませんでした。")));
 }
 
 void CMainFrame::ShowFile(int which) {

@@ -97,7 +97,6 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   QLabel* m_rankPane;
   QMap<int, QAction*> m_actions;
   CScreenSave m_screenSave;
-  int m_lastDropTarget = 0;  // the drop dialog's target after the previous name
 };
 
 }  // namespace tabulon

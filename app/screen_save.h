@@ -13,7 +13,6 @@ class CScreenSave : public IScreenSaver {
   ~CScreenSave() override;
   void SwitchOff() override;
   void Restore() override;
-  bool Active() const { return m_cookie != 0; }
 
  private:
   std::uint32_t m_cookie = 0;

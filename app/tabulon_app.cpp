@@ -4,6 +4,8 @@
 #include <QFileInfo>
 
 #include "app/main_frame.h"
+#include "core/codec.h"
+#include "core/str_format.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"
 
@@ -39,6 +41,16 @@ QString CTabulonApp::RankStars(int launches) {
          : launches >= 100 ? QStringLiteral("**") : launches >= 50 ? QStringLiteral("*") : QString();
 }
 
+bool CTabulonApp::IsServerSwitch(const QString& arg) {
+  // The object-broker switches mean nothing here; any other argument is a file,
+  // an absolute path starting with "/" included.
+  static const QStringList names = {QStringLiteral("embedding"), QStringLiteral("automation"),
+                                    QStringLiteral("register"), QStringLiteral("regserver"),
+                                    QStringLiteral("unregister"), QStringLiteral("unregserver")};
+  if (!arg.startsWith(QLatin1Char('-')) && !arg.startsWith(QLatin1Char('/'))) return false;
+  return names.contains(arg.mid(1).toLower());
+}
+
 bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen) {
   startDirectory = QDir::currentPath().toStdString();
   m_store.LoadAll(m_refs);
@@ -55,18 +67,18 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   // A file named on the command line opens as the result text; the switches of
   // object linking and registration mean nothing here. A condition file (as the
   // file manager passes it) is applied instead, once the window is up.
-  QString conditionFile;
+  QString conditionFile, openFailure;
   for (const QString& arg : arguments) {
-    if (arg.startsWith(QLatin1Char('-')) || arg.startsWith(QLatin1Char('/'))) {
-      if (!QFileInfo(arg).exists()) continue;
-    }
+    if (IsServerSwitch(arg)) continue;
     if (arg.endsWith(QStringLiteral(".cif"), Qt::CaseInsensitive)) {
       conditionFile = arg;
       break;
     }
+    // A file that cannot be opened is reported once the window is up; the
+    // program still starts, with an empty result text.
     QString error;
-    if (!m_frame->View()->OpenFile(arg, error)) return false;
-    m_frame->UpdateTitle();
+    if (QFileInfo(arg).isDir() || !m_frame->View()->OpenFile(arg, error)) openFailure = arg;
+    else m_frame->UpdateTitle();
     break;
   }
   m_frame->setGeometry(fitted.isEmpty() ? QRect(0, 0, 750, 530) : fitted);
@@ -83,6 +95,11 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   // Windows default ".\") leaves it as it is.
   const QString dirText = FromNative(options.DIR);
   if (QDir(dirText).exists()) QDir::setCurrent(dirText);
+  if (!openFailure.isEmpty()) {
+    const std::optional<std::string> path = ToSjis(openFailure);
+    Messages().Error(StrFormatS(Sjis("%s ファイルがオープン出来ませんでした。"),
+                                path ? path->c_str() : openFailure.toStdString().c_str()));
+  }
   if (!conditionFile.isEmpty()) m_frame->ApplyCondition(conditionFile);
   return true;
 }

@@ -44,6 +44,8 @@ class CTabulonApp {
   // line as the result text, the launch count and its rank message, DIR as the
   // current directory. False when the main window could not be made.
   bool InitInstance(const QStringList& arguments, const QRect& screen);
+  // The object-broker switches ("-Embedding", "/Automation", ...), accepted and ignored.
+  static bool IsServerSwitch(const QString& arg);
   // Shut-down after the main window has closed: viewers, start directory, settings.
   void ExitInstance();
 

@@ -25,6 +25,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RawRequest& raw) {
   app.add_option("--key", raw.key, "KEYCOL: a column list such as 1,3, or all");
   app.add_option("--compare", raw.compare, "DATACOL: a column list");
   app.add_option("--set", raw.sets, "any option by its name, NAME=VALUE (repeatable)")
+      ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("-o,--output", raw.output, "write the report to this file (default: standard output)");
   app.add_flag("--yes", raw.yes, "answer yes to questions");
@@ -127,6 +128,8 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   for (const auto& [text, name, out] : {std::tuple{&raw.key, "--key", &key}, std::tuple{&raw.compare, "--compare", &compare}}) {
     if (!*text) continue;
     const std::optional<std::string> sjis = codec.FromTerminal(**text);
+    // An empty list is a choice too: no columns (as leaving out --compare is).
+    if (sjis && sjis->empty()) continue;
     if (!sjis || !NormaliseColumnListText(*sjis, *out)) {
       messages.Error(StrFormatS(Sjis("%s: 「全項目」(all) または 1,3 のような列番号を指定して下さい。"), name));
       return false;

@@ -64,11 +64,11 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
   const bool directoryRun =
       request.directories || (requested.command && *requested.command == kCommandDirectoryComparison);
-  const int mode = requested.command ? ((requested.command == kCommandExtractAgreements ||
-                                         (directoryRun && options.AMATCH != 0))
-                                            ? kExtractAgreements
-                                            : kExtractDifferences)
-                                     : (request.mode == 0 ? kExtractAgreements : kExtractDifferences);
+  // --agree is the command line's word and has the last one; otherwise an
+  // automatic run does what the file asks for.
+  const bool fileAsksAgreements =
+      requested.command && (requested.command == kCommandExtractAgreements || (directoryRun && options.AMATCH != 0));
+  const int mode = request.mode == 0 || fileAsksAgreements ? kExtractAgreements : kExtractDifferences;
   options.TOFILE = 1;
   FixedTarget target(request.output ? ResultTarget{*request.output} : ResultTarget{{}, true});
   NoView view;
@@ -88,13 +88,26 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
   LoadContext load{options, messages};
   const bool reload = request.cif.empty() || pathsGiven || TouchesLoading(request);
+  bool reloaded = false;
   for (auto [file, result, which] : {std::tuple{&fileA, &loadA, 1}, std::tuple{&fileB, &loadB, 2}}) {
-    if (reload || result->value_or(-1) != 1) *result = Load(which, *file, true, load);
+    if (reload || result->value_or(-1) != 1) {
+      *result = Load(which, *file, true, load);
+      reloaded = true;
+    }
     if (*result == -1) {
-      messages.Error(StrFormatS(Sjis("%s ファイルが読み込めません。"), PathForDisplay(file->path).c_str()));
+      messages.Error(LoadFailureText(*file, Sjis("%s ファイルが読み込めません。")));
       return 2;
     }
     if (*result == 0) return 2;
+  }
+  // A load under LOADCLEAR resets the column choice: the condition file's own
+  // values count again, then the command line's, on the files just loaded.
+  if (reloaded && !request.cif.empty()) {
+    const std::string pathA = fileA.path, pathB = fileB.path;
+    ConditionContext ctx{refs, messages, nullptr, nullptr};
+    if (!ReadConditionsAgain(request.cif, ctx)) return 2;
+    fileA.path = pathA;
+    fileB.path = pathB;
   }
   ApplyAssignments(request, refs);
   options.TOFILE = 1;

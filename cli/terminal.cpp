@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/codec.h"
+#include "core/sjis_text.h"
 
 namespace tabulon::cli {
 
@@ -65,24 +66,51 @@ std::optional<std::string> TerminalCodec::FromTerminal(const std::string& text) 
   return Utf8ToSjis(text);
 }
 
+namespace {
+
+// Control bytes in a message (they may come from a damaged file) are shown as
+// \xNN, so they cannot move the cursor or change the terminal's state.
+std::string EscapeControls(const std::string& sjis) {
+  std::string out;
+  out.reserve(sjis.size());
+  for (std::size_t i = 0; i < sjis.size();) {
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if (IsLeadByte(b) && i + 1 < sjis.size() && static_cast<unsigned char>(sjis[i + 1]) >= 0x40) {
+      out.append(sjis, i, 2);
+      i += 2;
+      continue;
+    }
+    if ((b < 0x20 && b != '\n' && b != '\t') || b == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    } else {
+      out += static_cast<char>(b);
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
 void TerminalMessages::BeginLine() {
   if (m_progress) m_progress->EndLine();
 }
 
 void TerminalMessages::Error(const std::string& text) {
   BeginLine();
-  ++m_errors;
-  std::fprintf(stderr, "tabulon-cli: %s\n", m_codec.ToTerminal(text).c_str());
+  std::fprintf(stderr, "tabulon-cli: %s\n", m_codec.ToTerminal(EscapeControls(text)).c_str());
 }
 
 void TerminalMessages::Information(const std::string& text) {
   BeginLine();
-  std::fprintf(stderr, "%s\n", m_codec.ToTerminal(text).c_str());
+  std::fprintf(stderr, "%s\n", m_codec.ToTerminal(EscapeControls(text)).c_str());
 }
 
 bool TerminalMessages::AskYesNo(const std::string& text) {
   BeginLine();
-  std::fprintf(stderr, "%s %s\n", m_codec.ToTerminal(text).c_str(), m_yes ? "yes (--yes)" : "no (use --yes to answer yes)");
+  std::fprintf(stderr, "%s %s\n", m_codec.ToTerminal(EscapeControls(text)).c_str(), m_yes ? "yes (--yes)" : "no (use --yes to answer yes)");
   return m_yes;
 }
 

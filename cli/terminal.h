@@ -34,7 +34,6 @@ class TerminalMessages : public IMessagePort {
   void Error(const std::string& text) override;
   void Information(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
-  int errors() const { return m_errors; }
 
  private:
   void BeginLine();
@@ -42,7 +41,6 @@ class TerminalMessages : public IMessagePort {
   const TerminalCodec& m_codec;
   bool m_yes;
   TerminalProgress* m_progress;
-  int m_errors = 0;
 };
 
 // A live progress line on standard error: redrawn in place on a terminal, a plain

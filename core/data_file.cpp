@@ -115,7 +115,6 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 // The reading step of a load, with access to the kept-record storage.
 struct DataFileLoader {
   CDataFile& file;
-  bool onMemory;
   bool count;  // compute the column count
 
   // Counts one record of the given number of fields.
@@ -335,7 +334,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   }
 
   if (ctx.window) ctx.window->BeginWait();
-  DataFileLoader loader{file, onMemory, countFields && file.kind != static_cast<std::int32_t>(FileKind::Text)};
+  DataFileLoader loader{file, countFields && file.kind != static_cast<std::int32_t>(FileKind::Text)};
   bool read = false;
   try {
     read = (onMemory || once) ? loader.ReadWhole(once && detect) : loader.ReadStreaming();

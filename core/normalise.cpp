@@ -184,21 +184,29 @@ bool CheckColumnLists(const CAppOptions& options, const CDataFile& fileA, const 
                       IMessagePort& messages) {
   if (options.SIMPLE != 0 || options.KEYCOL == AllColumnsText()) return true;
   static const std::string format =
-      Sjis("%sの列番号 %d はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
+      Sjis("%sの列番号 %s はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
   static const std::string keyName = Sjis("キー項目"), compareName = Sjis("比較項目");
   const std::pair<const std::string*, const std::string*> lists[] = {{&keyName, &options.KEYCOL},
                                                                       {&compareName, &options.DATACOL}};
   for (const auto& [listName, text] : lists) {
-    std::vector<std::int32_t> numbers;
-    ParseNumberList(*text, numbers);
-    for (const std::int32_t n : numbers) {
+    if (text->empty()) continue;
+    // Each piece as the list reader takes it, quoted as it was written: a number
+    // too large for 32 bits is shown as typed, not as the limit it is held at.
+    for (std::size_t p = 0;;) {
+      const std::int64_t d = FindCharMb(*text, ',', static_cast<std::int64_t>(p));
+      const std::size_t end = d < 0 ? text->size() : static_cast<std::size_t>(d);
+      std::string piece = text->substr(p, end - p);
+      const std::int32_t n = ParseDecimal(piece);
+      if (piece.find_first_of("0123456789") == std::string::npos) piece = std::to_string(n);
       for (const auto& [file, fileName] : {std::pair{&fileA, "A"}, std::pair{&fileB, "B"}}) {
         const std::int32_t columns = ColumnsAfterOrder(*file);
         if (n < 1 || n > columns) {
-          messages.Error(StrFormatS(format, listName->c_str(), n, fileName, columns));
+          messages.Error(StrFormatS(format, listName->c_str(), piece.c_str(), fileName, columns));
           return false;
         }
       }
+      if (d < 0) break;
+      p = end + 1;
     }
   }
   return true;

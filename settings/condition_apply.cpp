@@ -27,6 +27,11 @@ ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx) {
   return result;
 }
 
+bool ReadConditionsAgain(const std::string& path, ConditionContext& ctx) {
+  const CCtrlFile file;
+  return file.ReadConditions(path, false, ctx.refs, ctx.messages);
+}
+
 void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner, bool ask) {
   if (options.AUTOEXEC != 1) return;
   static const std::string question = Sjis("自動実行オプションが指定されています。自動実行しますか？\n（%s＆%s）");

@@ -42,6 +42,10 @@ struct ApplyResult {
 // automatic run.
 ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx);
 
+// Reads the file's settings once more, without reporting unknown keywords (after
+// files were loaded again outside ApplyConditionFile). False when it cannot be read.
+bool ReadConditionsAgain(const std::string& path, ConditionContext& ctx);
+
 // The question after a condition file with AUTOEXEC exactly 1; Yes gives the main
 // window its command. AUTOEXEC is 0 afterwards, whatever the answer.
 void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner, bool ask = true);

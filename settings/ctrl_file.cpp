@@ -19,6 +19,8 @@ struct Texts {
   std::string cannotWrite = Sjis("%s ファイルに書き込めませんでした。");
   std::string notSjis = Sjis("%s はShift-JISで表せない文字を含むため、マッチング条件ファイルに書けません。");
   std::string unknown = Sjis("不明なキーワードです（%d:%s）");
+  std::string readError = Sjis("%s ファイルの読み込み中にエラーが発生しました。");
+  std::string ellipsis = Sjis("…");
   std::string header = Sjis("* Tabulon専用制御ファイル\r\n");
   std::string updated = Sjis("* 更新日=%04d/%02d/%02d %2d:%2d\r\n\r\n");
 };
@@ -47,12 +49,26 @@ const OptionDef* FindKeyword(std::string_view line, std::size_t& at) {
   return nullptr;
 }
 
+// A line as a message quotes it: a long one is cut on a character boundary, so a
+// damaged file cannot fill the screen.
+std::string Quoted(std::string_view line) {
+  constexpr std::size_t kLimit = 200;
+  if (line.size() <= kLimit) return std::string(line);
+  std::size_t end = 0;
+  while (end < line.size()) {
+    const std::size_t next = NextChar(line, end);
+    if (next > kLimit) break;
+    end = next;
+  }
+  return std::string(line.substr(0, end)) + T().ellipsis;
+}
+
 // Applies one setting line; false for a bad boolean (after its message).
 bool ParseLine(std::string_view line, int number, bool reportUnknown, OptionRefs& refs, IMessagePort& messages) {
   std::size_t at = 0;
   const OptionDef* def = FindKeyword(line, at);
   if (!def) {
-    if (reportUnknown) messages.Error(StrFormatS(T().unknown, number, std::string(line).c_str()));
+    if (reportUnknown) messages.Error(StrFormatS(T().unknown, number, Quoted(line).c_str()));
     return true;
   }
   std::string_view value = line.substr(at + std::string_view(def->keyword).size());
@@ -63,7 +79,7 @@ bool ParseLine(std::string_view line, int number, bool reportUnknown, OptionRefs
         *def->intField(refs) = value == "TRUE" ? 1 : 0;
         return true;
       }
-      messages.Error(StrFormatS(Sjis(def->boolError), number, std::string(line).c_str()));
+      messages.Error(StrFormatS(Sjis(def->boolError), number, Quoted(line).c_str()));
       return false;
     case CifForm::Int:
       *def->intField(refs) = ParseDecimal(value);
@@ -117,6 +133,11 @@ bool CCtrlFile::ReadConditions(const std::string& path, bool reportUnknown, Opti
     const std::string_view prepared = std::string_view(line).substr(start);
     if (prepared.empty() || prepared[0] == '*') continue;
     if (!ParseLine(prepared, number, reportUnknown, refs, messages)) return false;
+  }
+  // Settings read up to a read error are not the file's: nothing is run on them.
+  if (reader.Failed()) {
+    messages.Error(StrFormatS(T().readError, PathForDisplay(path).c_str()));
+    return false;
   }
   return true;
 }

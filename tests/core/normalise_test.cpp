@@ -160,6 +160,7 @@ TEST(CheckColumnLists, RefusesColumnsOutsideEitherFile) {
       {"1", "3", {}, 0, false, "比較項目の列番号 3 はファイルBにありません（列は 1 から 2 までです）。\n列を選び直して下さい。"},
       {"0", "", {}, 0, false, "キー項目の列番号 0 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
       {"1,", "", {}, 0, false, "キー項目の列番号 0 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
+      {"99999999999", "", {}, 0, false, "キー項目の列番号 99999999999 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
       {"3", "", {2, 1, 1}, 0, true, ""},  // B has three columns after its order
       {"", "", {}, 0, true, ""},          // empty lists: every key empty
       {"全項目", "9", {}, 0, true, ""},   // DATACOL is not used with all columns
