@@ -1,5 +1,6 @@
 // tabulon-cli run as a process on fixture files.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,23 +33,28 @@ class CliTest : public test::TempDirTest {
  protected:
   // Runs tabulon-cli with args in a UTF-8 locale; stdout goes to stdoutPath.
   Result Run(std::vector<std::string> args, const std::string& stdoutPath = "") {
+    args.insert(args.begin(), TABULON_CLI);
+    return Spawn(TABULON_CLI, std::move(args), stdoutPath);
+  }
+  // Runs a bash script as a user types it, with $CLI naming tabulon-cli.
+  Result Shell(const std::string& script) { return Spawn("/bin/bash", {"bash", "-c", script}, ""); }
+  Result Spawn(const char* program, std::vector<std::string> args, const std::string& stdoutPath) {
     const std::string out = stdoutPath.empty() ? Path("stdout") : stdoutPath;
     const std::string err = Path("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), TABULON_CLI);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin", std::string("CLI=") + TABULON_CLI};
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid;
     Result r;
-    if (posix_spawn(&pid, TABULON_CLI, &actions, nullptr, argv.data(), envp.data()) == 0) {
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), envp.data()) == 0) {
       int status = 0;
       waitpid(pid, &status, 0);
       r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -181,9 +187,11 @@ TEST_F(CliTest, ConditionFiles) {
   Result r = Run({"--cif", plain});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n"));
-  // The command line has the last word.
-  r = Run({"--cif", plain, a, a});
-  EXPECT_EQ(r.status, 0);
+  // The command line has the last word: its files are the ones matched.
+  const std::string c = Write("c.csv", "K1,100\r\nK2,200\r\nK3,300\r\n");
+  r = Run({"--cif", plain, a, c, "--set", "INF=1"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("# <" + a + "(3) -> " + c + "(3)>"), std::string::npos) << r.out;
   r = Run({"--cif", plain, "--set", "INF=1", "--agree"});
   EXPECT_NE(r.out.find(Sjis("一致(00000001):(00000001)\t[K1]\t<100>,<100>")), std::string::npos);
 
@@ -210,6 +218,129 @@ TEST_F(CliTest, ConditionFiles) {
   EXPECT_NE(r.err.find("単純マッチング指定が不正です（0:SIMPLE=yes）"), std::string::npos);
   r = Run({"--cif", Path("missing.cif")});
   EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CliTest, OptionsInAnyPositionAsUsersTypeThem) {
+  WorkedExample();
+  const std::string want = Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n");
+  const std::vector<std::vector<std::string>> lines = {
+      {"--set", "INF=0", "--set", "UPP=0", a, b, "--key", "1", "--compare", "2"},
+      {a, "--set", "INF=0", b, "--key", "1", "--compare", "2"},
+      {a, b, "--key", "1", "--compare", "2", "--set", "INF=0"},
+      {"--set=INF=0", "--key=1", a, "--compare=2", b},
+      {"--key", "1", "--set", "INF=0", "--compare", "2", "--", a, b},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+}
+
+TEST_F(CliTest, InputThroughPipesIsReadOnce) {
+  std::string a, b;
+  for (int i = 1; i <= 20000; ++i) {
+    a += "K" + std::to_string(i) + "," + std::to_string(i) + "\r\n";
+    b += "K" + std::to_string(i) + "," + std::to_string(i == 777 ? 0 : i) + "\r\n";
+  }
+  Write("a.csv", a);
+  Write("b.csv", b);
+  const std::string want = "[K777]\t<777>,<0>\r\n";
+  const std::string common = " --key 1 --compare 2 --set INF=0";
+  for (const std::string& script :
+       {"cd '" + dir_.string() + "' && \"$CLI\" <(cat a.csv) b.csv" + common,
+        "cd '" + dir_.string() + "' && \"$CLI\" a.csv <(cat b.csv)" + common,
+        "cd '" + dir_.string() + "' && cat b.csv | \"$CLI\" a.csv /dev/stdin" + common,
+        "cd '" + dir_.string() + "' && \"$CLI\" <(cat a.csv) <(cat b.csv) --set ONMEMORY=0" + common}) {
+    SCOPED_TRACE(script);
+    const Result r = Shell(script);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+}
+
+TEST_F(CliTest, ResultFileTargets) {
+  WorkedExample();
+  // A FIFO is written into, not replaced.
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Result r = Shell("cat '" + fifo + "' > '" + Path("got") + "' & \"$CLI\" -o '" + fifo + "' '" + a + "' '" + b +
+                   "' --key 1 --compare 2 --set INF=0; s=$?; wait; exit $s");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(ReadFile(Path("got")), Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n"));
+  struct stat st {};
+  ::stat(fifo.c_str(), &st);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // The file size limit is a write failure with its message; nothing is left behind
+  // and the previous report stays.
+  std::string big;
+  for (int i = 0; i < 2000; ++i) big += "K" + std::to_string(i) + ",1\r\n";
+  const std::string bigA = Write("big.csv", big);
+  const std::string report = Write("report.txt", "previous");
+  r = Shell("ulimit -f 4; exec \"$CLI\" -o '" + report + "' '" + bigA + "' '" + b + "' --key 1 --compare 2");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("への書き込みに失敗しました。"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(report), "previous");
+  for (const auto& e : std::filesystem::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".tabulon-"), std::string::npos) << e.path();
+}
+
+TEST_F(CliTest, ConditionFileValuesSurviveAReload) {
+  WorkedExample();
+  const std::string cif = Write("keys.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\n"));
+  const std::string want = Sjis("キー項目=1 比較項目=2");
+  // Files on the command line, or an option that reloads them, load again under
+  // LOADCLEAR; the file's columns must still count.
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{a, b}, {"--set", "ONMEMORY=0"}, {"--kind-a", "1"}, {}}) {
+    std::vector<std::string> args = {"--cif", cif, "--set", "DETAILINF=1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(want), std::string::npos) << SjisToUtf8(r.out);
+    EXPECT_NE(r.out.find(Sjis("差異(00000002):(00000002)\t[K2]\t<200>,<250>")), std::string::npos);
+  }
+}
+
+TEST_F(CliTest, CommandLineHasTheLastWordOverAnAutomaticRun) {
+  WorkedExample();
+  const std::string differences = Write("diff.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b +
+                                                          "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nAMATCH=0\r\n"));
+  Result r = Run({"--cif", differences, "--agree"});
+  EXPECT_EQ(r.out, Sjis("[K1]\t<100>,<100>\r\n"));
+  r = Run({"--cif", differences});
+  EXPECT_EQ(r.out, Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n"));
+}
+
+TEST_F(CliTest, EmptyCompareListMeansNoCompareColumns) {
+  WorkedExample();
+  const Result empty = Run({a, b, "--key", "1", "--compare", "", "--set", "INF=0"});
+  const Result left = Run({a, b, "--key", "1", "--set", "INF=0"});
+  EXPECT_EQ(empty.status, 1) << empty.err;
+  EXPECT_EQ(empty.out, Sjis("[K3]\t<なし>\r\n"));
+  EXPECT_EQ(empty.out, left.out);
+}
+
+TEST_F(CliTest, MessagesQuoteSafelyAndAsTyped) {
+  WorkedExample();
+  // A damaged condition file: an escape sequence and a huge line.
+  const std::string cif = Write("damaged.cif", "\x1b]0;owned\x07X=1\r\n" + std::string(1 << 20, 'z') + "\r\n");
+  Result r = Run({"--cif", cif, a, b});
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\x07'), std::string::npos);
+  EXPECT_NE(r.err.find("\\x1B]0;owned\\x07X=1"), std::string::npos) << r.err;
+  EXPECT_LT(r.err.size(), 4096u);
+
+  r = Run({a, b, "--key", "99999999999"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("キー項目の列番号 99999999999 は"), std::string::npos) << r.err;
+
+  r = Run({"--dir", Path("nosuch"), dir_.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("ディレクトリ(" + Path("nosuch") + ")が見つからないか、読み込めません。"), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, HelpExitsCleanly) {

@@ -1,6 +1,10 @@
 #include "core/data_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
 
 #include "core/codec.h"
 #include "core/sjis_text.h"
@@ -144,6 +148,61 @@ TEST_F(LoadTest, UnopenableFiles) {
   }
   EXPECT_TRUE(window.loaded.empty());
   EXPECT_TRUE(messages.errors.empty());  // the loader itself says nothing
+}
+
+TEST_F(LoadTest, PipeIsReadOnceAndKeptWhateverOnMemorySays) {
+  // Kind detection and the load share one reading: a second open of a pipe would
+  // find it empty, or find only what the first reading left.
+  std::string content;
+  for (int i = 1; i <= 250; ++i) content += "k" + std::to_string(i) + "\tv\r\n";
+  for (bool onMemory : {true, false}) {
+    SCOPED_TRACE(onMemory);
+    options.ONMEMORY = onMemory;
+    const std::string fifo = Path(onMemory ? "pipe1" : "pipe2");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << content; });
+    file.path = fifo;
+    file.kind = 0;
+    const int result = Load(1, file, true, ctx);
+    writer.join();
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(file.delimiter, '\t');
+    EXPECT_EQ(file.recordCount, 250);
+    EXPECT_EQ(file.columnCount, 2);
+    EXPECT_TRUE(file.HeldWhole());
+    const std::vector<std::string> records = ReadAll(onMemory);
+    ASSERT_EQ(records.size(), 250u);
+    EXPECT_EQ(records[249], "k250\tv");
+  }
+}
+
+TEST_F(LoadTest, FifoWithoutWriterDoesNotHang) {
+  const std::string fifo = Path("nobody");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (bool onMemory : {true, false}) {
+    options.ONMEMORY = onMemory;
+    file.path = fifo;
+    EXPECT_EQ(Load(1, file, true, ctx), 1);
+    EXPECT_EQ(file.recordCount, 0);
+  }
+}
+
+TEST_F(LoadTest, ReadErrorIsAFailureNotAnEnd) {
+  // Reading this file fails with EIO at its first byte.
+  for (bool onMemory : {true, false}) {
+    SCOPED_TRACE(onMemory);
+    options.ONMEMORY = onMemory;
+    file.path = "/proc/self/mem";
+    file.kind = 1;
+    EXPECT_EQ(Load(1, file, true, ctx), -1);
+    EXPECT_EQ(file.loadError, LoadError::Read);
+    EXPECT_EQ(SjisToUtf8(LoadFailureText(file, Sjis("%s は開けません"))),
+              "ファイル(/proc/self/mem)の読み込み中にエラーが発生しました。");
+  }
+  file.path = Path("missing.csv");
+  EXPECT_EQ(Load(1, file, true, ctx), -1);
+  EXPECT_EQ(file.loadError, LoadError::Open);
+  EXPECT_EQ(SjisToUtf8(LoadFailureText(file, Sjis("%s は開けません"))), file.path + " は開けません");
 }
 
 TEST_F(LoadTest, BeginReadReportsUnopenableFile) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -224,6 +228,82 @@ TEST_F(EngineTest, UnreadableFileWithoutMemory) {
   EXPECT_EQ(messages.errors, std::vector<std::string>{"ファイル(" + fileB.path + ")オープンエラー"});
   EXPECT_TRUE(messages.infos.empty());
   EXPECT_TRUE(outcome.stopped);
+}
+
+TEST_F(EngineTest, ErrorStopKeepsThePreviousReportAndChangedFilesAreRefused) {
+  // Each change happens between the load and the run, with ONMEMORY off, so the
+  // pass reads the file again; none may produce a report.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& a, const std::string& b)> change;
+    std::string message;  // with <A>/<B> for the file's path
+  };
+  const auto rewrite = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    // A later modification time even where the clock's tick is coarse.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+  const Case cases[] = {
+      {"B deleted", [](const std::string&, const std::string& b) { std::filesystem::remove(b); }, "ファイル(<B>)オープンエラー"},
+      {"B cut short", [&](const std::string&, const std::string& b) { rewrite(b, "k1,x\n"); },
+       "ファイル(<B>)が読み込んだ後に変更されています。\n再読込してからやり直して下さい。"},
+      {"A rewritten, same size", [&](const std::string& a, const std::string&) { rewrite(a, "k1,q\nk2,y\n"); },
+       "ファイル(<A>)が読み込んだ後に変更されています。\n再読込してからやり直して下さい。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.ONMEMORY = 0;
+    options.TOFILE = 1;
+    options.EXECMODE = 2;
+    const std::string result = Write("result.txt", "previous report");
+    chooser.target = ResultTarget{result};
+    Files("k1,x\nk2,y\n", "k1,x\nk3,z\n");
+    c.change(fileA.path, fileB.path);
+    messages.errors.clear();
+    messages.infos.clear();
+    Run(kExtractDifferences);
+    std::string want = c.message;
+    for (const auto& [mark, path] : {std::pair{"<A>", fileA.path}, std::pair{"<B>", fileB.path}})
+      if (const std::size_t p = want.find(mark); p != std::string::npos) want.replace(p, 3, path);
+    EXPECT_EQ(messages.errors, std::vector<std::string>{want});
+    EXPECT_TRUE(messages.infos.empty());  // no summary announces a report that is not there
+    EXPECT_TRUE(outcome.error);
+    EXPECT_TRUE(outcome.failed);
+    std::ifstream in(result, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), "previous report");
+  }
+}
+
+TEST_F(EngineTest, CancelStillKeepsWhatWasWritten) {
+  // A cancel is the user's choice, not an error: the lines so far reach the file.
+  options.TOFILE = 1;
+  chooser.target = ResultTarget{Write("result.txt", "previous report")};
+  progress.cancelAt = 1;
+  Files("k1,x\nk2,y", "k1,x\nk3,z");
+  Run(kExtractDifferences);
+  std::ifstream in(Path("result.txt"), std::ios::binary);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(Masked(got.str()), "# <" + fileA.path + "(2) -> " + fileB.path + "(2)>の差分結果 <T>\r\nマッチングが中止されました。\r\n");
+  EXPECT_FALSE(outcome.error);
+}
+
+TEST_F(EngineTest, LoneLeadByteAtTheKeyEndStillFindsItsCounterpart) {
+  // "k" and "k" followed by a lone lead byte are the same key to CompareMb.
+  options.KEYCOL = "1";
+  options.DATACOL = "";
+  fileA.path = Write("a.csv", "k\n");
+  fileB.path = Write("b.csv", "k\x82\n");
+  fileA.kind = fileB.kind = 1;
+  options.LOADCLEAR = 0;
+  LoadContext load{options, messages};
+  ASSERT_EQ(Load(1, fileA, true, load), 1);
+  ASSERT_EQ(Load(2, fileB, true, load), 1);
+  options.INF = 0;
+  EXPECT_EQ(Run(kExtractAgreements), "[k]\t<>,<>\n");
 }
 
 TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {

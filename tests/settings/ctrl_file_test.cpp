@@ -128,6 +128,19 @@ TEST_F(CtrlFileTest, UnopenableFile) {
   EXPECT_EQ(messages.errors, std::vector<std::string>{Path("no/dir/x.cif") + " ファイルがオープン出来ませんでした。"});
 }
 
+TEST_F(CtrlFileTest, ReadErrorStopsTheReading) {
+  EXPECT_FALSE(file.ReadConditions("/proc/self/mem", true, refs, messages));  // EIO at the first byte
+  EXPECT_EQ(messages.errors, std::vector<std::string>{"/proc/self/mem ファイルの読み込み中にエラーが発生しました。"});
+}
+
+TEST_F(CtrlFileTest, LongUnknownLinesAreCutInTheMessage) {
+  // Cut on a character boundary: 199 ASCII bytes and then a two-byte character
+  // that would cross the 200-byte limit.
+  const std::string line = std::string(199, 'x') + "あ" + std::string(100000, 'y');
+  ASSERT_TRUE(Read(line + "\r\n"));
+  EXPECT_EQ(messages.errors, std::vector<std::string>{"不明なキーワードです（0:" + std::string(199, 'x') + "…）"});
+}
+
 TEST_F(CtrlFileTest, WriterOutput) {
   options.SIMPLE = 2;  // only exactly 1 is TRUE
   options.EXECMODE = 1;
