@@ -1,6 +1,7 @@
 #include "core/line_reader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,10 @@ namespace tabulon {
 
 LineReader::~LineReader() { Close(); }
 
+namespace {
+constexpr int kFifoWriterWaitMs = 3000;
+}  // namespace
+
 int OpenForReading(const std::string& path, struct stat& info) {
   // O_NONBLOCK only for the open itself: a FIFO nobody writes to would otherwise
   // hang the program (at start-up, reloading the last files).
@@ -19,6 +24,14 @@ int OpenForReading(const std::string& path, struct stat& info) {
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     return -1;
+  }
+  if (S_ISFIFO(info.st_mode)) {
+    // A writer that opens the FIFO a moment after us is still read in full; with
+    // none in sight the FIFO reads as empty instead of waiting for ever. A pipe
+    // that has its writer (process substitution) just waits for its data.
+    struct pollfd p = {fd, POLLIN, 0};
+    while (::poll(&p, 1, kFifoWriterWaitMs) < 0 && errno == EINTR) {
+    }
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -20,7 +20,7 @@ class LineReader {
   ~LineReader();
 
   // False when the path cannot be opened for reading or is a directory. A FIFO
-  // without a writer opens at once and reads as empty instead of waiting.
+  // without a writer reads as empty after a short wait (OpenForReading).
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
@@ -45,8 +45,9 @@ class LineReader {
   struct stat m_info {};
 };
 
-// Opens path for reading without waiting for a FIFO's writer; -1 when it cannot be
-// opened or is a directory. info receives its status.
+// Opens path for reading; -1 when it cannot be opened or is a directory. A FIFO
+// gets a few seconds for a writer to appear and then reads as empty, so it cannot
+// hang the program. info receives its status.
 int OpenForReading(const std::string& path, struct stat& info);
 
 // Ends the text at its first 0x1A byte, as the line rules above do.

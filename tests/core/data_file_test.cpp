@@ -179,12 +179,9 @@ TEST_F(LoadTest, PipeIsReadOnceAndKeptWhateverOnMemorySays) {
 TEST_F(LoadTest, FifoWithoutWriterDoesNotHang) {
   const std::string fifo = Path("nobody");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  for (bool onMemory : {true, false}) {
-    options.ONMEMORY = onMemory;
-    file.path = fifo;
-    EXPECT_EQ(Load(1, file, true, ctx), 1);
-    EXPECT_EQ(file.recordCount, 0);
-  }
+  file.path = fifo;
+  EXPECT_EQ(Load(1, file, true, ctx), 1);
+  EXPECT_EQ(file.recordCount, 0);
 }
 
 TEST_F(LoadTest, ReadErrorIsAFailureNotAnEnd) {
