@@ -339,6 +339,20 @@ class MainFrameTest : public QObject {
     frame = app->Frame();
     QCOMPARE(app->options.UPP, 0);
     QVERIFY(messages.questions.last().startsWith(QStringLiteral("自動実行オプションが指定されています。")));
+
+    // A file that cannot be opened, an absolute path included, still starts the
+    // program and says what is wrong; only the known switches are switches.
+    for (const QString& arg : {Path("missing.csv"), QStringLiteral("nosuch.csv"), tmp.path()}) {
+      frame->close();
+      app->ExitInstance();
+      app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+      messages.errors.clear();
+      QVERIFY(app->InitInstance({QStringLiteral("/Automation"), arg}, QRect(0, 0, 1280, 900)));
+      frame = app->Frame();
+      QVERIFY(frame->isVisible());
+      QCOMPARE(messages.errors, QStringList{arg + QStringLiteral(" ファイルがオープン出来ませんでした。")});
+      QCOMPARE(frame->View()->toPlainText(), QString());
+    }
   }
 
   void findReplaceAndCommandStates() {

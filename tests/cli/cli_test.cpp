@@ -343,6 +343,25 @@ TEST_F(CliTest, MessagesQuoteSafelyAndAsTyped) {
   EXPECT_NE(r.err.find("ディレクトリ(" + Path("nosuch") + ")が見つからないか、読み込めません。"), std::string::npos) << r.err;
 }
 
+TEST_F(CliTest, OutOfMemoryStopsThePassWithAMessage) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  // Streamed files keep little in memory, so the load fits under the limit and
+  // the key table (60 MB of compare values) does not.
+  std::string big;
+  big.reserve(300000 * 212);
+  const std::string value(200, 'v');
+  for (int i = 0; i < 300000; ++i) big += "K" + std::to_string(1000000 + i) + "," + value + "\n";
+  const std::string a = Write("a.csv", big);
+  const std::string report = Write("report.txt", "previous");
+  const Result r = Shell("ulimit -v 80000; exec \"$CLI\" --set ONMEMORY=0 -o '" + report + "' '" + a + "' '" + a +
+                         "' --key 1 --compare 2");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("メモリが足りないためマッチングを中止しました。"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(report), "previous");
+}
+
 TEST_F(CliTest, HelpExitsCleanly) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
