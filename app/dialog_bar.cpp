@@ -1,4 +1,5 @@
 #include "app/dialog_bar.h"
+#include "app/command_ids.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,22 +17,22 @@ namespace {
 // The string table: "status-bar prompt\ntool tip" by control or command number.
 const QMap<int, QString>& Strings() {
   static const QMap<int, QString> strings = {
-      {1005, QStringLiteral("参照ボタンを押して、元データファイルを選択して下さい。")},
-      {1007, QStringLiteral("参照ボタンを押して、比較データファイルを選択して下さい。")},
-      {1014, QStringLiteral("全レコード中での最小項目数が表示されます。")},
-      {1016, QStringLiteral("全レコード中での最小項目数が表示されます。")},
-      {1009, QStringLiteral("データファイルＡを開く\nﾌｧｲﾙA開く")},
-      {1013, QStringLiteral("データファイルＢを開く\nﾌｧｲﾙB開く")},
-      {1008, QStringLiteral("ファイルＡの内容を表示します。\n照会Ａ")},
-      {1011, QStringLiteral("ファイルＢの内容を表示します。\n照会Ｂ")},
-      {1035, QStringLiteral("ファイルA＆Bを再読込します。\nファイルA＆Bを再読込")},
-      {1032, QStringLiteral("ファイルA、Bの項目順番を変更します\nファイルA,Bの項目順番変更")},
-      {1033, QStringLiteral("マッチング対象の項目を選択します\nキー＆比較項目選択")},
-      {1040, QStringLiteral("異なるデータを抽出します\n異なるデータ抽出")},
-      {1042, QStringLiteral("一致するデータを抽出します\n一致するデータ抽出")},
-      {32827, QStringLiteral("２つのディレクトリのファイルを全比較します\nﾃﾞｨﾚｸﾄﾘ比較")},
-      {32824, QStringLiteral("読込済みデータファイルの解放\n解放")},
-      {1059, QStringLiteral("現在の編集を全て破棄します。\nｸﾘｱ")},
+      {ctl::FileNameA, QStringLiteral("参照ボタンを押して、元データファイルを選択して下さい。")},
+      {ctl::FileNameB, QStringLiteral("参照ボタンを押して、比較データファイルを選択して下さい。")},
+      {ctl::ColumnsA, QStringLiteral("全レコード中での最小項目数が表示されます。")},
+      {ctl::ColumnsB, QStringLiteral("全レコード中での最小項目数が表示されます。")},
+      {cmd::ChooseFileA, QStringLiteral("データファイルＡを開く\nﾌｧｲﾙA開く")},
+      {cmd::ChooseFileB, QStringLiteral("データファイルＢを開く\nﾌｧｲﾙB開く")},
+      {cmd::ShowFileA, QStringLiteral("ファイルＡの内容を表示します。\n照会Ａ")},
+      {cmd::ShowFileB, QStringLiteral("ファイルＢの内容を表示します。\n照会Ｂ")},
+      {cmd::Reload, QStringLiteral("ファイルA＆Bを再読込します。\nファイルA＆Bを再読込")},
+      {cmd::ColumnOrder, QStringLiteral("ファイルA、Bの項目順番を変更します\nファイルA,Bの項目順番変更")},
+      {cmd::TargetColumns, QStringLiteral("マッチング対象の項目を選択します\nキー＆比較項目選択")},
+      {cmd::ExtractDifferences, QStringLiteral("異なるデータを抽出します\n異なるデータ抽出")},
+      {cmd::ExtractAgreements, QStringLiteral("一致するデータを抽出します\n一致するデータ抽出")},
+      {cmd::DirectoryComparison, QStringLiteral("２つのディレクトリのファイルを全比較します\nﾃﾞｨﾚｸﾄﾘ比較")},
+      {cmd::ReleaseFiles, QStringLiteral("読込済みデータファイルの解放\n解放")},
+      {cmd::ClearEditState, QStringLiteral("現在の編集を全て破棄します。\nｸﾘｱ")},
   };
   return strings;
 }
@@ -51,7 +52,7 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   const struct {
     const char* label;
     int name, records, columns, choose, show;
-  } rows[] = {{"ファイルＡ", 1005, 1015, 1014, 1009, 1008}, {"ファイルＢ", 1007, 1018, 1016, 1013, 1011}};
+  } rows[] = {{"ファイルＡ", ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, cmd::ChooseFileA, cmd::ShowFileA}, {"ファイルＢ", ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB, cmd::ChooseFileB, cmd::ShowFileB}};
   for (int r = 0; r < 2; ++r) {
     files->addWidget(new QLabel(QString::fromUtf8(rows[r].label), this), r, 0);
     files->addWidget(AddField(rows[r].name, false), r, 1);
@@ -65,18 +66,18 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     files->addWidget(AddField(rows[r].columns, true), r, 7);
   }
   files->setColumnStretch(1, 1);
-  QAbstractButton* reload = AddButton(1035, QStringLiteral("再読込"));
+  QAbstractButton* reload = AddButton(cmd::Reload, QStringLiteral("再読込"));
   reload->setMinimumHeight(48);
 
   auto* target = new QGroupBox(QStringLiteral("比較対象"), this);
   auto* targetGrid = new QGridLayout(target);
   targetGrid->addWidget(new QLabel(QStringLiteral("キー項目"), target), 0, 0);
-  targetGrid->addWidget(AddField(1002, false), 0, 1);
+  targetGrid->addWidget(AddField(ctl::KeyColumns, false), 0, 1);
   targetGrid->addWidget(new QLabel(QStringLiteral("比較項目"), target), 1, 0);
-  targetGrid->addWidget(AddField(1026, false), 1, 1);
-  for (int id : {1002, 1026}) Field(id)->setMinimumWidth(90);
-  targetGrid->addWidget(AddButton(1033, QStringLiteral("②対象項目選択")), 0, 2, 2, 1);
-  QAbstractButton* order = AddButton(1032, QStringLiteral("①項目\n　順番\n　変更"));
+  targetGrid->addWidget(AddField(ctl::CompareColumns, false), 1, 1);
+  for (int id : {ctl::KeyColumns, ctl::CompareColumns}) Field(id)->setMinimumWidth(90);
+  targetGrid->addWidget(AddButton(cmd::TargetColumns, QStringLiteral("②対象項目選択")), 0, 2, 2, 1);
+  QAbstractButton* order = AddButton(cmd::ColumnOrder, QStringLiteral("①項目\n　順番\n　変更"));
 
   auto* mode = new QGroupBox(QStringLiteral("抽出モード"), this);
   auto* modeGrid = new QGridLayout(mode);
@@ -85,17 +86,17 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
                          QStringLiteral("双方向（Ａ→Ｂ＆Ｂ→Ａ）")});
   connect(m_direction, &QComboBox::activated, this, &CDialogBar::directionChanged);
   modeGrid->addWidget(m_direction, 0, 0, 1, 2);
-  modeGrid->addWidget(AddButton(1040, QStringLiteral("③差分を抽出")), 1, 0);
-  modeGrid->addWidget(AddButton(1042, QStringLiteral("③一致を抽出")), 1, 1);
-  modeGrid->addWidget(AddButton(32827, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n  比較")), 0, 2, 2, 1);
-  const std::pair<int, const char*> checks[] = {{1087, "単純マッチング"},    {1092, "「差異」データ表示"},
-                                                {1089, "「なし」データ表示"}, {116, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
-                                                {1090, "行単位で結果を出力"}, {1080, "ﾁｪｯｸ対象外条件"}};
+  modeGrid->addWidget(AddButton(cmd::ExtractDifferences, QStringLiteral("③差分を抽出")), 1, 0);
+  modeGrid->addWidget(AddButton(cmd::ExtractAgreements, QStringLiteral("③一致を抽出")), 1, 1);
+  modeGrid->addWidget(AddButton(cmd::DirectoryComparison, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n  比較")), 0, 2, 2, 1);
+  const std::pair<int, const char*> checks[] = {{ctl::Simple, "単純マッチング"},    {ctl::ShowDifferences, "「差異」データ表示"},
+                                                {ctl::ShowMissing, "「なし」データ表示"}, {ctl::Information, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
+                                                {ctl::LineOutput, "行単位で結果を出力"}, {ctl::Exceptions, "ﾁｪｯｸ対象外条件"}};
   for (int i = 0; i < 6; ++i)
     modeGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 2, 3 + i / 2);
   modeGrid->setColumnStretch(6, 1);
   // Box 1080 shows whether there are exception values; a click opens their input.
-  Check(1080)->setTristate(false);
+  Check(ctl::Exceptions)->setTristate(false);
 
   // Two rows, so that the bar fits a window of ordinary width: files and columns
   // above, the extraction mode below.

@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "app/command_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,29 +52,29 @@ struct CommandDef {
 
 // Menu 103's commands and their accelerators.
 const CommandDef kCommands[] = {
-    {57601, "エディタ読込.", "Ctrl+O"},           {1009, "ﾌｧｲﾙＡを開く...", "Ctrl+B"},
-    {1013, "ﾌｧｲﾙＢを開く...", "Ctrl+D"},          {32824, "データファイル解放(&C)", ""},
-    {57604, "名前を付けて保存", "Ctrl+S"},        {1035, "再読込", "Ctrl+R"},
-    {32813, "マッチング条件の読込", ""},          {32815, "マッチング条件の保存", ""},
-    {57607, "印刷...", "Ctrl+P"},                 {57609, "印刷プレビュー(&V)", ""},
-    {57606, "プリンタの設定(&R)...", ""},         {57665, "アプリケーションの終了(&X)", ""},
-    {1032, "①項目順番変更", "Alt+1"},            {1033, "②対象項目選択", "Alt+2"},
-    {1040, "③差分を抽出", "Alt+3"},              {1042, "③一致を抽出", "Alt+4"},
-    {32827, "ﾃﾞｨﾚｸﾄﾘ比較", "Alt+5"},              {1008, "ファイルＡ照会", "Alt+A"},
-    {1011, "ファイルＢ照会", "Alt+B"},            {32777, "抽出結果編集", "Alt+E"},
-    {57643, "元に戻す", "Ctrl+Z"},                {57644, "やり直し", "Ctrl+Y"},
-    {57635, "切り取り", "Ctrl+X"},                {57634, "コピー", "Ctrl+C"},
-    {57637, "貼り付け", "Ctrl+V"},                {57642, "すべて選択", "Ctrl+A"},
-    {57636, "検索...", "Ctrl+F"},                 {57640, "次を検索", "F3"},
-    {57641, "置換", "Ctrl+H"},                    {1059, "編集状態初期化", ""},
-    {57696, "フォント(&F)", ""},                  {32803, "オプション設定", "Alt+O"},
-    {32781, "結果はファイルに出力する", ""},      {59392, "ツール バー(&T)", ""},
-    {59393, "ステータス バー(&S)", ""},           {32791, "ダイアログ　バー(&D)", ""},
-    {57670, "ヘルプ(&H)", ""},                    {57664, "バージョン情報(&A)...", ""},
+    {cmd::OpenText, "エディタ読込.", "Ctrl+O"},           {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...", "Ctrl+B"},
+    {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...", "Ctrl+D"},          {cmd::ReleaseFiles, "データファイル解放(&C)", ""},
+    {cmd::SaveAs, "名前を付けて保存", "Ctrl+S"},        {cmd::Reload, "再読込", "Ctrl+R"},
+    {cmd::ReadConditions, "マッチング条件の読込", ""},          {cmd::WriteConditions, "マッチング条件の保存", ""},
+    {cmd::Print, "印刷...", "Ctrl+P"},                 {cmd::PrintPreview, "印刷プレビュー(&V)", ""},
+    {cmd::PrintSetup, "プリンタの設定(&R)...", ""},         {cmd::Exit, "アプリケーションの終了(&X)", ""},
+    {cmd::ColumnOrder, "①項目順番変更", "Alt+1"},            {cmd::TargetColumns, "②対象項目選択", "Alt+2"},
+    {cmd::ExtractDifferences, "③差分を抽出", "Alt+3"},              {cmd::ExtractAgreements, "③一致を抽出", "Alt+4"},
+    {cmd::DirectoryComparison, "ﾃﾞｨﾚｸﾄﾘ比較", "Alt+5"},              {cmd::ShowFileA, "ファイルＡ照会", "Alt+A"},
+    {cmd::ShowFileB, "ファイルＢ照会", "Alt+B"},            {cmd::EditResults, "抽出結果編集", "Alt+E"},
+    {cmd::Undo, "元に戻す", "Ctrl+Z"},                {cmd::Redo, "やり直し", "Ctrl+Y"},
+    {cmd::Cut, "切り取り", "Ctrl+X"},                {cmd::Copy, "コピー", "Ctrl+C"},
+    {cmd::Paste, "貼り付け", "Ctrl+V"},                {cmd::SelectAll, "すべて選択", "Ctrl+A"},
+    {cmd::Find, "検索...", "Ctrl+F"},                 {cmd::FindNext, "次を検索", "F3"},
+    {cmd::Replace, "置換", "Ctrl+H"},                    {cmd::ClearEditState, "編集状態初期化", ""},
+    {cmd::Font, "フォント(&F)", ""},                  {cmd::Options, "オプション設定", "Alt+O"},
+    {cmd::ResultToFile, "結果はファイルに出力する", ""},      {cmd::ToolBar, "ツール バー(&T)", ""},
+    {cmd::StatusBar, "ステータス バー(&S)", ""},           {cmd::DialogBar, "ダイアログ　バー(&D)", ""},
+    {cmd::Help, "ヘルプ(&H)", ""},                    {cmd::About, "バージョン情報(&A)...", ""},
 };
 
 // Commands whose windows come with later work: shown, but not yet available.
-bool NotYetAvailable(int id) { return id == 32815 || id == 32827 || id == 32777 || id == 32803 || id == 57664; }
+bool NotYetAvailable(int id) { return id == cmd::WriteConditions || id == cmd::DirectoryComparison || id == cmd::EditResults || id == cmd::Options || id == cmd::About; }
 
 }  // namespace
 
@@ -123,13 +124,13 @@ void CMainFrame::BuildActions() {
     m_actions.insert(id, a);
   }
   // Second accelerators of the editing commands.
-  m_actions[57643]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
-  m_actions[57635]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Delete"))});
-  m_actions[57634]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Insert"))});
-  m_actions[57637]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
-  for (int id : {32781, 59392, 59393, 32791}) m_actions[id]->setCheckable(true);
-  m_view->SetContextActions({m_actions[57643], nullptr, m_actions[57635], m_actions[57634], m_actions[57637],
-                             m_actions[57642], nullptr, m_actions[57636], m_actions[57640], m_actions[57641]});
+  m_actions[cmd::Undo]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
+  m_actions[cmd::Cut]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Delete"))});
+  m_actions[cmd::Copy]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Insert"))});
+  m_actions[cmd::Paste]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
+  for (int id : {cmd::ResultToFile, cmd::ToolBar, cmd::StatusBar, cmd::DialogBar}) m_actions[id]->setCheckable(true);
+  m_view->SetContextActions({m_actions[cmd::Undo], nullptr, m_actions[cmd::Cut], m_actions[cmd::Copy], m_actions[cmd::Paste],
+                             m_actions[cmd::SelectAll], nullptr, m_actions[cmd::Find], m_actions[cmd::FindNext], m_actions[cmd::Replace]});
 }
 
 void CMainFrame::BuildMenus() {
@@ -142,26 +143,26 @@ void CMainFrame::BuildMenus() {
     return menu;
   };
   add(QStringLiteral("ファイル(&F)"),
-      {57601, 0, 1009, 1013, 32824, 0, 57604, 0, 1035, 0, 32813, 32815, 0, 57607, 57609, 57606, 0, 57665});
-  add(QStringLiteral("実行(&X)"), {1032, 1033, 0, 1040, 1042, 0, 32827, 0, 1008, 1011, 0, 32777});
-  add(QStringLiteral("編集(&E)"), {57643, 0, 57635, 57634, 57637, 57642, 0, 57636, 57640, 57641, 0, 1059});
-  add(QStringLiteral("書式(&D)"), {57696});
-  add(QStringLiteral("オプション(&O)"), {32803, 0, 32781});
-  add(QStringLiteral("表示(&V)"), {59392, 59393, 32791});
-  add(QStringLiteral("ヘルプ(&H)"), {57670, 0, 57664});
+      {cmd::OpenText, 0, cmd::ChooseFileA, cmd::ChooseFileB, cmd::ReleaseFiles, 0, cmd::SaveAs, 0, cmd::Reload, 0, cmd::ReadConditions, cmd::WriteConditions, 0, cmd::Print, cmd::PrintPreview, cmd::PrintSetup, 0, cmd::Exit});
+  add(QStringLiteral("実行(&X)"), {cmd::ColumnOrder, cmd::TargetColumns, 0, cmd::ExtractDifferences, cmd::ExtractAgreements, 0, cmd::DirectoryComparison, 0, cmd::ShowFileA, cmd::ShowFileB, 0, cmd::EditResults});
+  add(QStringLiteral("編集(&E)"), {cmd::Undo, 0, cmd::Cut, cmd::Copy, cmd::Paste, cmd::SelectAll, 0, cmd::Find, cmd::FindNext, cmd::Replace, 0, cmd::ClearEditState});
+  add(QStringLiteral("書式(&D)"), {cmd::Font});
+  add(QStringLiteral("オプション(&O)"), {cmd::Options, 0, cmd::ResultToFile});
+  add(QStringLiteral("表示(&V)"), {cmd::ToolBar, cmd::StatusBar, cmd::DialogBar});
+  add(QStringLiteral("ヘルプ(&H)"), {cmd::Help, 0, cmd::About});
 }
 
 void CMainFrame::BuildToolBar() {
   QToolBar* tools = addToolBar(QStringLiteral("ツール バー"));
   tools->setObjectName(QStringLiteral("ToolBar"));
   tools->setIconSize(QSize(16, 16));
-  for (int id : {1009, 1013, 57604, 0, 57643, 57644, 0, 57635, 57634, 57637, 57636, 0, 1033, 1032, 1040, 1042, 0, 32827,
-                 0, 32777, 0, 32803, 0, 57664}) {
+  for (int id : {cmd::ChooseFileA, cmd::ChooseFileB, cmd::SaveAs, 0, cmd::Undo, cmd::Redo, 0, cmd::Cut, cmd::Copy, cmd::Paste, cmd::Find, 0, cmd::TargetColumns, cmd::ColumnOrder, cmd::ExtractDifferences, cmd::ExtractAgreements, 0, cmd::DirectoryComparison,
+                 0, cmd::EditResults, 0, cmd::Options, 0, cmd::About}) {
     if (id == 0) tools->addSeparator();
     else tools->addAction(m_actions[id]);
   }
-  connect(m_actions[59392], &QAction::toggled, tools, &QToolBar::setVisible);
-  connect(tools, &QToolBar::visibilityChanged, m_actions[59392], &QAction::setChecked);
+  connect(m_actions[cmd::ToolBar], &QAction::toggled, tools, &QToolBar::setVisible);
+  connect(tools, &QToolBar::visibilityChanged, m_actions[cmd::ToolBar], &QAction::setChecked);
   insertToolBarBreak(tools);
 }
 
@@ -174,7 +175,7 @@ void CMainFrame::BuildStatusBar() {
   m_rankPane->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("      ")));
   statusBar()->addPermanentWidget(m_linePane);
   statusBar()->addPermanentWidget(m_rankPane);
-  connect(m_actions[59393], &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+  connect(m_actions[cmd::StatusBar], &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 }
 
 void CMainFrame::ConnectBar() {
@@ -190,8 +191,8 @@ void CMainFrame::CreateFrame() {
   m_app.options.KEYCOL = AllColumnsText();
   ShowColumnTexts(m_app.options.KEYCOL, m_app.options.DATACOL);
   ShowOptionBoxes();
-  m_actions[59392]->setChecked(true);
-  m_actions[59393]->setChecked(true);
+  m_actions[cmd::ToolBar]->setChecked(true);
+  m_actions[cmd::StatusBar]->setChecked(true);
   if (m_app.options.FILESAVE != 0) Reload();
 }
 
@@ -201,42 +202,42 @@ void CMainFrame::UpdateTitle() {
 }
 
 void CMainFrame::RefreshCheckMarks() {
-  m_actions[32781]->setChecked(m_app.options.TOFILE != 0);
-  m_actions[32791]->setChecked(m_dock->isVisible());
+  m_actions[cmd::ResultToFile]->setChecked(m_app.options.TOFILE != 0);
+  m_actions[cmd::DialogBar]->setChecked(m_dock->isVisible());
 }
 
 void CMainFrame::RefreshStatusPanes() {
   m_linePane->setText(QString::asprintf("%4lld", static_cast<long long>(m_view->LineCount())));
   m_rankPane->setText(CTabulonApp::RankStars(m_app.options.Mode1));
-  m_actions[32813]->setEnabled(m_app.options.CTLREAD == 1);
+  m_actions[cmd::ReadConditions]->setEnabled(m_app.options.CTLREAD == 1);
 }
 
 // ---- what other code asks of the main window
 
 void CMainFrame::ShowFileLoaded(int which, const std::string& name, std::int32_t records, std::int32_t columns) {
-  m_bar->Field(which == 1 ? 1005 : 1007)->setText(FromSjis(name));
-  m_bar->Field(which == 1 ? 1015 : 1018)->setText(QString::number(records));
-  m_bar->Field(which == 1 ? 1014 : 1016)->setText(QString::number(columns));
+  m_bar->Field(which == 1 ? ctl::FileNameA : ctl::FileNameB)->setText(FromSjis(name));
+  m_bar->Field(which == 1 ? ctl::RecordsA : ctl::RecordsB)->setText(QString::number(records));
+  m_bar->Field(which == 1 ? ctl::ColumnsA : ctl::ColumnsB)->setText(QString::number(columns));
 }
 
 void CMainFrame::ShowColumnTexts(const std::string& keyColumns, const std::string& compareColumns) {
-  m_bar->Field(1002)->setText(FromSjis(keyColumns));
-  m_bar->Field(1026)->setText(FromSjis(compareColumns));
+  m_bar->Field(ctl::KeyColumns)->setText(FromSjis(keyColumns));
+  m_bar->Field(ctl::CompareColumns)->setText(FromSjis(compareColumns));
 }
 
 void CMainFrame::ShowOptionBoxes() {
   const CAppOptions& o = m_app.options;
-  m_bar->Check(1087)->setChecked(o.SIMPLE != 0);
-  m_bar->Check(1092)->setChecked(o.DIFDISP != 0);
-  m_bar->Check(1089)->setChecked(o.NONDISP != 0);
-  m_bar->Check(116)->setChecked(o.INF != 0);
-  m_bar->Check(1090)->setChecked(o.LINE != 0);
-  m_bar->Check(1080)->setChecked(!o.EXPENT.empty());
+  m_bar->Check(ctl::Simple)->setChecked(o.SIMPLE != 0);
+  m_bar->Check(ctl::ShowDifferences)->setChecked(o.DIFDISP != 0);
+  m_bar->Check(ctl::ShowMissing)->setChecked(o.NONDISP != 0);
+  m_bar->Check(ctl::Information)->setChecked(o.INF != 0);
+  m_bar->Check(ctl::LineOutput)->setChecked(o.LINE != 0);
+  m_bar->Check(ctl::Exceptions)->setChecked(!o.EXPENT.empty());
   if (o.EXECMODE >= 0 && o.EXECMODE <= 2) m_bar->Direction()->setCurrentIndex(o.EXECMODE);
 }
 
 void CMainFrame::ShowFilesReleased() {
-  for (int id : {1005, 1015, 1014, 1007, 1018, 1016}) m_bar->Field(id)->clear();
+  for (int id : {ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB}) m_bar->Field(id)->clear();
 }
 
 void CMainFrame::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -248,49 +249,49 @@ void CMainFrame::RunCommand(int command) { OnCommand(command); }
 
 void CMainFrame::OnCommand(int command) {
   switch (command) {
-    case 1009: ChooseFile(1); break;
-    case 1013: ChooseFile(2); break;
-    case 1008: ShowFile(1); break;
-    case 1011: ShowFile(2); break;
-    case 1035: Reload(); break;
-    case 32824: ReleaseFiles(); break;
-    case 1059: ClearEditState(); break;
-    case 1040: Extract(kExtractDifferences); break;
-    case 1042: Extract(kExtractAgreements); break;
-    case 1087: ToggleSimple(); break;
-    case 1092: case 1089: case 116: case 1090: ToggleFlag(command); break;
-    case 1080: EditExceptions(); break;
-    case 1032: case 1033: ColumnCommand(command); break;
-    case 32813: ReadConditionFile(); break;
-    case 32781:
+    case cmd::ChooseFileA: ChooseFile(1); break;
+    case cmd::ChooseFileB: ChooseFile(2); break;
+    case cmd::ShowFileA: ShowFile(1); break;
+    case cmd::ShowFileB: ShowFile(2); break;
+    case cmd::Reload: Reload(); break;
+    case cmd::ReleaseFiles: ReleaseFiles(); break;
+    case cmd::ClearEditState: ClearEditState(); break;
+    case cmd::ExtractDifferences: Extract(kExtractDifferences); break;
+    case cmd::ExtractAgreements: Extract(kExtractAgreements); break;
+    case ctl::Simple: ToggleSimple(); break;
+    case ctl::ShowDifferences: case ctl::ShowMissing: case ctl::Information: case ctl::LineOutput: ToggleFlag(command); break;
+    case ctl::Exceptions: EditExceptions(); break;
+    case cmd::ColumnOrder: case cmd::TargetColumns: ColumnCommand(command); break;
+    case cmd::ReadConditions: ReadConditionFile(); break;
+    case cmd::ResultToFile:
       m_app.options.TOFILE = m_app.options.TOFILE != 0 ? 0 : 1;
       RefreshCheckMarks();
       break;
-    case 32791:
+    case cmd::DialogBar:
       m_dock->setVisible(!m_dock->isVisible());
       RefreshCheckMarks();
       break;
-    case 57601: OpenText(); break;
-    case 57604: SaveAs(); break;
-    case 57607: m_view->Print(); break;
-    case 57609: m_view->PrintPreview(); break;
-    case 57606: {
+    case cmd::OpenText: OpenText(); break;
+    case cmd::SaveAs: SaveAs(); break;
+    case cmd::Print: m_view->Print(); break;
+    case cmd::PrintPreview: m_view->PrintPreview(); break;
+    case cmd::PrintSetup: {
       QPrinter printer;
       QPageSetupDialog(&printer, this).exec();
       break;
     }
-    case 57665: close(); break;
-    case 57643: m_view->undo(); break;
-    case 57644: m_view->redo(); break;
-    case 57635: m_view->cut(); break;
-    case 57634: m_view->copy(); break;
-    case 57637: m_view->paste(); break;
-    case 57642: m_view->selectAll(); break;
-    case 57636: m_view->ShowFind(); break;
-    case 57640: m_view->FindNext(); break;
-    case 57641: m_view->ShowReplace(); break;
-    case 57696: m_view->ChooseFont(); break;
-    case 57670: OpenHelp(); break;
+    case cmd::Exit: close(); break;
+    case cmd::Undo: m_view->undo(); break;
+    case cmd::Redo: m_view->redo(); break;
+    case cmd::Cut: m_view->cut(); break;
+    case cmd::Copy: m_view->copy(); break;
+    case cmd::Paste: m_view->paste(); break;
+    case cmd::SelectAll: m_view->selectAll(); break;
+    case cmd::Find: m_view->ShowFind(); break;
+    case cmd::FindNext: m_view->FindNext(); break;
+    case cmd::Replace: m_view->ShowReplace(); break;
+    case cmd::Font: m_view->ChooseFont(); break;
+    case cmd::Help: OpenHelp(); break;
     default: break;
   }
 }
@@ -375,7 +376,7 @@ void CMainFrame::ClearEditState() {
 
 void CMainFrame::ToggleFlag(int command) {
   CAppOptions& o = m_app.options;
-  std::int32_t& flag = command == 1092 ? o.DIFDISP : command == 1089 ? o.NONDISP : command == 116 ? o.INF : o.LINE;
+  std::int32_t& flag = command == ctl::ShowDifferences ? o.DIFDISP : command == ctl::ShowMissing ? o.NONDISP : command == ctl::Information ? o.INF : o.LINE;
   flag = flag != 0 ? 0 : 1;
   m_bar->Check(command)->setChecked(flag != 0);
 }
@@ -385,11 +386,11 @@ void CMainFrame::ToggleSimple() {
   if (o.SIMPLE == 0 &&
       !m_app.Messages().AskYesNo(S("単純マッチングでは、オプション値の設定＆項目順番＆対象項目指定は無視されます。\n"
                                    "行単位での単純な比較になります。宜しいですか？"))) {
-    m_bar->Check(1087)->setChecked(false);
+    m_bar->Check(ctl::Simple)->setChecked(false);
     return;
   }
   o.SIMPLE = o.SIMPLE != 0 ? 0 : 1;
-  m_bar->Check(1087)->setChecked(o.SIMPLE != 0);
+  m_bar->Check(ctl::Simple)->setChecked(o.SIMPLE != 0);
   if (o.SIMPLE != 0) {
     o.DATACOL = AllColumnsText();
     o.KEYCOL = AllColumnsText();
@@ -403,7 +404,7 @@ void CMainFrame::EditExceptions() {
   if (dialog.exec() == QDialog::Accepted) {
     if (const std::optional<std::string> text = ToSjis(dialog.Text())) m_app.options.EXPENT = *text;
   }
-  m_bar->Check(1080)->setChecked(!m_app.options.EXPENT.empty());
+  m_bar->Check(ctl::Exceptions)->setChecked(!m_app.options.EXPENT.empty());
 }
 
 void CMainFrame::ColumnCommand(int command) {
@@ -416,7 +417,7 @@ void CMainFrame::ColumnCommand(int command) {
     return;
   }
   // The column order and target column dialogs arrive with the dialogs.
-  statusBar()->showMessage(command == 1032 ? QStringLiteral("項目順番変更はまだ使えません。")
+  statusBar()->showMessage(command == cmd::ColumnOrder ? QStringLiteral("項目順番変更はまだ使えません。")
                                            : QStringLiteral("対象項目選択はまだ使えません。"),
                            3000);
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "app/dialog_bar.h"
+#include "app/command_ids.h"
 #include "app/drop_opt_dlg.h"
 #include "app/main_frame.h"
 #include "app/msg_dlg.h"
@@ -146,10 +147,10 @@ class MainFrameTest : public QObject {
   }
 
   void startUpShowsDefaultsAndCountsLaunches() {
-    QCOMPARE(frame->Bar()->Field(1002)->text(), QStringLiteral("全項目"));
-    QCOMPARE(frame->Bar()->Field(1026)->text(), QStringLiteral("全項目"));
-    QVERIFY(frame->Bar()->Check(1092)->isChecked());
-    QVERIFY(!frame->Bar()->Check(1087)->isChecked());
+    QCOMPARE(frame->Bar()->Field(ctl::KeyColumns)->text(), QStringLiteral("全項目"));
+    QCOMPARE(frame->Bar()->Field(ctl::CompareColumns)->text(), QStringLiteral("全項目"));
+    QVERIFY(frame->Bar()->Check(ctl::ShowDifferences)->isChecked());
+    QVERIFY(!frame->Bar()->Check(ctl::Simple)->isChecked());
     QCOMPARE(app->options.Mode1, 1);
     QCOMPARE(frame->windowTitle(), QStringLiteral("抽出結果.txt - Tabulon"));
   }
@@ -176,15 +177,15 @@ class MainFrameTest : public QObject {
     frame = app->Frame();
     QCOMPARE(messages.infos, QStringList{QStringLiteral("おめでとうございます！\nランクが《初級》になりました！")});
     QCOMPARE(app->options.TOFILE, 0);
-    QVERIFY(!frame->Action(32781)->isChecked());
+    QVERIFY(!frame->Action(cmd::ResultToFile)->isChecked());
   }
 
   void extractionMatchesTheCommandLineReport() {
     LoadPair("K1,100\r\nK2,200\r\nK3,300\r\n", "K1,100\r\nK2,250\r\nK4,400\r\n");
-    QCOMPARE(frame->Bar()->Field(1005)->text(), QStringLiteral("a.csv"));
-    QCOMPARE(frame->Bar()->Field(1018)->text(), QStringLiteral("3"));
+    QCOMPARE(frame->Bar()->Field(ctl::FileNameA)->text(), QStringLiteral("a.csv"));
+    QCOMPARE(frame->Bar()->Field(ctl::RecordsB)->text(), QStringLiteral("3"));
     frame->Bar()->Direction()->setCurrentIndex(2);
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     QCOMPARE(messages.infos.size(), 2);  // a summary after each pass
     Screenshot(frame, QStringLiteral("main-window"));
 
@@ -202,22 +203,22 @@ class MainFrameTest : public QObject {
   void simpleMatchingAsksFirst() {
     app->options.KEYCOL = "1";
     messages.answers = {false};
-    Click(1087);
+    Click(ctl::Simple);
     QCOMPARE(app->options.SIMPLE, 0);
-    QVERIFY(!frame->Bar()->Check(1087)->isChecked());
+    QVERIFY(!frame->Bar()->Check(ctl::Simple)->isChecked());
     QCOMPARE(messages.questions.size(), 1);
     messages.answers = {true};
-    Click(1087);
+    Click(ctl::Simple);
     QCOMPARE(app->options.SIMPLE, 1);
-    QVERIFY(frame->Bar()->Check(1087)->isChecked());
-    QCOMPARE(frame->Bar()->Field(1002)->text(), QStringLiteral("全項目"));
-    Click(1087);  // turning it off asks nothing
+    QVERIFY(frame->Bar()->Check(ctl::Simple)->isChecked());
+    QCOMPARE(frame->Bar()->Field(ctl::KeyColumns)->text(), QStringLiteral("全項目"));
+    Click(ctl::Simple);  // turning it off asks nothing
     QCOMPARE(app->options.SIMPLE, 0);
     QCOMPARE(messages.questions.size(), 2);
     // The column commands refuse while simple matching is on, before the file check.
     messages.answers = {true};
-    Click(1087);
-    Click(1032);
+    Click(ctl::Simple);
+    Click(cmd::ColumnOrder);
     QCOMPARE(messages.errors.last(), QStringLiteral("単純マッチングがＯＮの場合はこの機能は使用出来ません。"));
   }
 
@@ -233,7 +234,7 @@ class MainFrameTest : public QObject {
       for (auto* b : dlg->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("中止")) b->click();
     });
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     QVERIFY(messages.questions.contains(QStringLiteral("中止します。\nよろしいですか？")));
     QVERIFY(ViewText().endsWith(QStringLiteral("マッチングが中止されました。\n")));
     QVERIFY(messages.infos.isEmpty());  // cancelled while building: no summary
@@ -245,13 +246,13 @@ class MainFrameTest : public QObject {
     b = "z,1\r\n";
     LoadPair(a, b);
     app->options.MAXOUTNUM = 1000;
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     QCOMPARE(messages.errors, QStringList{QStringLiteral("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。")});
     QCOMPARE(frame->View()->toPlainText().count(QStringLiteral("差異(")), 998);
     QVERIFY(ViewText().contains(QStringLiteral("マッチングが中止されました。\n# 出力 998 件")));
     // The next run asks before the report is thrown away.
     messages.answers = {false};
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     QCOMPARE(messages.questions.last(), QStringLiteral("現在の編集を破棄しますか？"));
   }
 
@@ -278,9 +279,9 @@ class MainFrameTest : public QObject {
     LoadPair("K1,あ\r\n", "K1,い\r\n");
     app->options.KEYCOL = "1";
     app->options.DATACOL = "2";
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     dialogs.saveFile = Path("saved.txt");
-    frame->Action(57604)->trigger();
+    frame->Action(cmd::SaveAs)->trigger();
     std::ifstream in(Path("saved.txt").toStdString(), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
@@ -290,17 +291,17 @@ class MainFrameTest : public QObject {
 
   void aFileThatCannotBeOpenedIsReported() {
     dialogs.dataFile = ChosenDataFile{Path("missing.csv"), 0};
-    frame->Action(1009)->trigger();
+    frame->Action(cmd::ChooseFileA)->trigger();
     QCOMPARE(messages.errors, QStringList{Path("missing.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
-    QVERIFY(frame->Bar()->Field(1005)->text().isEmpty());
+    QVERIFY(frame->Bar()->Field(ctl::FileNameA)->text().isEmpty());
   }
 
   void releaseClearsFieldsAndRefusesExtraction() {
     LoadPair("a\r\n", "b\r\n");
-    frame->Action(32824)->trigger();
-    QVERIFY(frame->Bar()->Field(1005)->text().isEmpty());
+    frame->Action(cmd::ReleaseFiles)->trigger();
+    QVERIFY(frame->Bar()->Field(ctl::FileNameA)->text().isEmpty());
     QVERIFY(app->fileA.path.empty());
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     QCOMPARE(messages.errors.last(), QStringLiteral("ファイル名を全て入力して下さい。"));
   }
 
@@ -317,8 +318,8 @@ class MainFrameTest : public QObject {
     app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
     QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
     frame = app->Frame();
-    QCOMPARE(frame->Bar()->Field(1005)->text(), QStringLiteral("keep.csv"));
-    QCOMPARE(frame->Bar()->Field(1014)->text(), QStringLiteral("2"));
+    QCOMPARE(frame->Bar()->Field(ctl::FileNameA)->text(), QStringLiteral("keep.csv"));
+    QCOMPARE(frame->Bar()->Field(ctl::ColumnsA)->text(), QStringLiteral("2"));
   }
 
   void commandLineFiles() {
@@ -367,11 +368,11 @@ class MainFrameTest : public QObject {
     QCOMPARE(frame->View()->toPlainText(), QStringLiteral("あ\nxあ\nあ"));
     app->options.CTLREAD = 0;
     frame->RefreshStatusPanes();
-    QVERIFY(!frame->Action(32813)->isEnabled());
+    QVERIFY(!frame->Action(cmd::ReadConditions)->isEnabled());
   }
 
   void helpThatCannotBeFoundIsReported() {
-    frame->Action(57670)->trigger();
+    frame->Action(cmd::Help)->trigger();
     QCOMPARE(messages.errors.size(), 1);
     QVERIFY(messages.errors[0].startsWith(QStringLiteral("表示ファイル<")));
     QVERIFY(messages.errors[0].contains(QStringLiteral("Tabulon.html>が起動出来ませんでした。")));
@@ -384,7 +385,7 @@ class MainFrameTest : public QObject {
     app->options.DATACOL = "2,3,4,5";
     frame->ShowColumnTexts(app->options.KEYCOL, app->options.DATACOL);
     frame->Bar()->Direction()->setCurrentIndex(2);
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     const QString text = ViewText();
     QVERIFY(text.contains(QStringLiteral("差異(00000003):(00000003)\t[K002]\t<みかん20502024/03/02>,<みかん25502024/03/02>")));
     QVERIFY(text.contains(QStringLiteral("差異(00000005):(なし)\t[K005]\t<なし>")));
@@ -396,11 +397,11 @@ class MainFrameTest : public QObject {
 
   void resultFileAndBarToggles() {
     LoadPair("k1,a\r\nk2,b\r\n", "k1,a\r\n");
-    frame->Action(32781)->trigger();
+    frame->Action(cmd::ResultToFile)->trigger();
     QCOMPARE(app->options.TOFILE, 1);
-    QVERIFY(frame->Action(32781)->isChecked());
+    QVERIFY(frame->Action(cmd::ResultToFile)->isChecked());
     dialogs.result = ResultTarget{Path("result.txt").toStdString()};
-    Click(1040);
+    Click(cmd::ExtractDifferences);
     QVERIFY(ViewText().isEmpty());  // the report went to the file
     std::ifstream in(Path("result.txt").toStdString(), std::ios::binary);
     std::stringstream bytes;
@@ -408,25 +409,25 @@ class MainFrameTest : public QObject {
     QVERIFY(bytes.str().find(Sjis("差異(00000002):(なし)\t[k2b]\t<なし>\r\n")) != std::string::npos);
 
     const bool shown = frame->BarDock()->isVisible();
-    frame->Action(32791)->trigger();
+    frame->Action(cmd::DialogBar)->trigger();
     QCOMPARE(frame->BarDock()->isVisible(), !shown);
-    QCOMPARE(frame->Action(32791)->isChecked(), !shown);
+    QCOMPARE(frame->Action(cmd::DialogBar)->isChecked(), !shown);
   }
 
   void choosingAFileClearsTheResultEvenWhenCancelled() {
     frame->View()->Append(Sjis("古い結果\n"));
     frame->View()->FlushPending();
     messages.answers = {false};
-    frame->Action(1009)->trigger();  // keep the edits: nothing happens
+    frame->Action(cmd::ChooseFileA)->trigger();  // keep the edits: nothing happens
     QVERIFY(!ViewText().isEmpty());
     messages.answers = {true};
-    frame->Action(1009)->trigger();  // discard, then Cancel in the file dialog
+    frame->Action(cmd::ChooseFileA)->trigger();  // discard, then Cancel in the file dialog
     QVERIFY(ViewText().isEmpty());
     Write(Path("chosen.csv"), "a\tb\r\n");
     dialogs.dataFile = ChosenDataFile{Path("chosen.csv"), 2};
-    frame->Action(1013)->trigger();
+    frame->Action(cmd::ChooseFileB)->trigger();
     QCOMPARE(app->fileB.kind, 2);
-    QCOMPARE(frame->Bar()->Field(1016)->text(), QStringLiteral("2"));
+    QCOMPARE(frame->Bar()->Field(ctl::ColumnsB)->text(), QStringLiteral("2"));
   }
 
   void dropDialogLooksRight() {

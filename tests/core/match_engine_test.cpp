@@ -8,9 +8,11 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 
 #include "core/codec.h"
+#include "support/engine_check.h"
 #include "support/fakes.h"
 
 namespace tabulon {
@@ -304,6 +306,20 @@ TEST_F(EngineTest, LoneLeadByteAtTheKeyEndStillFindsItsCounterpart) {
   ASSERT_EQ(Load(2, fileB, true, load), 1);
   options.INF = 0;
   EXPECT_EQ(Run(kExtractAgreements), "[k]\t<>,<>\n");
+}
+
+TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
+  // Random small files full of duplicate keys, blanks, quotes, dates, kana, lone
+  // lead bytes and comment lines, under random options and both ONMEMORY modes.
+  std::mt19937 rng(23);
+  int compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const std::optional<test::EngineReports> r = test::CheckEnginesOnce([&] { return static_cast<unsigned>(rng()); }, dir_.string());
+    if (!r) continue;
+    ++compared;
+    ASSERT_EQ(r->fast, r->plain) << "round " << round;
+  }
+  EXPECT_GT(compared, 1000);  // most cases get past the column checks
 }
 
 TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {
