@@ -69,7 +69,7 @@ TEST_F(DirTest, PairsByNameWithMissingCounterpartAndUnreadableFile) {
   EXPECT_EQ(outcome.output, 1);
   EXPECT_EQ(outcome.openErrors, rootCanRead ? 1 : 2);
   ASSERT_EQ(messages.infos.size(), 1u);
-  EXPECT_EQ(Masked(Sjis(messages.infos[0])).find("D"), std::string::npos);  // paths are absolute
+  EXPECT_EQ(messages.infos[0].find(Path("a") + "と" + Path("b") + "のディレクトリマッチング"), 0u);  // absolute paths
   // Simple matching, all columns, and both files released afterwards.
   EXPECT_EQ(options.SIMPLE, 1);
   EXPECT_EQ(SjisToUtf8(options.KEYCOL), "全項目");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "core/codec.h"
 #include "core/data_file.h"
@@ -15,6 +16,7 @@ class MapBackend : public ISettingsBackend {
  public:
   std::map<std::string, StoredValue> values;
   std::vector<std::string> gets, sets;
+  std::set<std::string> refused;  // names whose writes fail, as a read-only store's do
 
   std::optional<StoredValue> Get(const std::string& name) override {
     gets.push_back(name);
@@ -24,16 +26,19 @@ class MapBackend : public ISettingsBackend {
   }
   bool SetInt(const std::string& name, std::int32_t value) override {
     sets.push_back(name);
+    if (refused.count(name)) return false;
     values[name] = {StoredValue::Kind::Text, std::to_string(value)};
     return true;
   }
   bool SetText(const std::string& name, const std::string& utf8) override {
     sets.push_back(name);
+    if (refused.count(name)) return false;
     values[name] = {StoredValue::Kind::Text, utf8};
     return true;
   }
   bool SetBytes(const std::string& name, const std::string& bytes) override {
     sets.push_back(name);
+    if (refused.count(name)) return false;
     values[name] = {StoredValue::Kind::Bytes, bytes};
     return true;
   }
@@ -152,9 +157,27 @@ TEST(CRegStore, EveryValueComesBack) {
   EXPECT_EQ(back.options.LINE, 1);
   EXPECT_EQ(back.dir.DIRFILE, o.dir.DIRFILE);
   EXPECT_EQ(back.a.kind, 3);
-  EXPECT_EQ(store.WriteInt("x", 1), 0);
   EXPECT_FALSE(store.ReadInt("missing", back.options.UPP));
   EXPECT_EQ(store.LastResult(), CRegStore::kMissing);
+}
+
+TEST(CRegStore, RefusedWritesAreReportedAndTheRestStillSaved) {
+  MapBackend backend;
+  backend.refused = {"x", "EXPENT", "Mode1"};
+  CRegStore store(backend);
+  EXPECT_EQ(store.WriteInt("x", 1), -1);
+  EXPECT_EQ(store.LastResult(), CRegStore::kCannotWrite);
+  EXPECT_EQ(store.WriteInt("y", 1), 0);
+  EXPECT_EQ(store.LastResult(), CRegStore::kOk);
+  EXPECT_EQ(store.WriteString("EXPENT", "a"), -1);
+  const char bytes[4] = {1, 0, 0, 0};
+  EXPECT_EQ(store.WriteBinary("Mode1", bytes, 4), -1);
+  EXPECT_EQ(store.LastResult(), CRegStore::kCannotWrite);
+  Options o;
+  o.options.UPP = 0;
+  store.SaveAll(o.refs);
+  EXPECT_EQ(backend.values.count("EXPENT"), 0u);
+  EXPECT_EQ(backend.values["UPP"].data, "0");  // written after the refused ones
 }
 
 }  // namespace
