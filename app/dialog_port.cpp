@@ -63,4 +63,6 @@ std::optional<QString> CQtDialogs::ChooseSaveFile(const QString& title, const QS
 
 bool CQtDialogs::RunDropDialog(DropOptDlg& dialog) { return dialog.exec() == QDialog::Accepted; }
 
+bool CQtDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
 }  // namespace tabulon

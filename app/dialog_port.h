@@ -7,6 +7,7 @@
 
 #include "core/ports.h"
 
+class QDialog;
 class QWidget;
 
 namespace tabulon {
@@ -28,6 +29,8 @@ class IUiDialogs : public IResultFileChooser {
                                                 const QString& initialPath) = 0;
   // Shows the drop dialog modally; true for OK.
   virtual bool RunDropDialog(DropOptDlg& dialog) = 0;
+  // Shows any other dialog modally; true when it was accepted.
+  virtual bool RunModal(QDialog& dialog) = 0;
 };
 
 // The real dialogs, over parent. The result file is chosen in the folder DIR names.
@@ -42,6 +45,7 @@ class CQtDialogs : public IUiDialogs {
   std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
                                         const QString& initialPath) override;
   bool RunDropDialog(DropOptDlg& dialog) override;
+  bool RunModal(QDialog& dialog) override;
 
  private:
   QWidget* m_parent;

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 #include "app/command_ids.h"
+#include "app/pos_set_dlg.h"
+#include "app/seq_set.h"
 
 #include <QAction>
 #include <QApplication>
@@ -401,7 +403,7 @@ void CMainFrame::ToggleSimple() {
 void CMainFrame::EditExceptions() {
   CExpentDlg dialog(this);
   dialog.SetText(FromSjis(m_app.options.EXPENT));
-  if (dialog.exec() == QDialog::Accepted) {
+  if (m_app.Dialogs().RunModal(dialog)) {
     if (const std::optional<std::string> text = ToSjis(dialog.Text())) m_app.options.EXPENT = *text;
   }
   m_bar->Check(ctl::Exceptions)->setChecked(!m_app.options.EXPENT.empty());
@@ -416,10 +418,20 @@ void CMainFrame::ColumnCommand(int command) {
     m_app.Messages().Error(S("ファイル名を全て入力して下さい。"));
     return;
   }
-  // The column order and target column dialogs arrive with the dialogs.
-  statusBar()->showMessage(command == cmd::ColumnOrder ? QStringLiteral("項目順番変更はまだ使えません。")
-                                           : QStringLiteral("対象項目選択はまだ使えません。"),
-                           3000);
+  if (command == cmd::ColumnOrder) {
+    CSeqSet dialog(m_app.fileA, m_app.fileB, m_app.Messages(), this);
+    m_app.Dialogs().RunModal(dialog);
+    return;
+  }
+  // The texts start from the dialog bar's fields, as the user sees them.
+  const std::optional<std::string> key = ToSjis(m_bar->Field(ctl::KeyColumns)->text());
+  const std::optional<std::string> compare = ToSjis(m_bar->Field(ctl::CompareColumns)->text());
+  CPosSetDlg dialog(m_app.fileA, m_app.fileB, key.value_or(m_app.options.KEYCOL),
+                    compare.value_or(m_app.options.DATACOL), m_app.Messages(), this);
+  if (!m_app.Dialogs().RunModal(dialog)) return;
+  m_app.options.KEYCOL = dialog.key;
+  m_app.options.DATACOL = dialog.compare;
+  ShowColumnTexts(m_app.options.KEYCOL, m_app.options.DATACOL);
 }
 
 void CMainFrame::Extract(int mode) {

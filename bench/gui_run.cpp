@@ -51,6 +51,7 @@ class Files : public IUiDialogs {
   std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
   std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
   bool RunDropDialog(DropOptDlg&) override { return true; }
+  bool RunModal(QDialog&) override { return false; }
 };
 
 }  // namespace
