@@ -1,5 +1,6 @@
 #include "app/main_frame.h"
 #include "app/command_ids.h"
+#include "app/ctl_write_opt.h"
 #include "app/pos_set_dlg.h"
 #include "app/seq_set.h"
 
@@ -76,7 +77,7 @@ const CommandDef kCommands[] = {
 };
 
 // Commands whose windows come with later work: shown, but not yet available.
-bool NotYetAvailable(int id) { return id == cmd::WriteConditions || id == cmd::DirectoryComparison || id == cmd::EditResults || id == cmd::Options || id == cmd::About; }
+bool NotYetAvailable(int id) { return id == cmd::DirectoryComparison || id == cmd::EditResults || id == cmd::Options || id == cmd::About; }
 
 }  // namespace
 
@@ -212,6 +213,7 @@ void CMainFrame::RefreshStatusPanes() {
   m_linePane->setText(QString::asprintf("%4lld", static_cast<long long>(m_view->LineCount())));
   m_rankPane->setText(CTabulonApp::RankStars(m_app.options.Mode1));
   m_actions[cmd::ReadConditions]->setEnabled(m_app.options.CTLREAD == 1);
+  m_actions[cmd::WriteConditions]->setEnabled(m_app.options.CTLWRITE == 1);
 }
 
 // ---- what other code asks of the main window
@@ -265,6 +267,7 @@ void CMainFrame::OnCommand(int command) {
     case ctl::Exceptions: EditExceptions(); break;
     case cmd::ColumnOrder: case cmd::TargetColumns: ColumnCommand(command); break;
     case cmd::ReadConditions: ReadConditionFile(); break;
+    case cmd::WriteConditions: WriteConditionFile(); break;
     case cmd::ResultToFile:
       m_app.options.TOFILE = m_app.options.TOFILE != 0 ? 0 : 1;
       RefreshCheckMarks();
@@ -444,6 +447,20 @@ void CMainFrame::Extract(int mode) {
   engine.RunCommand(mode);
   m_view->FlushPending();
   RefreshStatusPanes();
+}
+
+void CMainFrame::WriteConditionFile() {
+  CAppOptions& o = m_app.options;
+  CCtlWriteOpt dialog(!m_app.fileA.path.empty() && !m_app.fileB.path.empty(),
+                      !m_app.dir.DIRSEARCH1.empty() && !m_app.dir.DIRSEARCH2.empty(), FromNative(o.DIR),
+                      m_app.Dialogs(), m_app.Messages(), this);
+  if (!m_app.Dialogs().RunModal(dialog)) return;
+  o.AUTOEXEC = dialog.autoRun;
+  o.ADIREXEC = dialog.runKind;
+  o.AMATCH = dialog.extraction;
+  CCtrlFile().WriteConditions(ToNative(dialog.fileName), dialog.groups, m_app.Refs(), m_app.Messages());
+  // The file asks for the run; the running program does not.
+  o.AUTOEXEC = 0;
 }
 
 void CMainFrame::ReadConditionFile() {

@@ -84,6 +84,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void ReleaseFiles();
   void ClearEditState();
   void ReadConditionFile();
+  void WriteConditionFile();
   void SaveAs();
   void OpenText();
   void OpenHelp();
