@@ -63,6 +63,12 @@ std::optional<QString> CQtDialogs::ChooseSaveFile(const QString& title, const QS
 
 bool CQtDialogs::RunDropDialog(DropOptDlg& dialog) { return dialog.exec() == QDialog::Accepted; }
 
+std::optional<QString> CQtDialogs::ChooseFolder(const QString& title, const QString& dir) {
+  const QString path = QFileDialog::getExistingDirectory(m_parent, title, dir);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
 bool CQtDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace tabulon

@@ -29,6 +29,8 @@ class IUiDialogs : public IResultFileChooser {
                                                 const QString& initialPath) = 0;
   // Shows the drop dialog modally; true for OK.
   virtual bool RunDropDialog(DropOptDlg& dialog) = 0;
+  // A folder, starting in dir; nullopt on Cancel.
+  virtual std::optional<QString> ChooseFolder(const QString& title, const QString& dir) = 0;
   // Shows any other dialog modally; true when it was accepted.
   virtual bool RunModal(QDialog& dialog) = 0;
 };
@@ -45,6 +47,7 @@ class CQtDialogs : public IUiDialogs {
   std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
                                         const QString& initialPath) override;
   bool RunDropDialog(DropOptDlg& dialog) override;
+  std::optional<QString> ChooseFolder(const QString& title, const QString& dir) override;
   bool RunModal(QDialog& dialog) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 #include "app/command_ids.h"
 #include "app/ctl_write_opt.h"
+#include "app/option_dlg.h"
 #include "app/pos_set_dlg.h"
 #include "app/seq_set.h"
 
@@ -77,7 +78,7 @@ const CommandDef kCommands[] = {
 };
 
 // Commands whose windows come with later work: shown, but not yet available.
-bool NotYetAvailable(int id) { return id == cmd::DirectoryComparison || id == cmd::EditResults || id == cmd::Options || id == cmd::About; }
+bool NotYetAvailable(int id) { return id == cmd::DirectoryComparison || id == cmd::EditResults || id == cmd::About; }
 
 }  // namespace
 
@@ -268,6 +269,7 @@ void CMainFrame::OnCommand(int command) {
     case cmd::ColumnOrder: case cmd::TargetColumns: ColumnCommand(command); break;
     case cmd::ReadConditions: ReadConditionFile(); break;
     case cmd::WriteConditions: WriteConditionFile(); break;
+    case cmd::Options: EditOptions(); break;
     case cmd::ResultToFile:
       m_app.options.TOFILE = m_app.options.TOFILE != 0 ? 0 : 1;
       RefreshCheckMarks();
@@ -446,6 +448,14 @@ void CMainFrame::Extract(int mode) {
   CMatchEngine engine(ctx);
   engine.RunCommand(mode);
   m_view->FlushPending();
+  RefreshStatusPanes();
+}
+
+void CMainFrame::EditOptions() {
+  COptionDlg dialog(m_app.options, !m_app.fileA.path.empty() || !m_app.fileB.path.empty(), m_app.Dialogs(),
+                    m_app.Messages(), this);
+  if (!m_app.Dialogs().RunModal(dialog)) return;
+  ShowOptionBoxes();
   RefreshStatusPanes();
 }
 

@@ -85,6 +85,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void ClearEditState();
   void ReadConditionFile();
   void WriteConditionFile();
+  void EditOptions();
   void SaveAs();
   void OpenText();
   void OpenHelp();
