@@ -1,5 +1,8 @@
 #include "app/dialog_port.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -70,5 +73,7 @@ std::optional<QString> CQtDialogs::ChooseFolder(const QString& title, const QStr
 }
 
 bool CQtDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+bool CQtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace tabulon

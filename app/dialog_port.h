@@ -8,6 +8,7 @@
 #include "core/ports.h"
 
 class QDialog;
+class QUrl;
 class QWidget;
 
 namespace tabulon {
@@ -33,6 +34,8 @@ class IUiDialogs : public IResultFileChooser {
   virtual std::optional<QString> ChooseFolder(const QString& title, const QString& dir) = 0;
   // Shows any other dialog modally; true when it was accepted.
   virtual bool RunModal(QDialog& dialog) = 0;
+  // Opens a file or address with the desktop's program for it; false on failure.
+  virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // The real dialogs, over parent. The result file is chosen in the folder DIR names.
@@ -49,6 +52,7 @@ class CQtDialogs : public IUiDialogs {
   bool RunDropDialog(DropOptDlg& dialog) override;
   std::optional<QString> ChooseFolder(const QString& title, const QString& dir) override;
   bool RunModal(QDialog& dialog) override;
+  bool OpenUrl(const QUrl& url) override;
 
  private:
   QWidget* m_parent;

@@ -1,9 +1,11 @@
 #include "app/main_frame.h"
+#include "app/about_dlg.h"
 #include "app/command_ids.h"
 #include "app/ctl_write_opt.h"
 #include "app/option_dlg.h"
 #include "app/pos_set_dlg.h"
 #include "app/seq_set.h"
+#include "app/sys_info.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +80,7 @@ const CommandDef kCommands[] = {
 };
 
 // Commands whose windows come with later work: shown, but not yet available.
-bool NotYetAvailable(int id) { return id == cmd::DirectoryComparison || id == cmd::EditResults || id == cmd::About; }
+bool NotYetAvailable(int id) { return id == cmd::DirectoryComparison || id == cmd::EditResults; }
 
 }  // namespace
 
@@ -270,6 +272,12 @@ void CMainFrame::OnCommand(int command) {
     case cmd::ReadConditions: ReadConditionFile(); break;
     case cmd::WriteConditions: WriteConditionFile(); break;
     case cmd::Options: EditOptions(); break;
+    case cmd::About: {
+      CAboutDlg dialog(m_app.options.Mode1, QString::fromStdString(m_app.startDirectory), CSysInfo::Report(),
+                       m_app.Dialogs(), m_app.Messages(), this);
+      m_app.Dialogs().RunModal(dialog);
+      break;
+    }
     case cmd::ResultToFile:
       m_app.options.TOFILE = m_app.options.TOFILE != 0 ? 0 : 1;
       RefreshCheckMarks();

@@ -52,6 +52,7 @@ class Files : public IUiDialogs {
   std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
   bool RunDropDialog(DropOptDlg&) override { return true; }
   bool RunModal(QDialog&) override { return false; }
+  bool OpenUrl(const QUrl&) override { return false; }
   std::optional<QString> ChooseFolder(const QString&, const QString&) override { return std::nullopt; }
 };
 

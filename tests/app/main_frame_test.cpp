@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
@@ -26,7 +29,9 @@
 #include <sstream>
 
 #include "app/dialog_bar.h"
+#include "app/about_dlg.h"
 #include "app/command_ids.h"
+#include "app/sys_info.h"
 #include "app/drop_opt_dlg.h"
 #include "app/main_frame.h"
 #include "app/ctl_write_opt.h"
@@ -98,6 +103,12 @@ class Dialogs : public IUiDialogs {
   // Drives a modal dialog as the user would (its accept() or reject()); Cancel when unset.
   std::function<void(QDialog&)> modal;
   std::optional<QString> folder;
+  QList<QUrl> opened;
+  bool openSucceeds = true;
+  bool OpenUrl(const QUrl& url) override {
+    opened << url;
+    return openSucceeds;
+  }
   std::optional<QString> ChooseFolder(const QString&, const QString&) override { return folder; }
   bool RunModal(QDialog& dialog) override {
     if (modal) modal(dialog);
@@ -510,6 +521,48 @@ class MainFrameTest : public QObject {
     QCOMPARE(messages.infos.last(), QStringLiteral("オンメモリ解析が変更されました。再読込して下さい。"));
     QCOMPARE(o.ONMEMORY, 1);
     QCOMPARE(o.CTLWRITE, 0);
+  }
+
+  void aboutBoxShowsVersionReportAndOpensItsFiles() {
+    QCOMPARE(CSysInfo::PhysicalText(2147483648ull), QStringLiteral("物理メモリ : 2097.2 MB"));
+    QCOMPARE(CSysInfo::PhysicalText(8ull << 30), QStringLiteral("物理メモリ : 8388.6 MB"));  // past 32 bits
+    QCOMPARE(CSysInfo::FreeText(1024000), QStringLiteral("空きメモリ : 1.0 MB"));
+    QCOMPARE(CSysInfo::DiskText(QLatin1Char('?'), 0), QStringLiteral("ドライブ ? の空きDisk容量 : 0.00 GB"));
+    const QString report = CSysInfo::Report();
+    QVERIFY(report.startsWith(QStringLiteral(" Computer Name: ")));
+    QCOMPARE(report.count(QStringLiteral("\r\n")), 5);
+    QVERIFY(report.contains(QStringLiteral("\r\n 物理メモリ : ")));
+    QVERIFY(report.contains(QStringLiteral(" MB    空きメモリ : ")));
+
+    app->options.Mode1 = 5;
+    app->startDirectory = tmp.path().toStdString();
+    Write(Path("Readme.txt"), "readme\r\n");
+    dialogs.modal = [&](QDialog& d) {
+      auto& dialog = dynamic_cast<CAboutDlg&>(d);
+      Screenshot(&dialog, QStringLiteral("about"));
+      QCOMPARE(dialog.windowTitle(), QStringLiteral("バージョン情報 Tabulon"));
+      QCOMPARE(dialog.Version()->text(), QStringLiteral("ver " TABULON_VERSION_FOR_TEST));
+      QCOMPARE(dialog.Launches()->text(), QStringLiteral("(5）"));
+      QCOMPARE(dialog.Copyright()->text(), QStringLiteral("Copyright (C) 2026 Pelmar"));
+      QVERIFY(dialog.Report()->toPlainText().startsWith(QStringLiteral(" Computer Name: ")));
+      dialog.ReadmeButton()->click();
+      QCOMPARE(dialogs.opened.last(), QUrl::fromLocalFile(Path("Readme.txt")));
+      dialog.HomePageButton()->click();
+      QCOMPARE(dialogs.opened.last(), QUrl(CAboutDlg::HomePage()));
+      dialogs.openSucceeds = false;
+      dialog.ReadmeButton()->click();
+      QCOMPARE(messages.errors.last(), QStringLiteral("表示ファイル<%1>が起動出来ませんでした。(0)").arg(Path("Readme.txt")));
+      dialog.accept();
+    };
+    frame->RunCommand(cmd::About);
+    QCOMPARE(dialogs.opened.size(), 3);
+    // Without one in the start directory, the Readme shipped with the program opens.
+    QFile::remove(Path("Readme.txt"));
+    dialogs.openSucceeds = true;
+    dialogs.modal = [&](QDialog& d) { dynamic_cast<CAboutDlg&>(d).ReadmeButton()->click(); };
+    frame->RunCommand(cmd::About);
+    QVERIFY(dialogs.opened.last().toLocalFile().endsWith(QStringLiteral("Readme.txt")));
+    QVERIFY(QFileInfo::exists(dialogs.opened.last().toLocalFile()));
   }
 
   void simpleMatchingAsksFirst() {
