@@ -72,6 +72,11 @@ std::optional<QString> CQtDialogs::ChooseFolder(const QString& title, const QStr
   return path;
 }
 
+std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, const QString& folder) {
+  const QString heading = folder.isEmpty() ? title : QStringLiteral("%1 【現在のﾌｫﾙﾀﾞ=%2】").arg(title, folder);
+  return dialogs.ChooseFolder(heading, folder);
+}
+
 bool CQtDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 bool CQtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }

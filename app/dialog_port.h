@@ -59,6 +59,10 @@ class CQtDialogs : public IUiDialogs {
   const std::string* m_dir;
 };
 
+// The folder chooser: its heading is the title, or "%s 【現在のﾌｫﾙﾀﾞ=%s】" with
+// the folder it starts in; nullopt on Cancel.
+std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, const QString& folder);
+
 // The filter of every text file dialog.
 QString TextFileFilter();
 // The four entries of the format list.

@@ -2,6 +2,7 @@
 #include "app/about_dlg.h"
 #include "app/command_ids.h"
 #include "app/ctl_write_opt.h"
+#include "app/dir_search_dlg.h"
 #include "app/option_dlg.h"
 #include "app/pos_set_dlg.h"
 #include "app/seq_set.h"
@@ -80,7 +81,7 @@ const CommandDef kCommands[] = {
 };
 
 // Commands whose windows come with later work: shown, but not yet available.
-bool NotYetAvailable(int id) { return id == cmd::DirectoryComparison || id == cmd::EditResults; }
+bool NotYetAvailable(int id) { return id == cmd::EditResults; }
 
 }  // namespace
 
@@ -272,6 +273,7 @@ void CMainFrame::OnCommand(int command) {
     case cmd::ReadConditions: ReadConditionFile(); break;
     case cmd::WriteConditions: WriteConditionFile(); break;
     case cmd::Options: EditOptions(); break;
+    case cmd::DirectoryComparison: CompareDirectories(); break;
     case cmd::About: {
       CAboutDlg dialog(m_app.options.Mode1, QString::fromStdString(m_app.startDirectory), CSysInfo::Report(),
                        m_app.Dialogs(), m_app.Messages(), this);
@@ -457,6 +459,23 @@ void CMainFrame::Extract(int mode) {
   engine.RunCommand(mode);
   m_view->FlushPending();
   RefreshStatusPanes();
+}
+
+void CMainFrame::CompareDirectories() {
+  CDirSearchDlg dialog(m_app.options, m_app.dir, m_app.Dialogs(), m_app.Messages(),
+                       [this](int mode, const DirRunValues& values) {
+                         CMsgDlg progress(this, m_app.Messages());
+                         progress.SetBeforePump([this] { m_view->FlushPending(); });
+                         DirRunContext ctx{{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(),
+                                            progress, *m_view, &m_app.Dialogs(), &m_screenSave},
+                                           m_app.dir,
+                                           this};
+                         RunDirectoryComparison(mode, values, ctx);
+                         m_view->FlushPending();
+                         RefreshStatusPanes();
+                       },
+                       this);
+  m_app.Dialogs().RunModal(dialog);
 }
 
 void CMainFrame::EditOptions() {

@@ -86,6 +86,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void ReadConditionFile();
   void WriteConditionFile();
   void EditOptions();
+  void CompareDirectories();
   void SaveAs();
   void OpenText();
   void OpenHelp();

@@ -181,7 +181,7 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
 
   connect(folder, &QPushButton::clicked, this, [this] {
     const QString current = m_edits[1111]->text().isEmpty() ? QDir::currentPath() : m_edits[1111]->text();
-    if (const std::optional<QString> dir = m_dialogs.ChooseFolder(QStringLiteral("フォルダ選択"), current))
+    if (const std::optional<QString> dir = ChooseFolder(m_dialogs, QStringLiteral("フォルダ選択"), current))
       m_edits[1111]->setText(*dir);
   });
   connect(program, &QPushButton::clicked, this, [this] {
