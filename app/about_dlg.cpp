@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/command_icons.h"
-#include "app/dialog_font.h"
+#include "app/dialog_parts.h"
 #include "app/sys_info.h"
 #include "core/codec.h"
 #include "core/data_file.h"

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_font.h"
+#include "app/dialog_parts.h"
 #include "core/codec.h"
 
 namespace tabulon {
@@ -87,11 +87,7 @@ CCtlWriteOpt::CCtlWriteOpt(bool haveFiles, bool haveDirectories, const QString& 
   nameRow->addWidget(m_name, 1);
   nameRow->addWidget(m_browse);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
 
   auto* layout = new QVBoxLayout(this);
   auto* groupsRow = new QHBoxLayout;

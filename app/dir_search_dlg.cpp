@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/dialog_font.h"
+#include "app/dialog_parts.h"
 #include "app/drop_edit.h"
 #include "app/expent_dlg.h"
 #include "core/codec.h"

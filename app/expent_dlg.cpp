@@ -6,17 +6,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
+
 namespace tabulon {
 
 CExpentDlg::CExpentDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("例外入力"));
+  setFont(DialogFont());
   m_text = new QLineEdit(this);
   m_text->setMinimumWidth(320);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("入力した内容と同じデータはマッチング対象外となります。"), this));
   layout->addWidget(m_text);

@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_font.h"
+#include "app/dialog_parts.h"
 #include "core/codec.h"
 #include "core/option_value.h"
 #include "views/qt_text.h"
@@ -194,11 +194,7 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
     if (path) m_edits[1127]->setText(*path);
   });
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   auto* groups = new QHBoxLayout;
   groups->addWidget(system, 3);
   groups->addWidget(data, 2);

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_font.h"
+#include "app/dialog_parts.h"
 #include "core/column_choice.h"
 #include "views/qt_text.h"
 
@@ -54,11 +54,7 @@ CPosSetDlg::CPosSetDlg(const CDataFile& fileA, const CDataFile& fileB, std::stri
   m_showA->setChecked(true);
   connect(radios, &QButtonGroup::idClicked, this, &CPosSetDlg::Show);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
 
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("キー項目"), this), 0, 0);

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_font.h"
+#include "app/dialog_parts.h"
 #include "core/codec.h"
 #include "core/column_choice.h"
 #include "views/qt_text.h"
@@ -25,11 +25,7 @@ CSeqSet::CSeqSet(CDataFile& fileA, CDataFile& fileB, IMessagePort& messages, QWi
   auto* sides = new QHBoxLayout;
   sides->addWidget(BuildSide(m_a, QStringLiteral("ファイルＡ")));
   sides->addWidget(BuildSide(m_b, QStringLiteral("ファイルＢ")));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  QDialogButtonBox* buttons = OkCancelButtons(this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(sides);
   layout->addWidget(buttons);

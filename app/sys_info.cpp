@@ -77,13 +77,16 @@ bool CSysInfo::Memory(std::uint64_t& total, std::uint64_t& available) {
   return true;
 }
 
-QString CSysInfo::PhysicalText(std::uint64_t bytes) {
-  return QString::asprintf("物理メモリ : %3.1f MB", static_cast<double>(bytes) / 1024.0 / 1000.0);
+namespace {
+QString MegaBytes(const char* label, std::uint64_t bytes) {
+  // Bytes / 1024 / 1000, as the report has always shown them.
+  return QString::fromUtf8(label) + QString::asprintf(" : %3.1f MB", static_cast<double>(bytes) / 1024.0 / 1000.0);
 }
+}  // namespace
 
-QString CSysInfo::FreeText(std::uint64_t bytes) {
-  return QString::asprintf("空きメモリ : %3.1f MB", static_cast<double>(bytes) / 1024.0 / 1000.0);
-}
+QString CSysInfo::PhysicalText(std::uint64_t bytes) { return MegaBytes("物理メモリ", bytes); }
+
+QString CSysInfo::FreeText(std::uint64_t bytes) { return MegaBytes("空きメモリ", bytes); }
 
 QString CSysInfo::DiskText(QChar letter, std::uint64_t bytes) {
   return QStringLiteral("ドライブ %1 の空きDisk容量 : ").arg(letter) +

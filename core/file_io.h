@@ -44,6 +44,9 @@ class CSafeFileWriter {
   std::string m_temp;
 };
 
+// Writes all of bytes to fd, going on after interruptions; false on any failure.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Writes bytes as path (native) through CSafeFileWriter.
 WriteError WriteFileWhole(const std::string& path, std::string_view bytes);
 

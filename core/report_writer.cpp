@@ -94,7 +94,7 @@ bool CReportWriter::Flush() {
   if (!m_toFile || (!m_standardOutput && !m_file.IsOpen())) return !m_failed;
   if (m_failed) return false;
   if (!m_buffer.empty()) {
-    const bool written = m_standardOutput ? WriteToStandardOutput() : m_file.Write(m_buffer);
+    const bool written = m_standardOutput ? WriteAll(STDOUT_FILENO, m_buffer) : m_file.Write(m_buffer);
     if (!written) {
       ReportWriteFailure();
       return false;
@@ -104,15 +104,6 @@ bool CReportWriter::Flush() {
   return true;
 }
 
-bool CReportWriter::WriteToStandardOutput() {
-  for (std::size_t done = 0; done < m_buffer.size();) {
-    const ssize_t n = ::write(STDOUT_FILENO, m_buffer.data() + done, m_buffer.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 void CReportWriter::ReportWriteFailure() {
   if (m_failed) return;

@@ -57,7 +57,6 @@ class CReportWriter {
 
  private:
   void ReportWriteFailure();
-  bool WriteToStandardOutput();
 
   const CAppOptions& m_options;
   IResultText& m_view;

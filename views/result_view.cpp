@@ -1,5 +1,7 @@
 #include "views/result_view.h"
 
+#include "views/japanese_font.h"
+
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -27,24 +29,9 @@ constexpr qsizetype kFlushAt = 256 * 1024;
 
 // "ＭＳ ゴシック", else its metric twin IPAGothic, else any Japanese fixed font.
 QFont ResultFont() {
-  const QStringList families = QFontDatabase::families();
-  QString chosen;
-  for (const QString& f : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-                           QStringLiteral("IPAゴシック"), QStringLiteral("Noto Sans Mono CJK JP"),
-                           QStringLiteral("VL Gothic")}) {
-    if (families.contains(f)) {
-      chosen = f;
-      break;
-    }
-  }
-  if (chosen.isEmpty()) {
-    for (const QString& f : families) {
-      if (QFontDatabase::writingSystems(f).contains(QFontDatabase::Japanese)) {
-        chosen = f;
-        break;
-      }
-    }
-  }
+  const QString chosen = JapaneseFamily({QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"),
+                                         QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                         QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("VL Gothic")});
   QFont font(chosen.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family() : chosen);
   font.setPointSize(11);
   font.setStyleHint(QFont::TypeWriter);

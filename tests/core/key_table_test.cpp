@@ -9,26 +9,18 @@
 #include <vector>
 
 #include "core/sjis_text.h"
+#include "support/plain_engine.h"
 
 namespace tabulon {
 namespace {
 
-// The quicksort as first described: recursion into both parts, left first. The
+// The quicksort as first described (recursion into both parts, left first); the
 // table's loop-on-the-larger-part version must leave exactly the same order.
 void ReferenceSort(std::vector<std::pair<std::string, int>>& t, long lo, long hi) {
-  const std::string pivot = t[static_cast<std::size_t>((lo + hi) / 2)].first;
-  long i = lo, j = hi;
-  do {
-    while (CompareMb(t[static_cast<std::size_t>(i)].first, pivot) < 0) ++i;
-    while (CompareMb(t[static_cast<std::size_t>(j)].first, pivot) > 0) --j;
-    if (i <= j) {
-      if (i != j) std::swap(t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
-      ++i;
-      --j;
-    }
-  } while (i <= j);
-  if (lo < j) ReferenceSort(t, lo, j);
-  if (i < hi) ReferenceSort(t, i, hi);
+  std::vector<test::PlainEntry> plain;
+  for (const auto& [key, index] : t) plain.push_back({key, "", index});
+  test::PlainSort(plain, lo, hi);
+  for (std::size_t i = 0; i < t.size(); ++i) t[i] = {plain[i].key, plain[i].index};
 }
 
 std::vector<int> TableIndexes(const CKeyTable& t) {

@@ -1,0 +1,31 @@
+#include "app/dialog_parts.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "views/japanese_font.h"
+
+namespace tabulon {
+
+QFont DialogFont() {
+  static const QFont font = [] {
+    const QString family = JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                           QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック")});
+    QFont f = family.isEmpty() ? QFont() : QFont(family);
+    f.setPointSize(9);
+    return f;
+  }();
+  return font;
+}
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+}  // namespace tabulon

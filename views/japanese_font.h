@@ -1,0 +1,14 @@
+#pragma once
+// Picks the first installed family of a preference list, else any family that
+// writes Japanese; the windows ask for their fonts through it.
+
+#include <QString>
+#include <QStringList>
+
+namespace tabulon {
+
+// The first of preferred that is installed, else any Japanese family; empty when
+// there is none.
+QString JapaneseFamily(const QStringList& preferred);
+
+}  // namespace tabulon
