@@ -117,7 +117,11 @@ CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
   UpdateTitle();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // A window destroyed while shown hides its bars in the base destructor, and their
+  // signals would reach members already gone; hide it while they still exist.
+  hide();
+}
 
 void CMainFrame::BuildActions() {
   for (const CommandDef& c : kCommands) {
@@ -514,8 +518,26 @@ void CMainFrame::ApplyCondition(const QString& path) {
   ApplyConditionFile(ToNative(path), ctx);
 }
 
+bool CMainFrame::SaveModified() {
+  if (!m_view->IsModified()) return true;
+  const std::optional<std::string> question = ToSjis(m_view->Title() + QStringLiteral(" への変更を保存しますか？"));
+  switch (m_app.Messages().AskYesNoCancel(question.value_or(S("変更を保存しますか？")))) {
+    case IMessagePort::Answer::Yes: {
+      // A document that came from a file is saved there; a new one asks for a name.
+      if (m_view->FilePath().isEmpty()) return SaveAs();
+      QString error;
+      if (m_view->SaveFile(m_view->FilePath(), error)) return true;
+      if (const auto text = ToSjis(m_view->FilePath() + QStringLiteral(" : ") + error)) m_app.Messages().Error(*text);
+      return false;
+    }
+    case IMessagePort::Answer::No: return true;
+    case IMessagePort::Answer::Cancel: break;
+  }
+  return false;
+}
+
 void CMainFrame::OpenText() {
-  if (!ConfirmDiscard()) return;
+  if (!SaveModified()) return;
   const QString saved = QDir::currentPath();
   const std::optional<QString> path =
       m_app.Dialogs().ChooseOpenFile(QStringLiteral("エディタ読込"), TextFileFilter(), FromNative(m_app.options.DIR));
@@ -529,18 +551,21 @@ void CMainFrame::OpenText() {
   UpdateTitle();
 }
 
-void CMainFrame::SaveAs() {
+bool CMainFrame::SaveAs() {
   const QString saved = QDir::currentPath();
   const QString folder = !m_app.fileA.path.empty() ? QFileInfo(FromNative(m_app.fileA.path)).absolutePath()
                                                    : FromNative(m_app.options.DIR);
   const std::optional<QString> path = m_app.Dialogs().ChooseSaveFile(
       QStringLiteral("ファイル保存"), TextFileFilter(), QDir(folder).filePath(m_view->Title()));
   QDir::setCurrent(saved);
-  if (!path) return;
+  if (!path) return false;
   QString error;
   if (!m_view->SaveFile(*path, error)) {
     if (const auto text = ToSjis(*path + QStringLiteral(" : ") + error)) m_app.Messages().Error(*text);
+    return false;
   }
+  UpdateTitle();
+  return true;
 }
 
 void CMainFrame::OpenHelp() {
@@ -599,6 +624,11 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  // A modified result text is offered for saving; Cancel keeps the window open.
+  if (!SaveModified()) {
+    event->ignore();
+    return;
+  }
   const QRect r = normalGeometry();
   if (r.isValid()) {
     m_app.options.PosLeft = r.left();

@@ -87,7 +87,11 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void WriteConditionFile();
   void EditOptions();
   void CompareDirectories();
-  void SaveAs();
+  // Save as; false when cancelled or the file could not be written.
+  bool SaveAs();
+  // Offers to save a modified result text: true to go on (saved or discarded),
+  // false when the user cancelled or saving failed.
+  bool SaveModified();
   void OpenText();
   void OpenHelp();
   void StartProgram(const QString& program, const QString& path);

@@ -27,4 +27,13 @@ bool CQtMessages::AskYesNo(const std::string& text) {
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+IMessagePort::Answer CQtMessages::AskYesNoCancel(const std::string& text) {
+  switch (QMessageBox::question(Parent(m_parent), QStringLiteral("Tabulon"), FromSjis(text),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+  }
+}
+
 }  // namespace tabulon

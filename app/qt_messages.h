@@ -14,6 +14,7 @@ class CQtMessages : public IMessagePort {
   void Error(const std::string& text) override;
   void Information(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
 
  private:
   QWidget* m_parent;

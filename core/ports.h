@@ -16,6 +16,10 @@ class IMessagePort {
   virtual void Information(const std::string& text) = 0;
   // True for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // A question that can also be called off. Where a port has no third button
+  // the answer is its yes or no.
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer AskYesNoCancel(const std::string& text) { return AskYesNo(text) ? Answer::Yes : Answer::No; }
 };
 
 // The main window's fields that a load or a condition file updates.

@@ -87,6 +87,15 @@ class Messages : public IMessagePort {
     questions << FromSjis(t);
     return answers.isEmpty() ? fallback : answers.takeFirst();
   }
+  int cancels = 0;  // questions with a Cancel button answered Cancel first
+  Answer AskYesNoCancel(const std::string& t) override {
+    if (cancels > 0) {
+      --cancels;
+      questions << FromSjis(t);
+      return Answer::Cancel;
+    }
+    return AskYesNo(t) ? Answer::Yes : Answer::No;
+  }
 };
 
 class Dialogs : public IUiDialogs {
@@ -189,6 +198,8 @@ class MainFrameTest : public QObject {
     frame = app->Frame();
   }
   void cleanup() {
+    messages.answers.clear();
+    messages.fallback = false;  // a modified result is discarded, not saved
     frame->close();
     app->ExitInstance();
     app.reset();
@@ -679,6 +690,39 @@ class MainFrameTest : public QObject {
     QCOMPARE(messages.infos.size(), 1);
     QVERIFY(messages.infos.first().contains(QStringLiteral("0ファイルの0行のチェック後")));
     QVERIFY(app->fileA.path.empty() && app->fileB.path.empty());
+  }
+
+  void closingOffersToSaveAModifiedResult() {
+    // Cancel keeps the window open; No closes it; Yes saves, through save as for a
+    // new text, and closes only when the text was saved.
+    frame->View()->setPlainText(QStringLiteral("結果"));
+    frame->View()->document()->setModified(true);
+    messages.cancels = 1;
+    QVERIFY(!frame->close());
+    QVERIFY(frame->isVisible());
+    QCOMPARE(messages.questions.last(), QStringLiteral("抽出結果.txt への変更を保存しますか？"));
+    messages.answers = {true};
+    dialogs.saveFile.reset();  // save as cancelled: the window stays
+    QVERIFY(!frame->close());
+    messages.answers = {true};
+    dialogs.saveFile = Path("kept.txt");
+    QVERIFY(frame->close());
+    std::ifstream in(Path("kept.txt").toStdString(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    QCOMPARE(bytes.str(), Sjis("結果"));
+    frame->show();
+    frame->View()->document()->setModified(true);
+    messages.answers = {false};
+    QVERIFY(frame->close());
+    // Opening a text asks the same question.
+    frame->show();
+    frame->View()->document()->setModified(true);
+    messages.cancels = 1;
+    dialogs.openFile = Path("kept.txt");
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(frame->View()->toPlainText(), QStringLiteral("結果"));  // cancelled: nothing opened over it
+    QVERIFY(frame->View()->IsModified());
   }
 
   void simpleMatchingAsksFirst() {
