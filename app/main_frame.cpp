@@ -571,12 +571,14 @@ bool CMainFrame::SaveAs() {
 void CMainFrame::OpenHelp() {
   // The manual is looked for beside the program's start directory, then where it
   // was installed.
+  // The source tree's copy serves a program run from the build tree (make run).
   const QStringList candidates = {
       QDir(QString::fromStdString(m_app.startDirectory)).filePath(QStringLiteral("Tabulon.html")),
       QStringLiteral(TABULON_HELP_DIR "/index.html"),
-      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tabulon/help/index.html"))};
+      QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tabulon/help/index.html")),
+      QStringLiteral(TABULON_SOURCE_DIR "/resources/help/index.html")};
   for (const QString& path : candidates) {
-    if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    if (QFileInfo::exists(path) && m_app.Dialogs().OpenUrl(QUrl::fromLocalFile(path))) return;
   }
   m_app.Messages().Error(StrFormatS(S("表示ファイル<%s>が起動出来ませんでした。(%d)"),
                                     PathForDisplay(ToNative(candidates.first())).c_str(), 2));

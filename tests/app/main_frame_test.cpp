@@ -897,6 +897,11 @@ class MainFrameTest : public QObject {
   }
 
   void helpThatCannotBeFoundIsReported() {
+    // Straight from the build tree the manual of the source tree opens.
+    frame->Action(cmd::Help)->trigger();
+    QVERIFY(messages.errors.isEmpty());
+    QVERIFY(dialogs.opened.last().toLocalFile().endsWith(QStringLiteral("/resources/help/index.html")));
+    dialogs.openSucceeds = false;
     frame->Action(cmd::Help)->trigger();
     QCOMPARE(messages.errors.size(), 1);
     QVERIFY(messages.errors[0].startsWith(QStringLiteral("表示ファイル<")));
