@@ -172,6 +172,17 @@ class MainFrameTest : public QObject {
     frame->DropFiles({Path("a.csv"), Path("b.csv")});
   }
 
+  // What tabulon-cli reports for args (it must report something: exit 1), as the
+  // view shows it.
+  QString CliReport(const QStringList& args) {
+    QProcess cli;
+    cli.start(QStringLiteral(TABULON_CLI), args);
+    if (!cli.waitForFinished(30000) || cli.exitCode() != 1) return QStringLiteral("tabulon-cli failed");
+    const QByteArray bytes = cli.readAllStandardOutput();
+    QString report = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return report;
+  }
   QStringList Entries(QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
@@ -248,14 +259,7 @@ class MainFrameTest : public QObject {
     QCOMPARE(messages.infos.size(), 2);  // a summary after each pass
     Screenshot(frame, QStringLiteral("main-window"));
 
-    QProcess cli;
-    cli.start(QStringLiteral(TABULON_CLI), {Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 1);
-    const QByteArray bytes = cli.readAllStandardOutput();
-    QString expected = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(Masked(ViewText()), Masked(expected));
+    QCOMPARE(Masked(ViewText()), Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")})));
     QVERIFY(ViewText().contains(QStringLiteral("差異(00000002):(なし)\t[K2200]\t<なし>")));
   }
 
@@ -391,14 +395,7 @@ class MainFrameTest : public QObject {
 
     Write(Path("choice.cif"), "FILE1=" + Path("a.csv").toStdString() + "\r\nFILE2=" + Path("b.csv").toStdString() +
                                   "\r\nKEYCOL=1,3\r\nDATACOL=2\r\nSORT2=2,1,3,5,4\r\nEXPENT=z*\r\n");
-    QProcess cli;
-    cli.start(QStringLiteral(TABULON_CLI), {QStringLiteral("--cif"), Path("choice.cif")});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 1);
-    const QByteArray bytes = cli.readAllStandardOutput();
-    QString expected = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(Masked(ViewText()), Masked(expected));
+    QCOMPARE(Masked(ViewText()), Masked(CliReport({QStringLiteral("--cif"), Path("choice.cif")})));
   }
 
   void conditionsSavedFromTheWindowComeBack() {
@@ -621,15 +618,8 @@ class MainFrameTest : public QObject {
     QCOMPARE(app->options.SIMPLE, 1);
     QCOMPARE(app->dir.DIRFILE, std::string("*.csv"));  // kept for the next opening and for saving
 
-    QProcess cli;
-    cli.start(QStringLiteral(TABULON_CLI), {QStringLiteral("--dir"), Path("da"), Path("db"), QStringLiteral("--set"),
-                                            QStringLiteral("DIRFILE=*.csv")});
-    QVERIFY(cli.waitForFinished(30000));
-    QCOMPARE(cli.exitCode(), 1);
-    const QByteArray bytes = cli.readAllStandardOutput();
-    QString expected = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(Masked(ViewText()), Masked(expected));
+    QCOMPARE(Masked(ViewText()), Masked(CliReport({QStringLiteral("--dir"), Path("da"), Path("db"), QStringLiteral("--set"),
+                                            QStringLiteral("DIRFILE=*.csv")})));
 
     // Reopened: the folders and pattern are still there.
     dialogs.modal = [&](QDialog& d) {
