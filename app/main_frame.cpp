@@ -202,8 +202,13 @@ void CMainFrame::CreateFrame() {
   m_app.options.KEYCOL = AllColumnsText();
   ShowColumnTexts(m_app.options.KEYCOL, m_app.options.DATACOL);
   ShowOptionBoxes();
-  m_actions[cmd::ToolBar]->setChecked(true);
-  m_actions[cmd::StatusBar]->setChecked(true);
+  // The bars come back as the user left them: the tool bar through the saved
+  // window state, the status bar through its own value.
+  const auto* tools = findChild<QToolBar*>(QStringLiteral("ToolBar"));
+  m_actions[cmd::ToolBar]->setChecked(tools && !tools->isHidden());
+  const bool status = layout.value(QStringLiteral("General/StatusBar"), true).toBool();
+  statusBar()->setVisible(status);
+  m_actions[cmd::StatusBar]->setChecked(status);
   if (m_app.options.FILESAVE != 0) Reload();
 }
 
@@ -638,7 +643,9 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.options.PosRigh = r.right() + 1;
     m_app.options.PosBottom = r.bottom() + 1;
   }
-  QSettings("Pelmar", "Tabulon").setValue(QStringLiteral("General/WindowState"), saveState());
+  QSettings layout("Pelmar", "Tabulon");
+  layout.setValue(QStringLiteral("General/WindowState"), saveState());
+  layout.setValue(QStringLiteral("General/StatusBar"), !statusBar()->isHidden());
   event->accept();
 }
 

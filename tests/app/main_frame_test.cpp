@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
+#include <QToolBar>
+#include <QStatusBar>
 #include <QUrl>
 
 #include <filesystem>
@@ -713,6 +715,26 @@ class MainFrameTest : public QObject {
     frame->RunCommand(cmd::OpenText);
     QCOMPARE(frame->View()->toPlainText(), QStringLiteral("結果"));  // cancelled: nothing opened over it
     QVERIFY(frame->View()->IsModified());
+  }
+
+  void hiddenBarsStayHiddenAfterARestart() {
+    frame->Action(cmd::ToolBar)->trigger();
+    frame->Action(cmd::StatusBar)->trigger();
+    QVERIFY(frame->statusBar()->isHidden());
+    QVERIFY(frame->close());
+    app->ExitInstance();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QVERIFY(frame->statusBar()->isHidden());
+    QVERIFY(frame->findChild<QToolBar*>(QStringLiteral("ToolBar"))->isHidden());
+    QVERIFY(!frame->Action(cmd::ToolBar)->isChecked());
+    QVERIFY(!frame->Action(cmd::StatusBar)->isChecked());
+    // Shown again, and so they stay for the next start (and the other tests).
+    frame->Action(cmd::ToolBar)->trigger();
+    frame->Action(cmd::StatusBar)->trigger();
+    QVERIFY(!frame->statusBar()->isHidden());
+    QVERIFY(!frame->findChild<QToolBar*>(QStringLiteral("ToolBar"))->isHidden());
   }
 
   void simpleMatchingAsksFirst() {
