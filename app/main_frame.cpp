@@ -209,7 +209,6 @@ void CMainFrame::CreateFrame() {
   const bool status = layout.value(QStringLiteral("General/StatusBar"), true).toBool();
   statusBar()->setVisible(status);
   m_actions[cmd::StatusBar]->setChecked(status);
-  if (m_app.options.FILESAVE != 0) Reload();
 }
 
 void CMainFrame::UpdateTitle() {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "core/codec.h"
 #include "core/str_format.h"
@@ -84,6 +85,9 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   m_frame->setGeometry(fitted.isEmpty() ? QRect(0, 0, 750, 530) : fitted);
   m_frame->show();
   m_frame->RefreshCheckMarks();
+  // The files of the last session load once the window is up, so a file that is
+  // gone is reported over the window, not before it exists.
+  if (options.FILESAVE != 0) m_frame->RunCommand(cmd::Reload);
 
   ++options.Mode1;
   const QString rank = RankMessage(options.Mode1);

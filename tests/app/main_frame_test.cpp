@@ -83,7 +83,11 @@ class Messages : public IMessagePort {
   QStringList errors, infos, questions;
   QList<bool> answers;
   bool fallback = false;
-  void Error(const std::string& t) override { errors << FromSjis(t); }
+  std::function<void()> onError;  // called as each error is shown
+  void Error(const std::string& t) override {
+    errors << FromSjis(t);
+    if (onError) onError();
+  }
   void Information(const std::string& t) override { infos << FromSjis(t); }
   bool AskYesNo(const std::string& t) override {
     questions << FromSjis(t);
@@ -857,6 +861,18 @@ class MainFrameTest : public QObject {
     frame = app->Frame();
     QCOMPARE(frame->Bar()->Field(ctl::FileNameA)->text(), QStringLiteral("keep.csv"));
     QCOMPARE(frame->Bar()->Field(ctl::ColumnsA)->text(), QStringLiteral("2"));
+
+    // A kept file that is gone is reported with the window already on screen.
+    QFile::remove(Path("keep.csv"));
+    frame->close();
+    app->ExitInstance();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    bool windowShown = false;
+    messages.onError = [&] { windowShown = app->Frame() && app->Frame()->isVisible(); };
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(messages.errors, QStringList{Path("keep.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
+    QVERIFY(windowShown);
   }
 
   void commandLineFiles() {
