@@ -187,6 +187,17 @@ void CMainFrame::BuildStatusBar() {
   statusBar()->addPermanentWidget(m_linePane);
   statusBar()->addPermanentWidget(m_rankPane);
   connect(m_actions[cmd::StatusBar], &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+  // The prompt pane falls back to its idle text whenever a status tip or a
+  // passing message goes away.
+  connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& text) {
+    if (text.isEmpty()) statusBar()->showMessage(QStringLiteral("レディ"));
+  });
+  // Undo, redo, cut and copy are offered only when they can do something.
+  for (int id : {cmd::Undo, cmd::Redo, cmd::Cut, cmd::Copy}) m_actions[id]->setEnabled(false);
+  connect(m_view, &QPlainTextEdit::undoAvailable, m_actions[cmd::Undo], &QAction::setEnabled);
+  connect(m_view, &QPlainTextEdit::redoAvailable, m_actions[cmd::Redo], &QAction::setEnabled);
+  connect(m_view, &QPlainTextEdit::copyAvailable, m_actions[cmd::Cut], &QAction::setEnabled);
+  connect(m_view, &QPlainTextEdit::copyAvailable, m_actions[cmd::Copy], &QAction::setEnabled);
 }
 
 void CMainFrame::ConnectBar() {

@@ -741,6 +741,24 @@ class MainFrameTest : public QObject {
     QVERIFY(!frame->findChild<QToolBar*>(QStringLiteral("ToolBar"))->isHidden());
   }
 
+  void idlePromptAndEditCommandStates() {
+    QCOMPARE(frame->statusBar()->currentMessage(), QStringLiteral("レディ"));
+    frame->statusBar()->showMessage(QStringLiteral("a status tip"));
+    frame->statusBar()->clearMessage();
+    QCOMPARE(frame->statusBar()->currentMessage(), QStringLiteral("レディ"));
+    frame->View()->setPlainText(QString());
+    QVERIFY(!frame->Action(cmd::Copy)->isEnabled());
+    QVERIFY(!frame->Action(cmd::Cut)->isEnabled());
+    QVERIFY(!frame->Action(cmd::Undo)->isEnabled());
+    QTest::keyClicks(frame->View(), QStringLiteral("abc"));
+    QVERIFY(frame->Action(cmd::Undo)->isEnabled());
+    frame->View()->selectAll();
+    QVERIFY(frame->Action(cmd::Copy)->isEnabled());
+    QVERIFY(frame->Action(cmd::Cut)->isEnabled());
+    frame->Action(cmd::Undo)->trigger();
+    QVERIFY(frame->Action(cmd::Redo)->isEnabled());
+  }
+
   void simpleMatchingAsksFirst() {
     app->options.KEYCOL = "1";
     messages.answers = {false};
