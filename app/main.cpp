@@ -5,6 +5,7 @@
 #include "app/command_icons.h"
 #include "app/main_frame.h"
 #include "app/tabulon_app.h"
+#include "app/translations.h"
 #include "core/file_io.h"
 #include "settings/qt_settings_backend.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));
   QApplication::setWindowIcon(tabulon::AppIcon());
   QApplication::setDesktopFileName(QStringLiteral("tabulon"));
+  tabulon::InstallQtTranslations(&application);
 
   tabulon::CQtSettingsBackend store;
   tabulon::CTabulonApp app(store);

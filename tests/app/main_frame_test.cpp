@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QAction>
@@ -45,6 +46,7 @@
 #include "app/pos_set_dlg.h"
 #include "app/seq_set.h"
 #include "app/tabulon_app.h"
+#include "app/translations.h"
 #include "core/codec.h"
 #include "settings/reg_store.h"
 #include "views/qt_text.h"
@@ -757,6 +759,13 @@ class MainFrameTest : public QObject {
     QVERIFY(frame->Action(cmd::Cut)->isEnabled());
     frame->Action(cmd::Undo)->trigger();
     QVERIFY(frame->Action(cmd::Redo)->isEnabled());
+  }
+
+  void standardButtonsSpeakJapanese() {
+    QVERIFY(InstallQtTranslations(this));
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("はい(Y)"));
+    QVERIFY(!box.button(QDialogButtonBox::Cancel)->text().contains(QStringLiteral("Cancel")));
   }
 
   void simpleMatchingAsksFirst() {
