@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,8 +24,14 @@ QStringList FileKindLabels() {
   return {QStringLiteral("自動判別"), QStringLiteral("CSV形式"), QStringLiteral("TAB形式"), QStringLiteral("Text形式")};
 }
 
+QString StartFolder(const std::string& dir) {
+  const QString folder = FromNative(dir);
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) return QDir(folder).absolutePath();
+  return QDir::currentPath();
+}
+
 std::optional<ResultTarget> CQtDialogs::ChooseResultFile() {
-  const QString dir = m_dir && !m_dir->empty() && QDir(FromNative(*m_dir)).exists() ? FromNative(*m_dir) : QDir::currentPath();
+  const QString dir = StartFolder(m_dir ? *m_dir : std::string());
   const QString path = QFileDialog::getSaveFileName(m_parent, QStringLiteral("抽出結果保存ファイル選択"), dir, TextFileFilter());
   if (path.isEmpty()) return std::nullopt;
   return ResultTarget{ToNative(path)};
@@ -46,7 +54,8 @@ std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, c
     grid->addWidget(label, row, 0);
     grid->addWidget(list, row, 1);
   }
-  list->setFocus();
+  // The format list takes the keyboard once the dialog is on screen.
+  QTimer::singleShot(0, list, [list] { list->setFocus(); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ChosenDataFile{dialog.selectedFiles().first(), list->currentIndex()};
 }

@@ -63,6 +63,10 @@ class CQtDialogs : public IUiDialogs {
 // the folder it starts in; nullopt on Cancel.
 std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, const QString& folder);
 
+// Where a file dialog starts: the folder DIR names when it exists, else the
+// current folder (the Windows default ".\" names none here).
+QString StartFolder(const std::string& dir);
+
 // The filter of every text file dialog.
 QString TextFileFilter();
 // The four entries of the format list.

@@ -342,7 +342,7 @@ void CMainFrame::ChooseFile(int which) {
   CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
   const QString saved = QDir::currentPath();
   const QString path = FromNative(file.path);
-  const QString dir = !path.isEmpty() ? QFileInfo(path).absolutePath() : FromNative(m_app.options.DIR);
+  const QString dir = !path.isEmpty() ? QFileInfo(path).absolutePath() : StartFolder(m_app.options.DIR);
   const std::optional<ChosenDataFile> chosen = m_app.Dialogs().ChooseDataFile(
       which == 1 ? QStringLiteral("ファイルＡ選択") : QStringLiteral("ファイルＢ選択"), path, dir, file.kind);
   QDir::setCurrent(saved);
@@ -508,7 +508,7 @@ void CMainFrame::EditOptions() {
 void CMainFrame::WriteConditionFile() {
   CAppOptions& o = m_app.options;
   CCtlWriteOpt dialog(!m_app.fileA.path.empty() && !m_app.fileB.path.empty(),
-                      !m_app.dir.DIRSEARCH1.empty() && !m_app.dir.DIRSEARCH2.empty(), FromNative(o.DIR),
+                      !m_app.dir.DIRSEARCH1.empty() && !m_app.dir.DIRSEARCH2.empty(), StartFolder(o.DIR),
                       m_app.Dialogs(), m_app.Messages(), this);
   if (!m_app.Dialogs().RunModal(dialog)) return;
   o.AUTOEXEC = dialog.autoRun;
@@ -523,7 +523,7 @@ void CMainFrame::ReadConditionFile() {
   const QString saved = QDir::currentPath();
   const std::optional<QString> path = m_app.Dialogs().ChooseOpenFile(
       QStringLiteral("条件ファイル読込"), QStringLiteral("条件ﾌｧｲﾙ(*.cif) (*.cif);;全てのﾌｧｲﾙ(*.*) (*)"),
-      FromNative(m_app.options.DIR));
+      StartFolder(m_app.options.DIR));
   QDir::setCurrent(saved);
   if (path) ApplyCondition(*path);
 }
@@ -555,7 +555,7 @@ void CMainFrame::OpenText() {
   if (!SaveModified()) return;
   const QString saved = QDir::currentPath();
   const std::optional<QString> path =
-      m_app.Dialogs().ChooseOpenFile(QStringLiteral("エディタ読込"), TextFileFilter(), FromNative(m_app.options.DIR));
+      m_app.Dialogs().ChooseOpenFile(QStringLiteral("エディタ読込"), TextFileFilter(), StartFolder(m_app.options.DIR));
   QDir::setCurrent(saved);
   if (!path) return;
   QString error;
@@ -569,7 +569,7 @@ void CMainFrame::OpenText() {
 bool CMainFrame::SaveAs() {
   const QString saved = QDir::currentPath();
   const QString folder = !m_app.fileA.path.empty() ? QFileInfo(FromNative(m_app.fileA.path)).absolutePath()
-                                                   : FromNative(m_app.options.DIR);
+                                                   : StartFolder(m_app.options.DIR);
   const std::optional<QString> path = m_app.Dialogs().ChooseSaveFile(
       QStringLiteral("ファイル保存"), TextFileFilter(), QDir(folder).filePath(m_view->Title()));
   QDir::setCurrent(saved);

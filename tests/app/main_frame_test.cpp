@@ -117,7 +117,11 @@ class Dialogs : public IUiDialogs {
   std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
     return dataFile;
   }
-  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return openFile; }
+  QString lastDir;  // where the last open dialog started
+  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString& dir) override {
+    lastDir = dir;
+    return openFile;
+  }
   std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return saveFile; }
   // Drives a modal dialog as the user would (its accept() or reject()); Cancel when unset.
   std::function<void(QDialog&)> modal;
@@ -766,6 +770,15 @@ class MainFrameTest : public QObject {
     QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("はい(Y)"));
     QVERIFY(!box.button(QDialogButtonBox::Cancel)->text().contains(QStringLiteral("Cancel")));
+  }
+
+  void fileDialogsStartInAFolderThatExists() {
+    app->options.DIR = ".\\";  // the Windows default names no folder here
+    frame->RunCommand(cmd::ReadConditions);
+    QCOMPARE(dialogs.lastDir, QDir::currentPath());
+    app->options.DIR = tmp.path().toStdString();
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(dialogs.lastDir, tmp.path());
   }
 
   void simpleMatchingAsksFirst() {
