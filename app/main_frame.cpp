@@ -311,11 +311,7 @@ void CMainFrame::OnCommand(int command) {
     case cmd::SaveAs: SaveAs(); break;
     case cmd::Print: m_view->Print(); break;
     case cmd::PrintPreview: m_view->PrintPreview(); break;
-    case cmd::PrintSetup: {
-      QPrinter printer;
-      QPageSetupDialog(&printer, this).exec();
-      break;
-    }
+    case cmd::PrintSetup: m_view->PageSetup(); break;
     case cmd::Exit: close(); break;
     case cmd::Undo: m_view->undo(); break;
     case cmd::Redo: m_view->redo(); break;

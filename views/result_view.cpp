@@ -12,6 +12,10 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTextOption>
+#include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QPageSetupDialog>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -152,22 +156,44 @@ void CTabulonView::ChooseFont() {
   if (ok) setFont(chosen);
 }
 
-void CTabulonView::Print() {
+QPrinter& CTabulonView::Printer() {
+  if (!m_printer) {
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    HalfInchMargins(*m_printer);
+  }
+  return *m_printer;
+}
+
+std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer) {
   FlushPending();
-  QPrinter printer(QPrinter::HighResolution);
-  HalfInchMargins(printer);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) print(&printer);
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setDefaultFont(font());
+  QTextOption option = doc->defaultTextOption();
+  // Report lines are longer than a page is wide; they continue on the next line.
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  doc->setDefaultTextOption(option);
+  doc->setDocumentMargin(0);
+  doc->setPlainText(toPlainText());
+  // Laid out for the printer's own page: printing then adds no margin of its own.
+  doc->documentLayout()->setPaintDevice(&printer);
+  doc->setPageSize(QSizeF(printer.width(), printer.height()));
+  return doc;
+}
+
+void CTabulonView::PrintTo(QPrinter& printer) { PrintDocument(printer)->print(&printer); }
+
+void CTabulonView::Print() {
+  QPrintDialog dialog(&Printer(), this);
+  if (dialog.exec() == QDialog::Accepted) PrintTo(Printer());
 }
 
 void CTabulonView::PrintPreview() {
-  FlushPending();
-  QPrinter printer(QPrinter::HighResolution);
-  HalfInchMargins(printer);
-  QPrintPreviewDialog preview(&printer, this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { print(p); });
+  QPrintPreviewDialog preview(&Printer(), this);
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
   preview.exec();
 }
+
+void CTabulonView::PageSetup() { QPageSetupDialog(&Printer(), this).exec(); }
 
 void CTabulonView::contextMenuEvent(QContextMenuEvent* event) {
   if (m_contextActions.isEmpty()) {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <memory>
 // The result view: an editable plain-text view holding the report, with the four
 // text operations the matching core uses, find and replace, fonts, printing and
 // plain-text (Shift-JIS) open and save.
@@ -9,6 +11,8 @@
 #include "core/ports.h"
 
 class QMenu;
+class QPrinter;
+class QTextDocument;
 
 namespace tabulon {
 
@@ -50,6 +54,17 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   void ChooseFont();
   void Print();
   void PrintPreview();
+  void PageSetup();
+
+ public:
+  // The one printer that page set-up, printing and preview share (half-inch
+  // margins until the user changes them).
+  QPrinter& Printer();
+  // The text laid out for printer: wrapped within the page so nothing is cut
+  // off, no margin beyond the printer's own. The caller owns it.
+  std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer);
+  // Paints every page of the text on printer.
+  void PrintTo(QPrinter& printer);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -60,6 +75,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   QString m_pending;            // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;
   QList<QAction*> m_contextActions;
+  std::unique_ptr<QPrinter> m_printer;
   CFindDialog* m_find = nullptr;
 };
 

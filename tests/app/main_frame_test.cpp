@@ -7,6 +7,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QFileInfo>
 #include <QAction>
 #include <QLabel>
@@ -779,6 +783,30 @@ class MainFrameTest : public QObject {
     app->options.DIR = tmp.path().toStdString();
     frame->RunCommand(cmd::OpenText);
     QCOMPARE(dialogs.lastDir, tmp.path());
+  }
+
+  void printingWrapsLongLinesWithinHalfInchMargins() {
+    CTabulonView* view = frame->View();
+    const QString longLine = QStringLiteral("差異(00000001):(00000001)\t[K1]\t") + QString(600, QLatin1Char('x'));
+    view->setPlainText(QStringLiteral("short\n") + longLine);
+    QPrinter& printer = view->Printer();
+    QCOMPARE(&view->Printer(), &printer);  // page set-up, print and preview share it
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("report.pdf"));
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Inch);
+    QCOMPARE(margins, QMarginsF(0.5, 0.5, 0.5, 0.5));
+    const std::unique_ptr<QTextDocument> doc = view->PrintDocument(printer);
+    QCOMPARE(doc->pageSize(), QSizeF(printer.width(), printer.height()));
+    const QTextLayout* layout = doc->lastBlock().layout();
+    QVERIFY(layout->lineCount() > 1);  // wrapped, not cut off at the edge
+    for (int i = 0; i < layout->lineCount(); ++i) QVERIFY(layout->lineAt(i).naturalTextWidth() <= printer.width());
+    view->PrintTo(printer);
+    QVERIFY(QFileInfo(Path("report.pdf")).size() > 0);
+    if (const QByteArray dir = qgetenv("TABULON_SCREENSHOTS"); !dir.isEmpty())
+      QFile::copy(Path("report.pdf"), QString::fromLocal8Bit(dir) + QStringLiteral("/report.pdf"));
+    // A change made through page set-up reaches the next print.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QVERIFY(view->PrintDocument(printer)->pageSize().width() > doc->pageSize().width());
   }
 
   void simpleMatchingAsksFirst() {
