@@ -1,5 +1,7 @@
 #include "app/msg_dlg.h"
 
+#include "app/elided_label.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -57,8 +59,8 @@ CMsgDlg::CMsgDlg(QWidget* owner, IMessagePort& messages) : QDialog(owner), m_mes
   setWindowTitle(QStringLiteral("ファイルチェック中"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowModality(Qt::ApplicationModal);
-  m_base = new QLabel(this);
-  m_other = new QLabel(this);
+  m_base = new CElidedLabel(this);
+  m_other = new CElidedLabel(this);
   m_message = new QLabel(QStringLiteral("ファイルをチェックしています。"), this);
   m_lines = new QLineEdit(this);
   m_extracted = new QLineEdit(this);
@@ -100,8 +102,8 @@ void CMsgDlg::Create() {
 void CMsgDlg::Destroy() { hide(); }
 
 void CMsgDlg::SetFileTexts(const std::string& base, const std::string& other) {
-  m_base->setText(FromSjis(base));
-  m_other->setText(FromSjis(other));
+  m_base->SetFullText(FromSjis(base));
+  m_other->SetFullText(FromSjis(other));
   repaint();
 }
 

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace tabulon {
 
+class CElidedLabel;
+
 class CMsgDlg : public QDialog, public IProgressPort {
   Q_OBJECT
 
@@ -44,8 +46,8 @@ class CMsgDlg : public QDialog, public IProgressPort {
 
  private:
   IMessagePort& m_messages;
-  QLabel* m_base;
-  QLabel* m_other;
+  CElidedLabel* m_base;
+  CElidedLabel* m_other;
   QLabel* m_message;
   QLineEdit* m_lines;
   QLineEdit* m_extracted;

@@ -36,6 +36,7 @@
 #include <sstream>
 
 #include "app/dialog_bar.h"
+#include "app/elided_label.h"
 #include "app/dir_search_dlg.h"
 #include "app/drop_edit.h"
 #include "app/about_dlg.h"
@@ -807,6 +808,27 @@ class MainFrameTest : public QObject {
     // A change made through page set-up reaches the next print.
     printer.setPageOrientation(QPageLayout::Landscape);
     QVERIFY(view->PrintDocument(printer)->pageSize().width() > doc->pageSize().width());
+  }
+
+  void progressWindowKeepsTheFileNameOfALongPath() {
+    CMsgDlg progress(frame, messages);
+    progress.Create();
+    const QString path = QStringLiteral("/") + QString(40, QLatin1Char('d')) +
+                         QStringLiteral("/深い/フォルダ/の/とても/長い/名前/") + QString(120, QLatin1Char('x')) +
+                         QStringLiteral("/target.csv");
+    progress.SetFileTexts(*ToSjis(path), "b.csv");
+    const QSize size = progress.size();
+    bool found = false;
+    for (auto* label : progress.findChildren<CElidedLabel*>()) {
+      if (label->FullText() != path) continue;
+      found = true;
+      QVERIFY(label->text().endsWith(QStringLiteral("target.csv")));
+      QVERIFY(label->text().contains(QChar(0x2026)));  // shortened in the middle
+      QCOMPARE(label->toolTip(), path);
+    }
+    QVERIFY(found);
+    QCOMPARE(progress.size(), size);  // the window did not grow for it
+    progress.Destroy();
   }
 
   void simpleMatchingAsksFirst() {
