@@ -1,5 +1,7 @@
 #include "views/find_dialog.h"
 
+#include <QLabel>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
@@ -33,6 +35,8 @@ CFindDialog::CFindDialog(QPlainTextEdit* editor) : QDialog(editor), m_editor(edi
   options->addLayout(form);
   options->addWidget(m_case);
   options->addWidget(m_backward);
+  m_status = new QLabel(this);
+  options->addWidget(m_status);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(options);
   layout->addLayout(buttons);
@@ -67,10 +71,26 @@ bool CFindDialog::FindNext() {
   QTextDocument::FindFlags flags;
   if (m_case->isChecked()) flags |= QTextDocument::FindCaseSensitively;
   if (m_backward->isChecked()) flags |= QTextDocument::FindBackward;
+  m_status->clear();
   if (m_editor->find(m_find->text(), flags)) return true;
+  // Past the last match the search goes round once from the other end.
+  const QTextCursor from = m_editor->textCursor();
+  QTextCursor end(m_editor->document());
+  end.movePosition(m_backward->isChecked() ? QTextCursor::End : QTextCursor::Start);
+  m_editor->setTextCursor(end);
+  if (m_editor->find(m_find->text(), flags)) {
+    m_status->setText(m_backward->isChecked() ? QStringLiteral("末尾から検索しました。")
+                                              : QStringLiteral("先頭から検索しました。"));
+    return true;
+  }
+  m_editor->setTextCursor(from);
+  // The beep alone is often not heard; the dialog says it too.
   QApplication::beep();
+  m_status->setText(QStringLiteral("「%1」が見つかりません。").arg(m_find->text()));
   return false;
 }
+
+QString CFindDialog::StatusText() const { return m_status->text(); }
 
 bool CFindDialog::ReplaceOne() {
   QTextCursor cursor = m_editor->textCursor();

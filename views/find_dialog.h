@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,9 +23,13 @@ class CFindDialog : public QDialog {
   int ReplaceAll();
   void SetText(const QString& find, const QString& replace = QString());
 
+ // What the last search says: where it went round to, or that nothing was found.
+  QString StatusText() const;
+
  private:
   QPlainTextEdit* m_editor;
   QLineEdit* m_find;
+  QLabel* m_status;
   QLineEdit* m_replace;
   QCheckBox* m_case;
   QCheckBox* m_backward;

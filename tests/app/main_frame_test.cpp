@@ -1007,6 +1007,15 @@ class MainFrameTest : public QObject {
     QVERIFY(dialog);
     dialog->SetText(QStringLiteral("abc"), QStringLiteral("あ"));
     QVERIFY(dialog->FindNext());
+    // The search goes round from the top, and says when nothing is there.
+    frame->View()->moveCursor(QTextCursor::End);
+    QVERIFY(dialog->FindNext());
+    QCOMPARE(frame->View()->textCursor().selectionStart(), 0);
+    QCOMPARE(dialog->StatusText(), QStringLiteral("先頭から検索しました。"));
+    dialog->SetText(QStringLiteral("zzz"), QStringLiteral("あ"));
+    QVERIFY(!dialog->FindNext());
+    QCOMPARE(dialog->StatusText(), QStringLiteral("「zzz」が見つかりません。"));
+    dialog->SetText(QStringLiteral("abc"), QStringLiteral("あ"));
     QCOMPARE(dialog->ReplaceAll(), 3);
     QCOMPARE(frame->View()->toPlainText(), QStringLiteral("あ\nxあ\nあ"));
     app->options.CTLREAD = 0;
