@@ -5,6 +5,8 @@
 
 #include "core/ports.h"
 
+class QMessageBox;
+
 namespace tabulon {
 
 class CQtMessages : public IMessagePort {
@@ -19,5 +21,9 @@ class CQtMessages : public IMessagePort {
  private:
   QWidget* m_parent;
 };
+
+// Gives a message box's text the width of its longest line, so no line is broken
+// in the middle of a word.
+void FitMessageWidth(QMessageBox& box);
 
 }  // namespace tabulon

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -47,6 +48,7 @@
 #include "app/ctl_write_opt.h"
 #include "app/expent_dlg.h"
 #include "app/msg_dlg.h"
+#include "app/qt_messages.h"
 #include "app/option_dlg.h"
 #include "app/pos_set_dlg.h"
 #include "app/seq_set.h"
@@ -829,6 +831,17 @@ class MainFrameTest : public QObject {
     QVERIFY(found);
     QCOMPARE(progress.size(), size);  // the window did not grow for it
     progress.Destroy();
+  }
+
+  void messageBoxesFitTheirLongestLine() {
+    const QString text = QStringLiteral("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tabulon"), text, QMessageBox::Ok);
+    FitMessageWidth(box);
+    box.adjustSize();
+    Screenshot(&box, QStringLiteral("message"));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY(label->minimumWidth() >= label->fontMetrics().horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0)));
   }
 
   void simpleMatchingAsksFirst() {
