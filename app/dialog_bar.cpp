@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_parts.h"
+
 namespace tabulon {
 namespace {
 
@@ -48,18 +50,21 @@ QString ToolTipText(int id) {
 
 CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Tabulon"));
+  setFont(DialogFont());
   auto* files = new QGridLayout;
+  files->setHorizontalSpacing(4);
+  files->setVerticalSpacing(2);
   const struct {
     const char* label;
     int name, records, columns, choose, show;
-  } rows[] = {{"ファイルＡ", ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, cmd::ChooseFileA, cmd::ShowFileA}, {"ファイルＢ", ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB, cmd::ChooseFileB, cmd::ShowFileB}};
+  } rows[] = {{"ファイルＡ", ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, cmd::ChooseFileA, cmd::ShowFileA},
+              {"ファイルＢ", ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB, cmd::ChooseFileB, cmd::ShowFileB}};
   for (int r = 0; r < 2; ++r) {
     files->addWidget(new QLabel(QString::fromUtf8(rows[r].label), this), r, 0);
     files->addWidget(AddField(rows[r].name, false), r, 1);
     files->addWidget(AddButton(rows[r].choose, QStringLiteral("参照")), r, 2);
     files->addWidget(AddButton(rows[r].show, QStringLiteral("照会")), r, 3);
-    Field(rows[r].name)->setMinimumWidth(170);
-    for (int id : {rows[r].choose, rows[r].show}) Button(id)->setMaximumWidth(56);
+    Field(rows[r].name)->setMinimumWidth(120);
     files->addWidget(new QLabel(QStringLiteral("ﾚｺｰﾄﾞ数"), this), r, 4);
     files->addWidget(AddField(rows[r].records, true), r, 5);
     files->addWidget(new QLabel(QStringLiteral("項目数"), this), r, 6);
@@ -67,20 +72,29 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   }
   files->setColumnStretch(1, 1);
   QAbstractButton* reload = AddButton(cmd::Reload, QStringLiteral("再読込"));
-  reload->setMinimumHeight(48);
+  reload->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  files->addWidget(reload, 0, 8, 2, 1);
 
   auto* target = new QGroupBox(QStringLiteral("比較対象"), this);
   auto* targetGrid = new QGridLayout(target);
+  targetGrid->setContentsMargins(4, 2, 4, 2);
+  targetGrid->setVerticalSpacing(2);
   targetGrid->addWidget(new QLabel(QStringLiteral("キー項目"), target), 0, 0);
   targetGrid->addWidget(AddField(ctl::KeyColumns, false), 0, 1);
   targetGrid->addWidget(new QLabel(QStringLiteral("比較項目"), target), 1, 0);
   targetGrid->addWidget(AddField(ctl::CompareColumns, false), 1, 1);
-  for (int id : {ctl::KeyColumns, ctl::CompareColumns}) Field(id)->setMinimumWidth(90);
-  targetGrid->addWidget(AddButton(cmd::TargetColumns, QStringLiteral("②対象項目選択")), 0, 2, 2, 1);
-  QAbstractButton* order = AddButton(cmd::ColumnOrder, QStringLiteral("①項目\n　順番\n　変更"));
+  for (int id : {ctl::KeyColumns, ctl::CompareColumns}) Field(id)->setMinimumWidth(70);
+  QAbstractButton* choose = AddButton(cmd::TargetColumns, QStringLiteral("②対象\n項目選択"));
+  choose->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  targetGrid->addWidget(choose, 0, 2, 2, 1);
+  QAbstractButton* order = AddButton(cmd::ColumnOrder, QStringLiteral("①項目\n順番変更"));
+  order->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  targetGrid->addWidget(order, 0, 3, 2, 1);
 
   auto* mode = new QGroupBox(QStringLiteral("抽出モード"), this);
   auto* modeGrid = new QGridLayout(mode);
+  modeGrid->setContentsMargins(4, 2, 4, 2);
+  modeGrid->setVerticalSpacing(2);
   m_direction = new QComboBox(mode);
   m_direction->addItems({QStringLiteral("ファイルAを基準にファイルBを検索"), QStringLiteral("ファイルBを基準にファイルＡを検索"),
                          QStringLiteral("双方向（Ａ→Ｂ＆Ｂ→Ａ）")});
@@ -88,28 +102,34 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   modeGrid->addWidget(m_direction, 0, 0, 1, 2);
   modeGrid->addWidget(AddButton(cmd::ExtractDifferences, QStringLiteral("③差分を抽出")), 1, 0);
   modeGrid->addWidget(AddButton(cmd::ExtractAgreements, QStringLiteral("③一致を抽出")), 1, 1);
-  modeGrid->addWidget(AddButton(cmd::DirectoryComparison, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n  比較")), 0, 2, 2, 1);
+  QAbstractButton* directories = AddButton(cmd::DirectoryComparison, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n比較"));
+  directories->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  modeGrid->addWidget(directories, 0, 2, 2, 1);
+
+  // The six switches in three columns under the two groups.
+  auto* checksGrid = new QGridLayout;
+  checksGrid->setContentsMargins(4, 0, 4, 0);
+  checksGrid->setVerticalSpacing(0);
   const std::pair<int, const char*> checks[] = {{ctl::Simple, "単純マッチング"},    {ctl::ShowDifferences, "「差異」データ表示"},
                                                 {ctl::ShowMissing, "「なし」データ表示"}, {ctl::Information, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
                                                 {ctl::LineOutput, "行単位で結果を出力"}, {ctl::Exceptions, "ﾁｪｯｸ対象外条件"}};
   for (int i = 0; i < 6; ++i)
-    modeGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 2, 3 + i / 2);
-  modeGrid->setColumnStretch(6, 1);
+    checksGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 2, i / 2);
+  checksGrid->setColumnStretch(3, 1);
   // Box 1080 shows whether there are exception values; a click opens their input.
   Check(ctl::Exceptions)->setTristate(false);
 
-  // Two rows, so that the bar fits a window of ordinary width: files and columns
-  // above, the extraction mode below.
-  auto* top = new QHBoxLayout;
-  top->addLayout(files, 3);
-  top->addWidget(reload);
-  top->addWidget(target, 1);
-  top->addWidget(order);
+  // Three rows, so that every control shows in full at the window's default width:
+  // the files, then the columns and the extraction, then the switches.
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(target, 1);
+  middle->addWidget(mode, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 2, 4, 2);
   layout->setSpacing(2);
-  layout->addLayout(top);
-  layout->addWidget(mode);
+  layout->addLayout(files);
+  layout->addLayout(middle);
+  layout->addLayout(checksGrid);
 }
 
 QCheckBox* CDialogBar::Check(int id) const { return qobject_cast<QCheckBox*>(m_buttons.value(id)); }
@@ -119,8 +139,9 @@ QLineEdit* CDialogBar::AddField(int id, bool number) {
   field->setReadOnly(true);
   field->setFocusPolicy(Qt::NoFocus);
   if (number) {
+    // Up to 9,999,999 records show in full.
     field->setAlignment(Qt::AlignRight);
-    field->setMaximumWidth(64);
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("99999999")) + 10);
   }
   field->setToolTip(ToolTipText(id));
   field->setStatusTip(StatusPrompt(id));

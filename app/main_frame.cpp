@@ -103,6 +103,8 @@ CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
   scroller->setFixedHeight(m_bar->sizeHint().height() + scroller->horizontalScrollBar()->sizeHint().height());
   m_dock->setWidget(scroller);
   m_dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+  // No title row: the bar's height goes to its controls.
+  m_dock->setTitleBarWidget(new QWidget(m_dock));
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
   BuildActions();
   BuildMenus();
@@ -644,10 +646,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   const QRect r = normalGeometry();
   if (r.isValid()) {
-    m_app.options.PosLeft = r.left();
-    m_app.options.PosTop = r.top();
-    m_app.options.PosRigh = r.right() + 1;
-    m_app.options.PosBottom = r.bottom() + 1;
+    // The frame's corner, so that the next start puts the title bar where it was.
+    const QPoint corner = r.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    m_app.options.PosLeft = corner.x();
+    m_app.options.PosTop = corner.y();
+    m_app.options.PosRigh = corner.x() + r.width();
+    m_app.options.PosBottom = corner.y() + r.height();
   }
   QSettings layout("Pelmar", "Tabulon");
   layout.setValue(QStringLiteral("General/WindowState"), saveState());

@@ -82,7 +82,11 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
     else m_frame->UpdateTitle();
     break;
   }
-  m_frame->setGeometry(fitted.isEmpty() ? QRect(0, 0, 750, 530) : fitted);
+  // The rectangle places the window's frame, title bar included (setGeometry would
+  // put the client area there and the title bar above the screen).
+  const QRect place = fitted.isEmpty() ? QRect(0, 0, 750, 530) : fitted;
+  m_frame->move(place.topLeft());
+  m_frame->resize(place.size());
   m_frame->show();
   m_frame->RefreshCheckMarks();
   // The files of the last session load once the window is up, so a file that is

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTextBlock>
@@ -226,6 +228,8 @@ class MainFrameTest : public QObject {
     app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
     QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
     frame = app->Frame();
+    // The bar layout is kept between runs; every test starts with the dialog bar shown.
+    if (frame->findChild<QDockWidget*>()->isHidden()) frame->RunCommand(cmd::DialogBar);
   }
   void cleanup() {
     messages.answers.clear();
@@ -842,6 +846,33 @@ class MainFrameTest : public QObject {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(label);
     QVERIFY(label->minimumWidth() >= label->fontMetrics().horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0)));
+  }
+
+  void defaultSizeShowsEveryControlInFull() {
+    auto* dock = frame->findChild<QDockWidget*>();
+    if (!dock->isVisible()) frame->RunCommand(cmd::DialogBar);  // an earlier test may have hidden it
+    frame->resize(750, 530);
+    frame->show();
+    QCoreApplication::processEvents();
+    QVERIFY(dock->isVisible());
+    Screenshot(frame, QStringLiteral("main-window-750x530"));
+    auto* scroller = frame->findChild<QScrollArea*>();
+    QVERIFY(scroller);
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    const QRect visible = scroller->viewport()->rect();
+    int checked = 0;
+    for (QWidget* w : frame->Bar()->findChildren<QWidget*>()) {
+      if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)) continue;
+      QVERIFY(w->isVisible());
+      ++checked;
+      const QRect r(w->mapTo(scroller->viewport(), QPoint(0, 0)), w->size());
+      QVERIFY2(visible.contains(r), qPrintable(w->objectName() + QLatin1Char(' ') +
+                                                (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString())));
+    }
+    QVERIFY(checked >= 24);  // every field, button and check box of the bar
+    QLineEdit* records = frame->Bar()->Field(ctl::RecordsA);
+    QVERIFY(records->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) <= records->contentsRect().width());
+    QVERIFY(dock->height() < 530 * 2 / 5);
   }
 
   void simpleMatchingAsksFirst() {
