@@ -57,24 +57,26 @@ struct CommandDef {
   const char* shortcut;  // "" for none
 };
 
-// Menu 103's commands and their accelerators.
+// Menu 103's commands, their mnemonics and their accelerators. Alt+E and Alt+O open
+// the 編集 and オプション menus, as their titles show; 抽出結果編集 and オプション設定
+// keep their letters inside their menus instead of taking those keys away.
 const CommandDef kCommands[] = {
-    {cmd::OpenText, "エディタ読込.", "Ctrl+O"},           {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...", "Ctrl+B"},
-    {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...", "Ctrl+D"},          {cmd::ReleaseFiles, "データファイル解放(&C)", ""},
-    {cmd::SaveAs, "名前を付けて保存", "Ctrl+S"},        {cmd::Reload, "再読込", "Ctrl+R"},
+    {cmd::OpenText, "エディタ読込.(&O)", "Ctrl+O"},           {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...(&B)", "Ctrl+B"},
+    {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...(&D)", "Ctrl+D"},          {cmd::ReleaseFiles, "データファイル解放(&C)", ""},
+    {cmd::SaveAs, "名前を付けて保存(&S)", "Ctrl+S"},        {cmd::Reload, "再読込(&R)", "Ctrl+R"},
     {cmd::ReadConditions, "マッチング条件の読込", ""},          {cmd::WriteConditions, "マッチング条件の保存", ""},
-    {cmd::Print, "印刷...", "Ctrl+P"},                 {cmd::PrintPreview, "印刷プレビュー(&V)", ""},
+    {cmd::Print, "印刷...(&P)", "Ctrl+P"},                 {cmd::PrintPreview, "印刷プレビュー(&V)", ""},
     {cmd::PrintSetup, "プリンタの設定(&R)...", ""},         {cmd::Exit, "アプリケーションの終了(&X)", ""},
-    {cmd::ColumnOrder, "①項目順番変更", "Alt+1"},            {cmd::TargetColumns, "②対象項目選択", "Alt+2"},
-    {cmd::ExtractDifferences, "③差分を抽出", "Alt+3"},              {cmd::ExtractAgreements, "③一致を抽出", "Alt+4"},
-    {cmd::DirectoryComparison, "ﾃﾞｨﾚｸﾄﾘ比較", "Alt+5"},              {cmd::ShowFileA, "ファイルＡ照会", "Alt+A"},
-    {cmd::ShowFileB, "ファイルＢ照会", "Alt+B"},            {cmd::EditResults, "抽出結果編集", "Alt+E"},
-    {cmd::Undo, "元に戻す", "Ctrl+Z"},                {cmd::Redo, "やり直し", "Ctrl+Y"},
-    {cmd::Cut, "切り取り", "Ctrl+X"},                {cmd::Copy, "コピー", "Ctrl+C"},
-    {cmd::Paste, "貼り付け", "Ctrl+V"},                {cmd::SelectAll, "すべて選択", "Ctrl+A"},
-    {cmd::Find, "検索...", "Ctrl+F"},                 {cmd::FindNext, "次を検索", "F3"},
-    {cmd::Replace, "置換", "Ctrl+H"},                    {cmd::ClearEditState, "編集状態初期化", ""},
-    {cmd::Font, "フォント(&F)", ""},                  {cmd::Options, "オプション設定", "Alt+O"},
+    {cmd::ColumnOrder, "①項目順番変更(&1)", "Alt+1"},            {cmd::TargetColumns, "②対象項目選択", "Alt+2"},
+    {cmd::ExtractDifferences, "③差分を抽出(&3)", "Alt+3"},              {cmd::ExtractAgreements, "③一致を抽出(&4)", "Alt+4"},
+    {cmd::DirectoryComparison, "ﾃﾞｨﾚｸﾄﾘ比較(&5)", "Alt+5"},              {cmd::ShowFileA, "ファイルＡ照会(&A)", "Alt+A"},
+    {cmd::ShowFileB, "ファイルＢ照会(&B)", "Alt+B"},            {cmd::EditResults, "抽出結果編集(&E)", ""},
+    {cmd::Undo, "元に戻す(&Z)", "Ctrl+Z"},                {cmd::Redo, "やり直し", "Ctrl+Y"},
+    {cmd::Cut, "切り取り(&X)", "Ctrl+X"},                {cmd::Copy, "コピー(&C)", "Ctrl+C"},
+    {cmd::Paste, "貼り付け(&V)", "Ctrl+V"},                {cmd::SelectAll, "すべて選択(&A)", "Ctrl+A"},
+    {cmd::Find, "検索...(&F)", "Ctrl+F"},                 {cmd::FindNext, "次を検索(&I)", "F3"},
+    {cmd::Replace, "置換(&H)", "Ctrl+H"},                    {cmd::ClearEditState, "編集状態初期化", ""},
+    {cmd::Font, "フォント(&F)", ""},                  {cmd::Options, "オプション設定(&O)", ""},
     {cmd::ResultToFile, "結果はファイルに出力する", ""},      {cmd::ToolBar, "ツール バー(&T)", ""},
     {cmd::StatusBar, "ステータス バー(&S)", ""},           {cmd::DialogBar, "ダイアログ　バー(&D)", ""},
     {cmd::Help, "ヘルプ(&H)", ""},                    {cmd::About, "バージョン情報(&A)...", ""},
@@ -142,8 +144,13 @@ void CMainFrame::BuildActions() {
   m_actions[cmd::Copy]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Insert"))});
   m_actions[cmd::Paste]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
   for (int id : {cmd::ResultToFile, cmd::ToolBar, cmd::StatusBar, cmd::DialogBar}) m_actions[id]->setCheckable(true);
-  m_view->SetContextActions({m_actions[cmd::Undo], nullptr, m_actions[cmd::Cut], m_actions[cmd::Copy], m_actions[cmd::Paste],
-                             m_actions[cmd::SelectAll], nullptr, m_actions[cmd::Find], m_actions[cmd::FindNext], m_actions[cmd::Replace]});
+  // Menu 112 has mnemonics of its own.
+  m_view->SetContextActions(
+      {m_actions[cmd::Undo], nullptr, m_actions[cmd::Cut], m_actions[cmd::Copy], m_actions[cmd::Paste],
+       m_actions[cmd::SelectAll], nullptr, m_actions[cmd::Find], m_actions[cmd::FindNext], m_actions[cmd::Replace]},
+      {QStringLiteral("元に戻す(&U)"), QString(), QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+       QStringLiteral("貼り付け(&P)"), QStringLiteral("すべて選択(&L)"), QString(), QStringLiteral("検索...(&F)"),
+       QStringLiteral("次を検索(&I)"), QStringLiteral("置換(&E)")});
 }
 
 void CMainFrame::BuildMenus() {

@@ -200,12 +200,24 @@ void CTabulonView::contextMenuEvent(QContextMenuEvent* event) {
     QPlainTextEdit::contextMenuEvent(event);
     return;
   }
-  QMenu menu(this);
-  for (QAction* a : m_contextActions) {
-    if (a) menu.addAction(a);
-    else menu.addSeparator();
+  ContextMenu()->exec(event->globalPos() + QPoint(5, 0));
+}
+
+std::unique_ptr<QMenu> CTabulonView::ContextMenu() {
+  auto menu = std::make_unique<QMenu>(this);
+  for (qsizetype i = 0; i < m_contextActions.size(); ++i) {
+    QAction* a = m_contextActions[i];
+    if (!a) {
+      menu->addSeparator();
+      continue;
+    }
+    // An entry of its own, with this menu's mnemonic, that runs the main command.
+    QAction* entry = menu->addAction(a->icon(), i < m_contextTexts.size() ? m_contextTexts[i] : a->text());
+    entry->setShortcut(a->shortcut());
+    entry->setEnabled(a->isEnabled());
+    connect(entry, &QAction::triggered, a, &QAction::trigger);
   }
-  menu.exec(event->globalPos() + QPoint(5, 0));
+  return menu;
 }
 
 }  // namespace tabulon

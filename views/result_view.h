@@ -45,7 +45,14 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   bool OpenFile(const QString& path, QString& error);
 
   // The context menu (menu 112), whose commands go to the main window's actions.
-  void SetContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
+  // texts are the menu's own entry texts (its mnemonics differ from the main
+  // menu's), one per action; nullptr actions are separators.
+  void SetContextActions(const QList<QAction*>& actions, const QStringList& texts) {
+    m_contextActions = actions;
+    m_contextTexts = texts;
+  }
+  // The context menu as it would open now.
+  std::unique_ptr<QMenu> ContextMenu();
 
  public slots:
   void ShowFind();
@@ -75,6 +82,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   QString m_pending;            // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;
   QList<QAction*> m_contextActions;
+  QStringList m_contextTexts;
   std::unique_ptr<QPrinter> m_printer;
   CFindDialog* m_find = nullptr;
 };

@@ -7,6 +7,10 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QMessageBox>
@@ -873,6 +877,41 @@ class MainFrameTest : public QObject {
     QLineEdit* records = frame->Bar()->Field(ctl::RecordsA);
     QVERIFY(records->fontMetrics().horizontalAdvance(QStringLiteral("9999999")) <= records->contentsRect().width());
     QVERIFY(dock->height() < 530 * 2 / 5);
+  }
+
+  void mnemonicsAndNoAmbiguousKeys() {
+    QCOMPARE(frame->Action(cmd::OpenText)->text(), QStringLiteral("エディタ読込.(&O)"));
+    QCOMPARE(frame->Action(cmd::Options)->text(), QStringLiteral("オプション設定(&O)"));
+    QCOMPARE(frame->Action(cmd::EditResults)->text(), QStringLiteral("抽出結果編集(&E)"));
+    // Every key runs one thing: no action shortcut equals another or a menu's Alt+letter.
+    QStringList keys;
+    for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>()) {
+      const QString title = menu->title();
+      const qsizetype amp = title.indexOf(QLatin1Char('&'));
+      if (amp >= 0 && amp + 1 < title.size()) keys << QStringLiteral("Alt+") + title.at(amp + 1).toUpper();
+    }
+    for (QAction* a : frame->findChildren<QAction*>())
+      for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+    QStringList seen;
+    for (const QString& k : keys) {
+      QVERIFY2(!seen.contains(k), qPrintable(k));
+      seen << k;
+    }
+    QStringList texts;
+    const std::unique_ptr<QMenu> context = frame->View()->ContextMenu();
+    for (QAction* a : context->actions())
+      if (!a->isSeparator()) texts << a->text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                                 QStringLiteral("貼り付け(&P)"), QStringLiteral("すべて選択(&L)"), QStringLiteral("検索...(&F)"),
+                                 QStringLiteral("次を検索(&I)"), QStringLiteral("置換(&E)")}));
+    frame->View()->setPlainText(QStringLiteral("abc"));
+    frame->View()->selectAll();
+    const std::unique_ptr<QMenu> now = frame->View()->ContextMenu();
+    QAction* copy = now->actions()[3];
+    QCOMPARE(copy->text(), QStringLiteral("コピー(&C)"));
+    QVERIFY(copy->isEnabled());
+    copy->trigger();  // runs the main window's copy
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
   }
 
   void simpleMatchingAsksFirst() {
