@@ -23,8 +23,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
