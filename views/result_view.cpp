@@ -1,5 +1,6 @@
 #include "views/result_view.h"
 
+#include "core/file_io.h"
 #include "views/japanese_font.h"
 
 #include <QContextMenuEvent>
@@ -16,7 +17,6 @@
 #include <QTextDocument>
 #include <QAbstractTextDocumentLayout>
 #include <QPageSetupDialog>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -104,12 +104,12 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
     error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(sjis->data(), static_cast<qint64>(sjis->size())) != static_cast<qint64>(sjis->size()) ||
-      !file.commit()) {
-    error = file.errorString();
-    return false;
+  // The program's one safe write: links followed, devices written directly, modes
+  // kept, and a failed write leaves the file as it was.
+  switch (WriteFileWhole(ToNative(path), *sjis)) {
+    case WriteError::None: break;
+    case WriteError::Create: error = QStringLiteral("ファイルを作成できません。"); return false;
+    case WriteError::Write: error = QStringLiteral("書き込みに失敗しました。"); return false;
   }
   document()->setModified(false);
   return true;

@@ -38,6 +38,10 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -1001,6 +1005,30 @@ class MainFrameTest : public QObject {
     bytes << in.rdbuf();
     QVERIFY(bytes.str().find(Sjis("差異(00000001):(00000001)\t[K1]\t<あ>,<い>\r\n")) != std::string::npos);
     QVERIFY(!frame->View()->IsModified());
+
+    // Saving through a link replaces its target and keeps the link.
+    QVERIFY(QFile::link(Path("saved.txt"), Path("link.txt")));
+    frame->View()->setPlainText(QStringLiteral("via link"));
+    dialogs.saveFile = Path("link.txt");
+    frame->Action(cmd::SaveAs)->trigger();
+    QVERIFY(QFileInfo(Path("link.txt")).isSymLink());
+    QFile target(Path("saved.txt"));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("via link"));
+    if (::geteuid() != 0) return;  // device nodes need root
+    // A device node made here: written into, not replaced; a full one is a failure.
+    for (const auto& [name, minor, ok] : {std::tuple{"null", 3, true}, std::tuple{"full", 7, false}}) {
+      const QString node = Path(QString::fromLatin1(name));
+      QCOMPARE(::mknod(node.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, minor)), 0);
+      dialogs.saveFile = node;
+      messages.errors.clear();
+      frame->Action(cmd::SaveAs)->trigger();
+      QCOMPARE(messages.errors.isEmpty(), ok);
+      struct stat st {};
+      ::stat(node.toLocal8Bit().constData(), &st);
+      QVERIFY(S_ISCHR(st.st_mode));
+    }
+    QCOMPARE(messages.errors, QStringList{Path("full") + QStringLiteral(" : 書き込みに失敗しました。")});
   }
 
   void aFileThatCannotBeOpenedIsReported() {
