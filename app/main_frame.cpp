@@ -542,11 +542,7 @@ bool CMainFrame::SaveModified() {
   switch (m_app.Messages().AskYesNoCancel(question.value_or(S("変更を保存しますか？")))) {
     case IMessagePort::Answer::Yes: {
       // A document that came from a file is saved there; a new one asks for a name.
-      if (m_view->FilePath().isEmpty()) return SaveAs();
-      QString error;
-      if (m_view->SaveFile(m_view->FilePath(), error)) return true;
-      if (const auto text = ToSjis(m_view->FilePath() + QStringLiteral(" : ") + error)) m_app.Messages().Error(*text);
-      return false;
+      return m_view->FilePath().isEmpty() ? SaveAs() : SaveTo(m_view->FilePath());
     }
     case IMessagePort::Answer::No: return true;
     case IMessagePort::Answer::Cancel: break;
@@ -576,10 +572,13 @@ bool CMainFrame::SaveAs() {
   const std::optional<QString> path = m_app.Dialogs().ChooseSaveFile(
       QStringLiteral("ファイル保存"), TextFileFilter(), QDir(folder).filePath(m_view->Title()));
   QDir::setCurrent(saved);
-  if (!path) return false;
+  return path && SaveTo(*path);
+}
+
+bool CMainFrame::SaveTo(const QString& path) {
   QString error;
-  if (!m_view->SaveFile(*path, error)) {
-    if (const auto text = ToSjis(*path + QStringLiteral(" : ") + error)) m_app.Messages().Error(*text);
+  if (!m_view->SaveFile(path, error)) {
+    if (const auto text = ToSjis(path + QStringLiteral(" : ") + error)) m_app.Messages().Error(*text);
     return false;
   }
   UpdateTitle();

@@ -89,6 +89,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void CompareDirectories();
   // Save as; false when cancelled or the file could not be written.
   bool SaveAs();
+  // Writes the result text as path; false, after a message, when it failed.
+  bool SaveTo(const QString& path);
   // Offers to save a modified result text: true to go on (saved or discarded),
   // false when the user cancelled or saving failed.
   bool SaveModified();

@@ -48,9 +48,11 @@ std::uint64_t KeyPrefix(std::string_view key) {
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(key[i]);
     const int shift = static_cast<int>(56 - 7 * i);
-    // A lead byte with nothing after it is the end of the key, as CompareMb has it.
-    if (i + 1 == key.size() && IsLeadByte(c)) return v;
-    if (c >= 0x7F) return v | (std::uint64_t{0x7F} << shift);
+    if (c >= 0x7F) {
+      // A lead byte with nothing after it is the end of the key, as CompareMb has it.
+      if (i + 1 == key.size() && IsLeadByte(c)) return v;
+      return v | (std::uint64_t{0x7F} << shift);
+    }
     v |= static_cast<std::uint64_t>(c) << shift;
   }
   return v;
