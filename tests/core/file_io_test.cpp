@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -130,6 +131,31 @@ TEST_F(SafeWriteTest, AbandonedOrRefusedWritesLeaveTheFileAsItWas) {
   EXPECT_EQ(Leftovers({"report.txt"}), std::vector<std::string>{});
   EXPECT_EQ(WriteFileWhole(dir_.string(), "x"), WriteError::Create);  // a directory
   EXPECT_EQ(WriteFileWhole(Path("no/such/dir/f"), "x"), WriteError::Create);
+}
+
+TEST_F(SafeWriteTest, FullDiskLeavesTheFileAndNoTemporaryBehind) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  // A 64 KiB file system of its own, filled by a write larger than it.
+  const std::string mountPoint = Path("small");
+  fs::create_directories(mountPoint);
+  if (::mount("tabulon-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "tmpfs cannot be mounted here";
+  const std::string path = mountPoint + "/report.txt";
+  std::ofstream(path, std::ios::binary) << "previous report";
+  EXPECT_EQ(WriteFileWhole(path, std::string(1 << 20, 'x')), WriteError::Write);
+  EXPECT_EQ(ReadAll(path), "previous report");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(mountPoint)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"report.txt"});
+  ::umount(mountPoint.c_str());
+}
+
+TEST_F(SafeWriteTest, FullDeviceNodeIsAWriteFailure) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const std::string node = Path("myfull");
+  ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
+  EXPECT_EQ(WriteFileWhole(node, "anything"), WriteError::Write);
+  EXPECT_TRUE(S_ISCHR(StatOf(node).st_mode));
 }
 
 // Runs body in a child process and returns its wait status.
