@@ -417,6 +417,7 @@ class MainFrameTest : public QObject {
     dialogs.modal = [&](QDialog& d) {
       auto& dialog = dynamic_cast<CExpentDlg&>(d);
       dialog.SetText(QStringLiteral("z*"));
+      Screenshot(&dialog, QStringLiteral("exceptions"));
       dialog.accept();
     };
     frame->Bar()->Check(ctl::Exceptions)->click();
@@ -1126,6 +1127,7 @@ class MainFrameTest : public QObject {
     dialog->SetText(QStringLiteral("zzz"), QStringLiteral("あ"));
     QVERIFY(!dialog->FindNext());
     QCOMPARE(dialog->StatusText(), QStringLiteral("「zzz」が見つかりません。"));
+    Screenshot(dialog, QStringLiteral("find"));
     dialog->SetText(QStringLiteral("abc"), QStringLiteral("あ"));
     QCOMPARE(dialog->ReplaceAll(), 3);
     QCOMPARE(frame->View()->toPlainText(), QStringLiteral("あ\nxあ\nあ"));
