@@ -71,30 +71,33 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     files->addWidget(AddField(rows[r].columns, true), r, 7);
   }
   files->setColumnStretch(1, 1);
-  QAbstractButton* reload = AddButton(cmd::Reload, QStringLiteral("再読込"));
-  reload->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  files->addWidget(reload, 0, 8, 2, 1);
+  // A button as tall as the two rows beside it.
+  const auto tall = [this](int id, const QString& text) {
+    QAbstractButton* button = AddButton(id, text);
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return button;
+  };
+  const auto group = [this](const QString& title, QGroupBox*& box) {
+    box = new QGroupBox(title, this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setVerticalSpacing(2);
+    return grid;
+  };
+  files->addWidget(tall(cmd::Reload, QStringLiteral("再読込")), 0, 8, 2, 1);
 
-  auto* target = new QGroupBox(QStringLiteral("比較対象"), this);
-  auto* targetGrid = new QGridLayout(target);
-  targetGrid->setContentsMargins(4, 2, 4, 2);
-  targetGrid->setVerticalSpacing(2);
+  QGroupBox* target;
+  QGridLayout* targetGrid = group(QStringLiteral("比較対象"), target);
   targetGrid->addWidget(new QLabel(QStringLiteral("キー項目"), target), 0, 0);
   targetGrid->addWidget(AddField(ctl::KeyColumns, false), 0, 1);
   targetGrid->addWidget(new QLabel(QStringLiteral("比較項目"), target), 1, 0);
   targetGrid->addWidget(AddField(ctl::CompareColumns, false), 1, 1);
   for (int id : {ctl::KeyColumns, ctl::CompareColumns}) Field(id)->setMinimumWidth(70);
-  QAbstractButton* choose = AddButton(cmd::TargetColumns, QStringLiteral("②対象\n項目選択"));
-  choose->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  targetGrid->addWidget(choose, 0, 2, 2, 1);
-  QAbstractButton* order = AddButton(cmd::ColumnOrder, QStringLiteral("①項目\n順番変更"));
-  order->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  targetGrid->addWidget(order, 0, 3, 2, 1);
+  targetGrid->addWidget(tall(cmd::TargetColumns, QStringLiteral("②対象\n項目選択")), 0, 2, 2, 1);
+  targetGrid->addWidget(tall(cmd::ColumnOrder, QStringLiteral("①項目\n順番変更")), 0, 3, 2, 1);
 
-  auto* mode = new QGroupBox(QStringLiteral("抽出モード"), this);
-  auto* modeGrid = new QGridLayout(mode);
-  modeGrid->setContentsMargins(4, 2, 4, 2);
-  modeGrid->setVerticalSpacing(2);
+  QGroupBox* mode;
+  QGridLayout* modeGrid = group(QStringLiteral("抽出モード"), mode);
   m_direction = new QComboBox(mode);
   m_direction->addItems({QStringLiteral("ファイルAを基準にファイルBを検索"), QStringLiteral("ファイルBを基準にファイルＡを検索"),
                          QStringLiteral("双方向（Ａ→Ｂ＆Ｂ→Ａ）")});
@@ -102,9 +105,7 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   modeGrid->addWidget(m_direction, 0, 0, 1, 2);
   modeGrid->addWidget(AddButton(cmd::ExtractDifferences, QStringLiteral("③差分を抽出")), 1, 0);
   modeGrid->addWidget(AddButton(cmd::ExtractAgreements, QStringLiteral("③一致を抽出")), 1, 1);
-  QAbstractButton* directories = AddButton(cmd::DirectoryComparison, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n比較"));
-  directories->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  modeGrid->addWidget(directories, 0, 2, 2, 1);
+  modeGrid->addWidget(tall(cmd::DirectoryComparison, QStringLiteral("ﾃﾞｨﾚｸﾄﾘ\n比較")), 0, 2, 2, 1);
 
   // The six switches in three columns under the two groups.
   auto* checksGrid = new QGridLayout;
