@@ -60,6 +60,27 @@ std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, c
   return ChosenDataFile{dialog.selectedFiles().first(), list->currentIndex()};
 }
 
+std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget* parent, const QString& title,
+                                                                         const QString& filter,
+                                                                         const QString& formatLabel,
+                                                                         const QStringList& formats) {
+  // The name is taken as typed: no extension is added for the format.
+  QFileDialog dialog(parent ? parent : m_parent, title, QDir::currentPath(), filter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  auto* label = new QLabel(formatLabel, &dialog);
+  auto* list = new QComboBox(&dialog);
+  list->addItems(formats);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(label, row, 0);
+    grid->addWidget(list, row, 1);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ExportChoice{dialog.selectedFiles().first(), list->currentIndex()};
+}
+
 std::optional<QString> CQtDialogs::ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) {
   const QString path = QFileDialog::getOpenFileName(m_parent, title, dir, filter);
   if (path.isEmpty()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/ports.h"
+#include "views/view_data_dlg.h"
 
 class QDialog;
 class QUrl;
@@ -20,7 +21,7 @@ struct ChosenDataFile {
   int kind = 0;
 };
 
-class IUiDialogs : public IResultFileChooser {
+class IUiDialogs : public IResultFileChooser, public IDetailDialogs {
  public:
   // A data file and its format ("ファイル形式"); nullopt on Cancel.
   virtual std::optional<ChosenDataFile> ChooseDataFile(const QString& title, const QString& initialPath,
@@ -32,8 +33,6 @@ class IUiDialogs : public IResultFileChooser {
   virtual bool RunDropDialog(DropOptDlg& dialog) = 0;
   // A folder, starting in dir; nullopt on Cancel.
   virtual std::optional<QString> ChooseFolder(const QString& title, const QString& dir) = 0;
-  // Shows any other dialog modally; true when it was accepted.
-  virtual bool RunModal(QDialog& dialog) = 0;
   // Opens a file or address with the desktop's program for it; false on failure.
   virtual bool OpenUrl(const QUrl& url) = 0;
 };
@@ -52,6 +51,8 @@ class CQtDialogs : public IUiDialogs {
   bool RunDropDialog(DropOptDlg& dialog) override;
   std::optional<QString> ChooseFolder(const QString& title, const QString& dir) override;
   bool RunModal(QDialog& dialog) override;
+  std::optional<ExportChoice> ChooseExportFile(QWidget* parent, const QString& title, const QString& filter,
+                                               const QString& formatLabel, const QStringList& formats) override;
   bool OpenUrl(const QUrl& url) override;
 
  private:

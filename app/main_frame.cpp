@@ -40,6 +40,8 @@
 #include "app/tabulon_app.h"
 #include "core/codec.h"
 #include "core/match_engine.h"
+#include "views/file_view_dlg.h"
+#include "views/view_data_dlg.h"
 #include "core/str_format.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"
@@ -79,9 +81,6 @@ const CommandDef kCommands[] = {
     {cmd::StatusBar, "ステータス バー(&S)", ""},           {cmd::DialogBar, "ダイアログ　バー(&D)", ""},
     {cmd::Help, "ヘルプ(&H)", ""},                    {cmd::About, "バージョン情報(&A)...", ""},
 };
-
-// Commands whose windows come with later work: shown, but not yet available.
-bool NotYetAvailable(int id) { return id == cmd::EditResults; }
 
 }  // namespace
 
@@ -123,6 +122,9 @@ CMainFrame::~CMainFrame() {
   // A window destroyed while shown hides its bars in the base destructor, and their
   // signals would reach members already gone; hide it while they still exist.
   hide();
+  // The viewers are children of this window; the files must not keep them.
+  m_app.fileA.CloseViewer();
+  m_app.fileB.CloseViewer();
 }
 
 void CMainFrame::BuildActions() {
@@ -131,7 +133,6 @@ void CMainFrame::BuildActions() {
     if (*c.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
     a->setStatusTip(StatusPrompt(c.id));
     if (!ToolTipText(c.id).isEmpty()) a->setToolTip(ToolTipText(c.id));
-    a->setEnabled(!NotYetAvailable(c.id));
     const int id = c.id;
     connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
     m_actions.insert(id, a);
@@ -243,6 +244,8 @@ void CMainFrame::RefreshStatusPanes() {
   m_linePane->setText(QString::asprintf("%4lld", static_cast<long long>(m_view->LineCount())));
   m_rankPane->setText(CTabulonApp::RankStars(m_app.options.Mode1));
   m_actions[cmd::ReadConditions]->setEnabled(m_app.options.CTLREAD == 1);
+  m_actions[cmd::EditResults]->setEnabled(m_app.options.ONMEMORY != 0 && m_app.options.INF != 0 &&
+                                          !m_app.fileA.path.empty() && !m_app.fileB.path.empty());
   m_actions[cmd::WriteConditions]->setEnabled(m_app.options.CTLWRITE == 1);
 }
 
@@ -300,6 +303,7 @@ void CMainFrame::OnCommand(int command) {
     case cmd::WriteConditions: WriteConditionFile(); break;
     case cmd::Options: EditOptions(); break;
     case cmd::DirectoryComparison: CompareDirectories(); break;
+    case cmd::EditResults: OpenDifferenceDetail(); break;
     case cmd::About: {
       CAboutDlg dialog(m_app.options.Mode1, QString::fromStdString(m_app.startDirectory), CSysInfo::Report(),
                        m_app.Dialogs(), m_app.Messages(), this);
@@ -369,10 +373,7 @@ void CMainFrame::ShowFile(int which) {
   if (file.path.empty()) return;
   const QString path = FromNative(file.path);
   switch (m_app.options.VIEWPRG) {
-    case 0:
-      // The internal viewer arrives with the grid windows.
-      statusBar()->showMessage(QStringLiteral("組込画面はまだ使えません。"), 3000);
-      break;
+    case 0: OpenFileViewer(file, m_app.options.FILENUM, this); break;
     case 1:
       if (!QFileInfo::exists(path)) return;
       if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
@@ -481,6 +482,33 @@ void CMainFrame::Extract(int mode) {
   engine.RunCommand(mode);
   m_view->FlushPending();
   RefreshStatusPanes();
+}
+
+void CMainFrame::OpenDifferenceDetail() {
+  CAppOptions& o = m_app.options;
+  if (o.VIEWDLG != 0 && o.VIEWDLG != 1) return;
+  o.EXECMODE = m_bar->Direction()->currentIndex();
+  if (o.EXECMODE != 0 && o.EXECMODE != 1) return;
+  const bool baseIsA = o.EXECMODE == 0;
+  const CDataFile& base = baseIsA ? m_app.fileA : m_app.fileB;
+  const CDataFile& other = baseIsA ? m_app.fileB : m_app.fileA;
+  m_view->FlushPending();
+  RecordPairs pairs = m_view->CollectPairs(base.recordCount, other.recordCount);
+  if (pairs.Size() == 0) return;
+  DetailContext context{o, base, other, m_app.dates, m_app.Messages(), m_app.Dialogs(), std::move(pairs), baseIsA};
+  std::unique_ptr<CViewDataBase> dialog;
+  if (o.VIEWDLG == 0)
+    dialog = std::make_unique<CViewDataDlg>(std::move(context), this);
+  else
+    dialog = std::make_unique<CViewDataDlg2>(std::move(context), this);
+  dialog->Open();
+  m_app.Dialogs().RunModal(*dialog);
+  const bool firstPattern = dialog->Pattern() == 1;
+  dialog.reset();
+  if (firstPattern) {
+    m_bar->Field(ctl::RecordsA)->setText(QString::number(m_app.fileA.recordCount));
+    m_bar->Field(ctl::RecordsB)->setText(QString::number(m_app.fileB.recordCount));
+  }
 }
 
 void CMainFrame::CompareDirectories() {

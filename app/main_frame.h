@@ -87,6 +87,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void WriteConditionFile();
   void EditOptions();
   void CompareDirectories();
+  // Command 32777: the report lines' record pairs in a detail window.
+  void OpenDifferenceDetail();
   // Save as; false when cancelled or the file could not be written.
   bool SaveAs();
   // Writes the result text as path; false, after a message, when it failed.

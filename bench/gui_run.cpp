@@ -54,6 +54,10 @@ class Files : public IUiDialogs {
   bool RunModal(QDialog&) override { return false; }
   bool OpenUrl(const QUrl&) override { return false; }
   std::optional<QString> ChooseFolder(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<ExportChoice> ChooseExportFile(QWidget*, const QString&, const QString&, const QString&,
+                                               const QStringList&) override {
+    return std::nullopt;
+  }
 };
 
 }  // namespace

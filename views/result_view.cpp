@@ -220,4 +220,24 @@ std::unique_ptr<QMenu> CTabulonView::ContextMenu() {
   return menu;
 }
 
+RecordPairs CTabulonView::CollectPairs(std::int32_t baseCount, std::int32_t otherCount) const {
+  static const QString diff = QStringLiteral("差異(");
+  static const QString agree = QStringLiteral("一致(");
+  RecordPairs pairs;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    const QString text = block.text();
+    if (!text.startsWith(diff) && !text.startsWith(agree)) continue;
+    // Only the start of a line is scanned; the report's buffer held 4095 bytes.
+    const QString head = text.left(4095);
+    std::string line;
+    if (std::optional<std::string> sjis = ToSjis(head)) {
+      line = std::move(*sjis);
+    } else {
+      for (const QChar ch : head) line += ToSjis(QString(ch)).value_or("?");
+    }
+    AddPairLine(line, baseCount, otherCount, pairs);
+  }
+  return pairs;
+}
+
 }  // namespace tabulon

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include "core/pair_list.h"
 #include "core/ports.h"
 
 class QMenu;
@@ -51,6 +52,10 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
     m_contextActions = actions;
     m_contextTexts = texts;
   }
+  // The record pairs of the report lines now in the text ("差異(" and "一致("
+  // lines, typed ones included), numbers checked against the two files' counts.
+  RecordPairs CollectPairs(std::int32_t baseCount, std::int32_t otherCount) const;
+
   // The context menu as it would open now.
   std::unique_ptr<QMenu> ContextMenu();
 

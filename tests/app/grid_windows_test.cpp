@@ -1,0 +1,521 @@
+// The grid windows, offscreen: the content viewer, the two difference detail
+// windows opened from a real report, their markers and their export.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <map>
+
+#include "app/command_ids.h"
+#include "app/dialog_bar.h"
+#include "app/main_frame.h"
+#include "app/tabulon_app.h"
+#include "views/file_view_dlg.h"
+#include "views/grid_ctrl.h"
+#include "views/grid_export.h"
+#include "views/result_view.h"
+#include "views/view_data_dlg.h"
+#include "widget_fakes.h"
+
+using namespace tabulon;
+using namespace tabulon::test;
+
+namespace {
+
+QString ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("<unreadable>");
+  const QByteArray bytes = f.readAll();
+  return FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+QByteArray Unzipped(const QString& book, const QString& member) {
+  QProcess unzip;
+  unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), book, member});
+  if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0) return {};
+  return unzip.readAllStandardOutput();
+}
+
+// One worksheet cell as a spreadsheet program shows it.
+struct BookCell {
+  QString text;
+  QString font;  // font colour, "" for the default
+  QString fill;  // solid fill colour, "" for none
+};
+
+// Cells of the first worksheet by address ("B2"), with their colours.
+std::map<QString, BookCell> ReadWorkbook(const QString& book) {
+  // styles.xml: fonts, fills and the cell formats that point at them.
+  QStringList fonts, fills;
+  QList<QPair<int, int>> formats;
+  QXmlStreamReader styles(Unzipped(book, QStringLiteral("xl/styles.xml")));
+  QString section;
+  bool inCellXfs = false;
+  while (!styles.atEnd()) {
+    styles.readNext();
+    const QString name = styles.name().toString();
+    if (styles.isStartElement()) {
+      if (name == QLatin1String("fonts") || name == QLatin1String("fills")) section = name;
+      if (name == QLatin1String("cellXfs")) inCellXfs = true;
+      if (name == QLatin1String("font") && section == QLatin1String("fonts")) fonts << QString();
+      if (name == QLatin1String("fill") && section == QLatin1String("fills")) fills << QString();
+      if (name == QLatin1String("color") && section == QLatin1String("fonts") && !fonts.isEmpty())
+        fonts.last() = styles.attributes().value(QLatin1String("rgb")).toString();
+      if (name == QLatin1String("fgColor") && section == QLatin1String("fills") && !fills.isEmpty())
+        fills.last() = styles.attributes().value(QLatin1String("rgb")).toString();
+      if (name == QLatin1String("xf") && inCellXfs)
+        formats << qMakePair(styles.attributes().value(QLatin1String("fontId")).toInt(),
+                             styles.attributes().value(QLatin1String("fillId")).toInt());
+    } else if (styles.isEndElement()) {
+      if (name == QLatin1String("fonts") || name == QLatin1String("fills")) section.clear();
+      if (name == QLatin1String("cellXfs")) inCellXfs = false;
+    }
+  }
+  std::map<QString, BookCell> cells;
+  QXmlStreamReader sheet(Unzipped(book, QStringLiteral("xl/worksheets/sheet1.xml")));
+  QString address;
+  while (!sheet.atEnd()) {
+    sheet.readNext();
+    if (!sheet.isStartElement()) continue;
+    if (sheet.name() == QLatin1String("c")) {
+      address = sheet.attributes().value(QLatin1String("r")).toString();
+      BookCell& cell = cells[address];
+      const int s = sheet.attributes().value(QLatin1String("s")).toInt();
+      if (s > 0 && s < formats.size()) {
+        const QString font = fonts.value(formats[s].first);
+        cell.font = font == QLatin1String("FF000000") ? QString() : font;
+        cell.fill = fills.value(formats[s].second);
+      }
+    } else if (sheet.name() == QLatin1String("t")) {
+      cells[address].text = sheet.readElementText();
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+class GridWindowsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir tmp;
+  MapStore store;
+  Messages messages;
+  Dialogs dialogs;
+  std::unique_ptr<CTabulonApp> app;
+  CMainFrame* frame = nullptr;
+
+  QString Path(const QString& name) const { return tmp.filePath(name); }
+  void LoadPair(const std::string& a, const std::string& b) {
+    Write(Path("a.csv"), a);
+    Write(Path("b.csv"), b);
+    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
+    frame->DropFiles({Path("a.csv"), Path("b.csv")});
+  }
+  void Extract(int direction) {
+    frame->View()->Clear();
+    frame->Bar()->Direction()->setCurrentIndex(direction);
+    frame->RunCommand(cmd::ExtractDifferences);
+  }
+  // Opens the detail window of the current report; check runs while it is open.
+  // False when no window opened.
+  bool OpenDetail(const std::function<void(CViewDataBase&)>& check) {
+    bool opened = false;
+    dialogs.modal = [&](QDialog& d) {
+      opened = true;
+      check(dynamic_cast<CViewDataBase&>(d));
+    };
+    frame->RunCommand(cmd::EditResults);
+    dialogs.modal = nullptr;
+    return opened;
+  }
+  static QString Cell(const CViewDataBase& w, int r, int c) { return FromSjis(w.Grid().GetItemText(r, c)); }
+  static QStringList Row(const CViewDataBase& w, int r) {
+    QStringList out;
+    for (int c = 0; c <= w.DataColumns(); ++c) out << Cell(w, r, c);
+    return out;
+  }
+  static bool Red(const CViewDataBase& w, int r, int c) {
+    return w.Grid().Model().TextColour(r, c) == QColor(255, 0, 0);
+  }
+
+ private slots:
+  void init() {
+    store.values.clear();
+    messages = Messages();
+    dialogs = Dialogs();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    app->options.INF = 1;
+  }
+  void cleanup() {
+    frame->close();
+    app->ExitInstance();
+    app.reset();
+  }
+
+  void viewerShowsKeptRecordsUpToTheLimit() {
+    std::string big;
+    for (int i = 1; i <= 2000; ++i) big += "k" + std::to_string(i) + ",\"q,x\",漢字\r\n";
+    const struct {
+      std::int32_t onMemory, filenum;
+      std::string data;
+      int rows;
+    } cases[] = {
+        {1, 0, big, 0},
+        {1, 1000, "a,b\r\nc,d\r\ne\r\nf,g\r\nh,i\r\n", 5},
+        {1, -1, big, 2000},
+        {0, -1, big, 100},
+        {1, 3, big, 3},
+    };
+    for (const auto& c : cases) {
+      app->options.ONMEMORY = c.onMemory;
+      app->options.FILENUM = c.filenum;
+      app->options.VIEWPRG = 0;
+      LoadPair(c.data, "x\r\n");
+      frame->RunCommand(cmd::ShowFileA);
+      auto* viewer = dynamic_cast<CFileViewDlg*>(app->fileA.viewer);
+      QVERIFY(viewer);
+      QVERIFY(viewer->isVisible());
+      QCOMPARE(viewer->DataRows(), c.rows);
+      QCOMPARE(viewer->Grid().model()->rowCount(), c.rows);
+      QCOMPARE(viewer->windowTitle(), QStringLiteral("ファイル(a.csv)内容照会"));
+    }
+    // Items split as loaded, quotes kept, no normalisation; numbers and titles.
+    auto* viewer = dynamic_cast<CFileViewDlg*>(app->fileA.viewer);
+    const CGridModel& m = viewer->Grid().Model();
+    QCOMPARE(m.Columns(), 4);  // the number column and three items
+    QCOMPARE(FromSjis(m.Text(0, 1)), QStringLiteral("項目.1"));
+    QCOMPARE(FromSjis(m.Text(0, 3)), QStringLiteral("項目.3"));
+    QCOMPARE(FromSjis(m.Text(3, 0)), QStringLiteral("3"));
+    QCOMPARE(FromSjis(m.Text(3, 1)), QStringLiteral("k3"));
+    QCOMPARE(FromSjis(m.Text(3, 2)), QStringLiteral("\"q"));
+    QCOMPARE(FromSjis(m.Text(3, 3)), QStringLiteral("x\""));
+    Screenshot(viewer, QStringLiteral("file-viewer"));
+  }
+
+  void viewerIsOnePerFileAndClosesWithTheFile() {
+    app->options.VIEWPRG = 0;
+    LoadPair("a,b\r\nc,d\r\n", "x,y,z\r\n");
+    app->fileA.columnOrder = {2, 1};
+    frame->RunCommand(cmd::ShowFileA);
+    QPointer<QDialog> first = dynamic_cast<QDialog*>(app->fileA.viewer);
+    QVERIFY(first);
+    // The column order does not apply here: items stay in their order in the file.
+    QCOMPARE(FromSjis(dynamic_cast<CFileViewDlg*>(app->fileA.viewer)->Grid().GetItemText(1, 1)), QStringLiteral("a"));
+    frame->RunCommand(cmd::ShowFileB);
+    QVERIFY(app->fileB.viewer);
+    // Closing with the close box only hides it; opening again makes a fresh one.
+    first->close();
+    QVERIFY(first);
+    QVERIFY(app->fileA.viewerOpen);
+    frame->RunCommand(cmd::ShowFileA);
+    QVERIFY(!first);
+    QPointer<QDialog> second = dynamic_cast<QDialog*>(app->fileA.viewer);
+    QVERIFY(second && second->isVisible());
+    // A reload of A closes its viewer; B's stays until B is released.
+    QPointer<QDialog> ofB = dynamic_cast<QDialog*>(app->fileB.viewer);
+    LoadPair("a,b\r\n", "x,y,z\r\n");
+    QVERIFY(!second);
+    QVERIFY(!ofB);  // B was loaded again too
+    frame->RunCommand(cmd::ShowFileB);
+    ofB = dynamic_cast<QDialog*>(app->fileB.viewer);
+    frame->RunCommand(cmd::ReleaseFiles);
+    QVERIFY(!ofB);
+    QVERIFY(!app->fileB.viewerOpen);
+  }
+
+  void detailCommandFollowsItsEnablingRule() {
+    LoadPair("k1,1\r\n", "k1,2\r\n");
+    const struct {
+      std::int32_t onMemory, inf;
+      bool release;
+      bool enabled;
+    } cases[] = {{1, 1, false, true}, {0, 1, false, false}, {1, 0, false, false}, {1, 1, true, false}};
+    for (const auto& c : cases) {
+      app->options.ONMEMORY = c.onMemory;
+      app->options.INF = c.inf;
+      if (c.release) frame->RunCommand(cmd::ReleaseFiles);
+      frame->RefreshStatusPanes();
+      QCOMPARE(frame->Action(cmd::EditResults)->isEnabled(), c.enabled);
+    }
+  }
+
+  void pairListComesFromTheReportLinesInBothDirections() {
+    LoadPair("k1,1\r\nk2,2\r\nk3,3\r\n", "k1,1\r\nk2,9\r\nk4,4\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2";
+    Extract(0);
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(w.windowTitle(), QStringLiteral("差異明細（パターン１）"));
+      QCOMPARE(w.DataRows(), 4);
+      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("a.csv:(00000002)"), QStringLiteral("k2"), QStringLiteral("2")}));
+      QCOMPARE(Row(w, 2), (QStringList{QStringLiteral("b.csv:(00000002)"), QStringLiteral("k2"), QStringLiteral("9")}));
+      QCOMPARE(Row(w, 3), (QStringList{QStringLiteral("a.csv:(00000003)"), QStringLiteral("k3"), QStringLiteral("3")}));
+      QCOMPARE(Row(w, 4), (QStringList{QStringLiteral("b.csv:(なし)"), QString(), QString()}));
+    }));
+    // The record-count fields are written again when pattern 1 closes.
+    QCOMPARE(frame->Bar()->Field(ctl::RecordsA)->text(), QStringLiteral("3"));
+
+    Extract(1);
+    app->options.VIEWDLG = 1;
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(w.windowTitle(), QStringLiteral("差異明細（パターン２）"));
+      QCOMPARE(w.DataRows(), 2);
+      QCOMPARE(w.Grid().CornerText(), QStringLiteral("b.csv->a.csv"));
+      QCOMPARE(Row(w, 0), (QStringList{QStringLiteral("b.csv->a.csv"), QStringLiteral("キー.1"), QStringLiteral("項目.1(B)"),
+                                       QStringLiteral("項目.1(A)")}));
+      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("00000002->00000002"), QStringLiteral("k2"), QStringLiteral("9"),
+                                       QStringLiteral("2")}));
+      QCOMPARE(Row(w, 2), (QStringList{QStringLiteral("00000003->なし"), QStringLiteral("k4"), QStringLiteral("4"), QString()}));
+      QVERIFY(Red(w, 2, 2) && Red(w, 2, 3));  // against the missing record
+      Screenshot(&w, QStringLiteral("detail-pattern2-small"));
+    }));
+
+    // Typed lines count like report lines; numbers out of range give "なし".
+    frame->View()->setPlainText(QStringLiteral("一致(00000001):(00000003)\n差異(00000000):(00000099) x\n# 差異(00000001)\n"));
+    frame->Bar()->Direction()->setCurrentIndex(0);
+    app->options.VIEWDLG = 0;
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(Cell(w, 1, 0), QStringLiteral("a.csv:(00000001)"));
+      QCOMPARE(Cell(w, 2, 0), QStringLiteral("b.csv:(00000003)"));
+      QCOMPARE(Cell(w, 3, 0), QStringLiteral("a.csv:(なし)"));
+      QCOMPARE(Cell(w, 4, 0), QStringLiteral("b.csv:(なし)"));
+    }));
+    // Nothing opens for both directions, a text without report lines, or VIEWDLG 2.
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    QVERIFY(!OpenDetail([](CViewDataBase&) {}));
+    frame->Bar()->Direction()->setCurrentIndex(0);
+    app->options.VIEWDLG = 2;
+    QVERIFY(!OpenDetail([](CViewDataBase&) {}));
+    app->options.VIEWDLG = 0;
+    frame->View()->setPlainText(QStringLiteral("nothing here\n"));
+    QVERIFY(!OpenDetail([](CViewDataBase&) {}));
+    QVERIFY(messages.errors.isEmpty());
+  }
+
+  void patternOneMarksFoldingLetterCaseAndHidesEqualItems() {
+    app->options.VIEW2ADD1 = "<";
+    app->options.VIEW2ADD2 = ">";
+    LoadPair("k,1,abc,漢,x\r\nm,2,s,t,u\r\n", "k,1,ABC,字,\r\nm,2,s,t,v\r\n");
+    app->options.KEYCOL = "1,2";
+    app->options.DATACOL = "3,4,5";
+    Extract(0);
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(w.DataRows(), 4);
+      QVERIFY(w.height() >= 3 * 150);  // four data rows: three times as high
+      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("a.csv:(00000001)"), QStringLiteral("k"), QStringLiteral("1"),
+                                       QStringLiteral("abc"), QStringLiteral("<漢>"), QStringLiteral("<x>")}));
+      QCOMPARE(Row(w, 2), (QStringList{QStringLiteral("b.csv:(00000001)"), QStringLiteral("k"), QStringLiteral("1"),
+                                       QStringLiteral("ABC"), QStringLiteral("<字>"), QStringLiteral("<>")}));
+      QVERIFY(!Red(w, 1, 3) && Red(w, 1, 4) && Red(w, 2, 4) && Red(w, 2, 5));
+      // The second pair is green, row titles included.
+      for (int c = 0; c <= 5; ++c) QCOMPARE(w.Grid().Model().Background(3, c), QColor(128, 255, 160));
+      QVERIFY(!w.Grid().Model().Background(1, 1).isValid());
+
+      // Only differences: equal compare items go, key items stay; twice restores.
+      w.Action(detail_cmd::DifferencesOnly)->trigger();
+      QVERIFY(w.Action(detail_cmd::DifferencesOnly)->isChecked());
+      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("a.csv:(00000001)"), QStringLiteral("k"), QStringLiteral("1"),
+                                       QString(), QStringLiteral("<漢>"), QStringLiteral("<x>")}));
+      QCOMPARE(Row(w, 4).mid(1), (QStringList{QStringLiteral("m"), QStringLiteral("2"), QString(), QString(),
+                                              QStringLiteral("<v>")}));
+      w.Action(detail_cmd::DifferencesOnly)->trigger();
+      QCOMPARE(Cell(w, 1, 3), QStringLiteral("abc"));
+
+      // Titles from the base file's first record, in its column order.
+      w.Action(detail_cmd::TitleRow)->trigger();
+      QCOMPARE(Row(w, 0).mid(1), (QStringList{QStringLiteral("k"), QStringLiteral("1"), QStringLiteral("abc"),
+                                              QStringLiteral("漢"), QStringLiteral("x")}));
+      w.Action(detail_cmd::TitleRow)->trigger();
+      QCOMPARE(Row(w, 0).mid(1), (QStringList{QStringLiteral("キー.1"), QStringLiteral("キー.2"), QStringLiteral("項目.1"),
+                                              QStringLiteral("項目.2"), QStringLiteral("項目.3")}));
+      w.Action(detail_cmd::DifferencesOnly)->trigger();
+      Screenshot(&w, QStringLiteral("detail-pattern1"));
+      w.Grid().SelectAllCells();
+      w.Action(detail_cmd::Copy)->trigger();
+      QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("k\t1\t\t<漢>\t<x>\n")));
+    }));
+    // The display choices are kept for the next window.
+    QCOMPARE(app->options.VIEW2DISP, 1);
+    QCOMPARE(app->options.VIEW2TITLE, 0);
+  }
+
+  void patternTwoMarksExactlyAndShowsEveryItemInAllColumns() {
+    app->options.VIEWDLG = 1;
+    app->options.VIEW2ADD1 = "*";
+    LoadPair("k,abc,\r\nm,1,2\r\n", "k,ABC,\r\nm,1,3\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2,3";
+    Extract(0);
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(w.DataRows(), 2);
+      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("00000001->00000001"), QStringLiteral("k"), QStringLiteral("*abc"),
+                                       QStringLiteral("*ABC"), QString(), QString()}));
+      QVERIFY(Red(w, 1, 2) && Red(w, 1, 3) && !Red(w, 1, 4));
+      QCOMPARE(w.Grid().Model().Background(1, 1), QColor(255, 255, 0));
+      QCOMPARE(w.Grid().Model().Background(0, 4), QColor(128, 255, 160));  // the second compared item
+      // Markers edited here: Cancel keeps them, OK takes the new ones; both rebuild.
+      dialogs.modal = [](QDialog& d) {
+        auto& m = dynamic_cast<CView2AddInf&>(d);
+        QCOMPARE(m.windowTitle(), QStringLiteral("差異項目の付与文字"));
+        m.BeforeEdit()->setText(QStringLiteral("["));
+        m.AfterEdit()->setText(QStringLiteral("]"));
+        m.reject();
+      };
+      w.Action(detail_cmd::Markers)->trigger();
+      QCOMPARE(Cell(w, 1, 2), QStringLiteral("*abc"));
+      dialogs.modal = [](QDialog& d) {
+        auto& m = dynamic_cast<CView2AddInf&>(d);
+        m.BeforeEdit()->setText(QStringLiteral("["));
+        m.AfterEdit()->setText(QStringLiteral("]"));
+        m.accept();
+      };
+      w.Action(detail_cmd::Markers)->trigger();
+      QCOMPARE(Cell(w, 1, 2), QStringLiteral("[abc]"));
+      QCOMPARE(Row(w, 2).mid(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("[2]"),
+                                              QStringLiteral("[3]")}));
+    }));
+    // The markers reach the next window, here in all-columns mode with titles.
+    app->options.VIEW2TITLE = 1;
+    LoadPair("t1,t2,t3\r\nk,1,x\r\n", "t1,t2,t3,t4\r\nk,1,y,z\r\n");
+    app->options.KEYCOL = app->options.DATACOL = Sjis("全項目");
+    // Whole records as keys never pair differing records; the user types the pair.
+    frame->View()->setPlainText(QStringLiteral("差異(00000002):(00000002)\n"));
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(w.DataColumns(), 8);
+      QCOMPARE(Row(w, 0), (QStringList{QStringLiteral("a.csv->b.csv"), QStringLiteral("t1(A)"), QStringLiteral("t1(B)"),
+                                       QStringLiteral("t2(A)"), QStringLiteral("t2(B)"), QStringLiteral("t3(A)"),
+                                       QStringLiteral("t3(B)"), QStringLiteral("項目なし(A)"), QStringLiteral("t4(B)")}));
+      // Every value between the markers, equal ones too; nothing red.
+      QCOMPARE(Row(w, 1).mid(1, 6), (QStringList{QStringLiteral("[k]"), QStringLiteral("[k]"), QStringLiteral("[1]"),
+                                                 QStringLiteral("[1]"), QStringLiteral("[x]"), QStringLiteral("[y]")}));
+      for (int c = 1; c <= 8; ++c) QVERIFY(!Red(w, 1, c));
+      Screenshot(&w, QStringLiteral("detail-pattern2"));
+    }));
+  }
+
+  void rowLimitShowsItsMessage() {
+    std::string a, b;
+    for (int i = 1; i <= 6; ++i) {
+      a += "k" + std::to_string(i) + ",1\r\n";
+      b += "k" + std::to_string(i) + ",2\r\n";
+    }
+    LoadPair(a, b);
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2";
+    Extract(0);
+    const struct {
+      int viewdlg, editnum, rows;
+      bool message;
+    } cases[] = {{0, 10, 10, true}, {0, 12, 12, false}, {0, -1, 12, false}, {1, 5, 5, true}, {1, 6, 6, false}};
+    for (const auto& c : cases) {
+      messages.errors.clear();
+      app->options.VIEWDLG = c.viewdlg;
+      app->options.EDITNUM = c.editnum;
+      QVERIFY(OpenDetail([&](CViewDataBase& w) { QCOMPARE(w.DataRows(), c.rows); }));
+      QCOMPARE(messages.errors, c.message ? QStringList{QStringLiteral("最大表示行数を超えました。最初の%1件を表示します").arg(c.editnum)}
+                                          : QStringList{});
+    }
+  }
+
+  void exportWritesTextAndWorkbookAsShown() {
+    LoadPair("k1,a;b,x\r\nk2,漢字,y\r\nk3,q,z\r\n", "k1,A;B,x\r\nk2,漢,y\r\nk3,r,z\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2,3";
+    Extract(0);
+    for (int viewdlg : {0, 1}) {
+      app->options.VIEWDLG = viewdlg;
+      QVERIFY(OpenDetail([&](CViewDataBase& w) {
+        w.Grid().SetItemText(1, 1, Sjis("k1,\"c\""));  // a separator and quotes go out as they are
+        const QString csv = Path(QStringLiteral("out%1.csv").arg(viewdlg));
+        const QString tab = Path(QStringLiteral("out%1.txt").arg(viewdlg));
+        const QString book = Path(QStringLiteral("out%1.csv.xlsx").arg(viewdlg));
+        dialogs.exportChoice = IDetailDialogs::ExportChoice{csv, 0};
+        w.Action(detail_cmd::Export)->trigger();
+        dialogs.exportChoice = IDetailDialogs::ExportChoice{tab, 1};
+        w.Action(detail_cmd::Export)->trigger();
+        dialogs.exportChoice = IDetailDialogs::ExportChoice{book, 2};
+        w.Action(detail_cmd::Export)->trigger();
+        const int rows = viewdlg == 0 ? 6 : 3;
+        QCOMPARE(messages.infos.mid(messages.infos.size() - 3),
+                 (QStringList{QStringLiteral("%1にＣＳＶ形式で%2件保存しました。").arg(csv).arg(rows),
+                              QStringLiteral("%1にＴＡＢ形式で%2件保存しました。").arg(tab).arg(rows),
+                              QStringLiteral("%1にＥＸＣＥＬ形式で%2件保存しました。").arg(book).arg(rows)}));
+        if (viewdlg == 0) {
+          QCOMPARE(ReadAll(csv), QStringLiteral(",キー.1,項目.1,項目.2\r\n"
+                                                "a.csv:(00000001),k1,\"c\",a;b,x\r\n"
+                                                "b.csv:(00000001),k1,A;B,x\r\n"
+                                                "a.csv:(00000002),k2,漢字,y\r\n"
+                                                "b.csv:(00000002),k2,漢,y\r\n"
+                                                "a.csv:(00000003),k3,q,z\r\n"
+                                                "b.csv:(00000003),k3,r,z\r\n"));
+          QCOMPARE(ReadAll(tab).count(QStringLiteral("\r\n")), 7);
+          const std::map<QString, BookCell> cells = ReadWorkbook(book);
+          QCOMPARE(cells.at(QStringLiteral("B1")).fill, QStringLiteral("FFFFFF00"));  // the title row
+          QCOMPARE(cells.at(QStringLiteral("B2")).text, QStringLiteral("k1,\"c\""));
+          QCOMPARE(cells.at(QStringLiteral("B2")).font, QStringLiteral("FFFF0000"));  // differs from k1
+          QCOMPARE(cells.at(QStringLiteral("C3")).text, QStringLiteral("A;B"));
+          QVERIFY(cells.at(QStringLiteral("C3")).font.isEmpty());  // a;b against A;B: case only
+          QCOMPARE(cells.at(QStringLiteral("C4")).font, QStringLiteral("FFFF0000"));
+          QCOMPARE(cells.at(QStringLiteral("C4")).fill, QStringLiteral("FF00FF00"));  // the second pair
+          QCOMPARE(cells.at(QStringLiteral("A5")).fill, QStringLiteral("FF00FF00"));
+          QVERIFY(cells.at(QStringLiteral("D5")).font.isEmpty());
+        } else {
+          QCOMPARE(ReadAll(tab), QStringLiteral("a.csv->b.csv\tキー.1\t項目.1(A)\t項目.1(B)\t項目.2(A)\t項目.2(B)\r\n"
+                                                "00000001->00000001\tk1,\"c\"\ta;b\tA;B\tx\tx\r\n"
+                                                "00000002->00000002\tk2\t漢字\t漢\ty\ty\r\n"
+                                                "00000003->00000003\tk3\tq\tr\tz\tz\r\n"));
+          const std::map<QString, BookCell> cells = ReadWorkbook(book);
+          QCOMPARE(cells.at(QStringLiteral("C2")).text, QStringLiteral("a;b"));
+          QCOMPARE(cells.at(QStringLiteral("C2")).font, QStringLiteral("FFFF0000"));  // exact comparison
+          QCOMPARE(cells.at(QStringLiteral("B2")).fill, QStringLiteral("FFFFFF00"));  // a key column
+          QCOMPARE(cells.at(QStringLiteral("E1")).fill, QStringLiteral("FF00FF00"));  // the second item's title
+          QVERIFY(cells.at(QStringLiteral("A2")).fill.isEmpty());
+        }
+        // A file that cannot be written: the message, and no file under the name.
+        messages.errors.clear();
+        const QString bad = Path(QStringLiteral("missing/out.csv"));
+        for (int format : {0, 2}) {
+          dialogs.exportChoice = IDetailDialogs::ExportChoice{bad, format};
+          w.Action(detail_cmd::Export)->trigger();
+        }
+        QCOMPARE(messages.errors, QStringList(2, QStringLiteral("%1 ファイルに書き込み出来ません。").arg(bad)));
+        QVERIFY(!QFile::exists(bad));
+        dialogs.exportChoice.reset();
+      }));
+    }
+  }
+
+  void workbookBeyondTheSheetLimitsSaysWhatWasLeftOut() {
+    CGridModel grid;
+    QVERIFY(grid.SetSize(5, 16390));
+    for (int c = 0; c < 16390; ++c) grid.SetText(1, c, "v" + std::to_string(c));
+    const QString book = Path(QStringLiteral("wide.xlsx"));
+    WorkbookResult wide = ExportWorkbook(grid, book.toStdString(), 2);
+    QVERIFY(wide.written);
+    QCOMPARE(wide.columnsLeftOut, std::int64_t{6});
+    QCOMPARE(wide.rowsLeftOut, std::int64_t{0});
+    const std::map<QString, BookCell> cells = ReadWorkbook(book);
+    QCOMPARE(cells.at(QStringLiteral("XFD2")).text, QStringLiteral("v16383"));  // the last column a sheet has
+    WorkbookResult tall = ExportWorkbook(grid, book.toStdString(), 2, WorkbookLimits{3, 16384});
+    QCOMPARE(tall.rowsLeftOut, std::int64_t{2});
+    QCOMPARE(FromSjis(LeftOutText(2, 6)),
+             QStringLiteral("\nワークシートの上限(1,048,576行)を超えた2行は出力していません。"
+                            "\nワークシートの上限(16,384列)を超えた6列は出力していません。"));
+  }
+};
+
+QTEST_MAIN(GridWindowsTest)
+#include "grid_windows_test.moc"

@@ -1,0 +1,74 @@
+#include "views/file_view_dlg.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include "core/codec.h"
+#include "core/data_file.h"
+#include "core/sjis_text.h"
+#include "core/str_format.h"
+#include "views/grid_ctrl.h"
+#include "views/qt_text.h"
+
+namespace tabulon {
+
+CFileViewDlg::CFileViewDlg(CDataFile& file, std::int32_t filenum, QWidget* parent)
+    : QDialog(parent), m_file(file), m_grid(new CGridCtrl(this)) {
+  setWindowIcon(QApplication::windowIcon());
+  setWindowTitle(QStringLiteral("ファイル内容照会（１００件のみ）"));
+  setSizeGripEnabled(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_grid);
+  m_grid->SetListMode(true);
+  m_grid->SetFixedRowSelection(true);
+  m_grid->EnableTitleTips(true);
+  m_grid->Model().SetDefaultBackground(QColor(255, 255, 224));
+
+  const std::int64_t kept = static_cast<std::int64_t>(file.KeptCount());
+  // -1 shows every kept record; other negative values show none.
+  const std::int64_t rows = filenum == -1 ? kept : std::clamp<std::int64_t>(filenum, 0, kept);
+  m_rows = static_cast<int>(std::min<std::int64_t>(rows, INT32_MAX - 1));
+  const int columns = std::max(0, file.columnCount);
+  // Records are split when a row is shown, so a file of millions opens at once.
+  const CDataFile* shown = &file;
+  m_grid->Model().SetRowSource([shown, columns](int row, std::vector<std::string>& cells) {
+    std::vector<std::string> fields;
+    SplitFields(shown->Kept(static_cast<std::size_t>(row - 1)), columns, shown->delimiter, nullptr, fields);
+    cells.reserve(fields.size() + 1);
+    cells.push_back(StrFormat("%d", row));
+    for (std::string& f : fields) cells.push_back(std::move(f));
+  });
+  if (!m_grid->SetColumnCount(columns + 1) || !m_grid->SetRowCount(m_rows + 1)) {
+    m_rows = 0;
+  } else {
+    m_grid->SetFixedRowCount(1);
+    m_grid->SetFixedColumnCount(1);
+    const std::string item = Sjis("項目.");
+    for (int c = 1; c <= columns; ++c) m_grid->SetItemText(0, c, item + StrFormat("%d", c));
+    m_grid->Model().ClearModified();
+    m_grid->AutoSize();
+  }
+  setWindowTitle(FromSjis(StrFormatS(Sjis("ファイル(%s)内容照会"), PathParts(PathForDisplay(file.path), 12).c_str())));
+  resize(640, 400);
+}
+
+CFileViewDlg::~CFileViewDlg() {
+  if (m_file.viewer == this) {
+    m_file.viewer = nullptr;
+    m_file.viewerOpen = false;
+  }
+}
+
+void CFileViewDlg::Close() { delete this; }
+
+CFileViewDlg* OpenFileViewer(CDataFile& file, std::int32_t filenum, QWidget* parent) {
+  file.CloseViewer();
+  auto* viewer = new CFileViewDlg(file, filenum, parent);
+  file.viewer = viewer;
+  file.viewerOpen = true;
+  viewer->show();
+  return viewer;
+}
+
+}  // namespace tabulon
