@@ -71,3 +71,6 @@ echo "tabulon-cli  ${TAB_MS} ms ($(grep -c -a -v -e '^#' -e "$(printf '^\r$')" "
 awk -v t="$TAB_MS" -v p="$PIPE_MS" 'BEGIN { printf "time ratio   %.2fx the pipeline (target <= 0.25x)\n", t / p }'
 awk -v m="$TAB_KB" -v f="$FILES_KB" 'BEGIN { printf "memory       %.2fx the two files (target <= 2.5x)\n", m / f }'
 rm -f "$TAB_OUT" "$PIPE_OUT" /tmp/tabulon-bench-time
+
+echo "== grid windows: content viewer, detail windows, export (offscreen) =="
+"$BIN/grid_bench" "$A" "$B" 2>/dev/null

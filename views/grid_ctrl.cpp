@@ -19,7 +19,7 @@ const std::string CGridModel::kEmpty;
 namespace {
 constexpr std::size_t kCachedRows = 64;
 // Auto-sizing measures at most this many data rows.
-constexpr int kSizingSample = 2000;
+constexpr int kSizingSample = 1000;
 constexpr int kCellPadding = 8;
 }  // namespace
 
@@ -268,13 +268,19 @@ void CGridCtrl::AutoSize() {
   const int lastSampled = std::min(m.Rows(), firstData + kSizingSample);
   verticalHeader()->setMinimumSectionSize(metrics.height() / 2);
   verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
-  for (int c = m.FixedColumns(); c < m.Columns(); ++c) {
-    int width = 0;
-    for (int r = 0; r < m.FixedRows(); ++r) width = std::max(width, metrics.horizontalAdvance(FromSjis(m.Text(r, c))));
-    for (int r = firstData; r < lastSampled; ++r)
-      width = std::max(width, metrics.horizontalAdvance(FromSjis(m.Text(r, c))));
-    horizontalHeader()->resizeSection(c - m.FixedColumns(), std::max(width + kCellPadding * 2, 24));
-  }
+  // Row by row, so that a row source splits each sampled record once.
+  std::vector<int> widths(static_cast<std::size_t>(std::max(0, m.Columns())), 0);
+  auto measure = [&](int r) {
+    for (int c = m.FixedColumns(); c < m.Columns(); ++c) {
+      const std::string& text = m.Text(r, c);
+      if (!text.empty())
+        widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(FromSjis(text)));
+    }
+  };
+  for (int r = 0; r < m.FixedRows(); ++r) measure(r);
+  for (int r = firstData; r < lastSampled; ++r) measure(r);
+  for (int c = m.FixedColumns(); c < m.Columns(); ++c)
+    horizontalHeader()->resizeSection(c - m.FixedColumns(), std::max(widths[static_cast<std::size_t>(c)] + kCellPadding * 2, 24));
   // The row-title column also holds the corner text.
   verticalHeader()->setMinimumWidth(CornerText().isEmpty() ? 0 : QFontMetrics(verticalHeader()->font()).horizontalAdvance(CornerText()) + kCellPadding * 2);
   updateGeometries();

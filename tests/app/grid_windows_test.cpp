@@ -406,6 +406,30 @@ class GridWindowsTest : public QObject {
     }));
   }
 
+  void samplePairSideBySide() {
+    QFile::remove(Path("a.csv"));
+    QFile::copy(QStringLiteral(TABULON_SAMPLES "/a.csv"), Path("a.csv"));
+    QFile::remove(Path("b.csv"));
+    QFile::copy(QStringLiteral(TABULON_SAMPLES "/b.csv"), Path("b.csv"));
+    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
+    frame->DropFiles({Path("a.csv"), Path("b.csv")});
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2,3,4,5";
+    app->options.VIEW2TITLE = 1;
+    app->options.VIEWDLG = 1;
+    Extract(0);
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(Row(w, 0).mid(1, 3), (QStringList{QStringLiteral("コード"), QStringLiteral("品名(A)"), QStringLiteral("品名(B)")}));
+      // K002: 数量 20 against 25, the only differing item of that pair.
+      const int k002 = Row(w, 1).at(1) == QStringLiteral("K002") ? 1 : 2;
+      QCOMPARE(Cell(w, k002, 4), QStringLiteral("20"));
+      QCOMPARE(Cell(w, k002, 5), QStringLiteral("25"));
+      QVERIFY(Red(w, k002, 4) && Red(w, k002, 5) && !Red(w, k002, 2));
+      w.resize(750, 200);
+      Screenshot(&w, QStringLiteral("detail-pattern2-sample"));
+    }));
+  }
+
   void rowLimitShowsItsMessage() {
     std::string a, b;
     for (int i = 1; i <= 6; ++i) {

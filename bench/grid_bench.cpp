@@ -1,0 +1,211 @@
+// The grid windows on big data, offscreen: the content viewer of every record of
+// file A, a detail window of 10,000 pairs against the run that produced them, and
+// the export of a 1,000,000-row grid, each against loading the file.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/command_ids.h"
+#include "app/dialog_bar.h"
+#include "app/main_frame.h"
+#include "app/tabulon_app.h"
+#include "core/sjis_text.h"
+#include "views/file_view_dlg.h"
+#include "views/grid_ctrl.h"
+#include "views/grid_export.h"
+#include "views/result_view.h"
+#include "views/view_data_dlg.h"
+
+using namespace tabulon;
+
+namespace {
+
+class NoStore : public ISettingsBackend {
+ public:
+  std::optional<StoredValue> Get(const std::string&) override { return std::nullopt; }
+  bool SetInt(const std::string&, std::int32_t) override { return true; }
+  bool SetText(const std::string&, const std::string&) override { return true; }
+  bool SetBytes(const std::string&, const std::string&) override { return true; }
+};
+
+class Quiet : public IMessagePort {
+ public:
+  void Error(const std::string&) override {}
+  void Information(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+};
+
+class Files : public IUiDialogs {
+ public:
+  std::optional<ResultTarget> ChooseResultFile() override { return std::nullopt; }
+  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
+    return std::nullopt;
+  }
+  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  bool RunDropDialog(DropOptDlg&) override { return true; }
+  // The detail window is timed up to its first paint, then closed.
+  std::function<void(QDialog&)> modal;
+  bool RunModal(QDialog& d) override {
+    if (modal) modal(d);
+    return false;
+  }
+  bool OpenUrl(const QUrl&) override { return false; }
+  std::optional<QString> ChooseFolder(const QString&, const QString&) override { return std::nullopt; }
+  std::optional<ExportChoice> ChooseExportFile(QWidget*, const QString&, const QString&, const QString&,
+                                               const QStringList&) override {
+    return std::nullopt;
+  }
+};
+
+// A field of /proc/self/status in KB.
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+  return -1;
+}
+
+void Paint(QWidget& w) {
+  w.repaint();
+  QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: grid_bench FILE_A FILE_B\n");
+    return 2;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  NoStore store;
+  Quiet quiet;
+  Files files;
+  CTabulonApp app(store, &quiet, &files);
+  if (!app.InitInstance({}, QRect(0, 0, 1280, 900))) return 1;
+  CMainFrame* frame = app.Frame();
+  app.options.ONMEMORY = 1;
+  app.options.INF = 1;
+  app.fileA.path = argv[1];
+  app.fileB.path = argv[2];
+  app.fileA.kind = app.fileB.kind = 1;
+  const double fileKb = static_cast<double>(std::ifstream(argv[1], std::ios::ate | std::ios::binary).tellg()) / 1024;
+
+  // Loading A alone, best of three.
+  QElapsedTimer t;
+  qint64 load = -1;
+  for (int i = 0; i < 3; ++i) {
+    LoadContext ctx{app.options, quiet, frame};
+    t.start();
+    Load(1, app.fileA, true, ctx);
+    const qint64 ms = t.elapsed();
+    if (load < 0 || ms < load) load = ms;
+  }
+  std::printf("load file A          %lld ms (%zu records, %.0f KB)\n", static_cast<long long>(load),
+              app.fileA.KeptCount(), fileKb);
+
+  // The viewer with every record.
+  const long before = StatusKb("VmRSS:");
+  t.start();
+  CFileViewDlg* viewer = OpenFileViewer(app.fileA, -1, frame);
+  Paint(*viewer);
+  const qint64 open = t.elapsed();
+  const long after = StatusKb("VmRSS:");
+  std::printf("viewer, all records  %lld ms = %.2fx load (target <= 2x), +%ld KB = %.2fx the file (target <= 0.5x)\n",
+              static_cast<long long>(open), static_cast<double>(open) / std::max<qint64>(load, 1), after - before,
+              (after - before) / fileKb);
+  t.start();
+  QScrollBar* bar = viewer->Grid().verticalScrollBar();
+  for (int i = 1; i <= 100; ++i) {
+    bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * i / 100));
+    Paint(*viewer);
+  }
+  std::printf("viewer, 100 jumps    %.1f ms a repaint\n", t.elapsed() / 100.0);
+  app.fileA.CloseViewer();
+
+  // The run that reports the pairs, then 10,000 of them in each detail window.
+  LoadContext ctxB{app.options, quiet, frame};
+  Load(2, app.fileB, true, ctxB);
+  app.options.KEYCOL = "1";
+  app.options.DATACOL = "2,3,4,5,6,7,8";
+  app.options.MAXOUTNUM = 65535;
+  frame->Bar()->Direction()->setCurrentIndex(0);
+  frame->View()->Clear();
+  t.start();
+  frame->OnCommand(cmd::ExtractDifferences);
+  const qint64 run = t.elapsed();
+  const RecordPairs all = frame->View()->CollectPairs(app.fileA.recordCount, app.fileB.recordCount);
+  std::printf("matching run         %lld ms, %zu pairs reported\n", static_cast<long long>(run), all.Size());
+  for (int pattern : {0, 1}) {
+    app.options.VIEWDLG = pattern;
+    app.options.EDITNUM = pattern == 0 ? 20000 : 10000;  // 10,000 pairs either way
+    qint64 opened = -1;
+    double scroll = 0;
+    files.modal = [&](QDialog& d) {
+      Paint(d);
+      opened = t.elapsed();
+      auto& w = dynamic_cast<CViewDataBase&>(d);
+      QScrollBar* v = w.Grid().verticalScrollBar();
+      QElapsedTimer s;
+      s.start();
+      for (int i = 0; i < 200; ++i) {
+        v->setValue(v->value() + std::max(1, v->pageStep() / 4));
+        Paint(d);
+      }
+      scroll = s.elapsed() / 200.0;
+    };
+    t.start();
+    frame->OnCommand(cmd::EditResults);
+    std::printf("detail pattern %d     %lld ms = %.2fx the run (target <= 1x), %.1f ms a scroll step\n", pattern + 1,
+                static_cast<long long>(opened), static_cast<double>(opened) / std::max<qint64>(run, 1), scroll);
+  }
+
+  // Export of a 1,000,000-row grid: the file's records, one a row.
+  const int rows = static_cast<int>(std::min<std::size_t>(app.fileA.KeptCount(), 1000000));
+  CGridModel grid;
+  grid.SetSize(rows + 1, app.fileA.columnCount + 1);
+  grid.SetFixed(1, 1);
+  std::vector<std::string> fields;
+  for (int r = 0; r < rows; ++r) {
+    SplitFields(app.fileA.Kept(static_cast<std::size_t>(r)), app.fileA.columnCount, app.fileA.delimiter, nullptr,
+                fields);
+    grid.SetText(r + 1, 0, std::to_string(r + 1));
+    for (int c = 0; c < app.fileA.columnCount; ++c) grid.SetText(r + 1, c + 1, fields[static_cast<std::size_t>(c)]);
+    if (r % 100 == 1) grid.SetTextColour(r + 1, 2, QColor(255, 0, 0));
+  }
+  QTemporaryDir out(qEnvironmentVariable("GRID_BENCH_OUT", QDir::tempPath()) + QStringLiteral("/grid-bench-XXXXXX"));
+  for (char separator : {',', '\t'}) {
+    qint64 ms = -1;
+    for (int i = 0; i < 3; ++i) {  // best of three: the disk's write-back varies
+      t.start();
+      ExportText(grid, out.filePath(QStringLiteral("grid.txt")).toStdString(), separator);
+      ms = ms < 0 ? t.elapsed() : std::min(ms, t.elapsed());
+    }
+    std::printf("export %s, %d rows  %lld ms = %.2fx load (target <= 3x)\n", separator == ',' ? "CSV" : "TAB", rows,
+                static_cast<long long>(ms), static_cast<double>(ms) / std::max<qint64>(load, 1));
+  }
+  // Resets the peak so that it tells the workbook's own use.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long rssBefore = StatusKb("VmRSS:");
+  t.start();
+  const WorkbookResult book = ExportWorkbook(grid, out.filePath(QStringLiteral("grid.xlsx")).toStdString(), 2);
+  const qint64 ms = t.elapsed();
+  const long peakAfter = StatusKb("VmHWM:");
+  std::printf("export workbook      %lld ms = %.2fx load, written %d, peak memory +%ld KB over %ld KB before\n",
+              static_cast<long long>(ms), static_cast<double>(ms) / std::max<qint64>(load, 1), book.written ? 1 : 0,
+              std::max(0L, peakAfter - rssBefore), rssBefore);
+  frame->close();
+  app.ExitInstance();
+  return 0;
+}
