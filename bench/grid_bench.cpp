@@ -23,48 +23,12 @@
 #include "views/grid_export.h"
 #include "views/result_view.h"
 #include "views/view_data_dlg.h"
+#include "gui_fakes.h"
+#include "silent_messages.h"
 
 using namespace tabulon;
 
 namespace {
-
-class NoStore : public ISettingsBackend {
- public:
-  std::optional<StoredValue> Get(const std::string&) override { return std::nullopt; }
-  bool SetInt(const std::string&, std::int32_t) override { return true; }
-  bool SetText(const std::string&, const std::string&) override { return true; }
-  bool SetBytes(const std::string&, const std::string&) override { return true; }
-};
-
-class Quiet : public IMessagePort {
- public:
-  void Error(const std::string&) override {}
-  void Information(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-};
-
-class Files : public IUiDialogs {
- public:
-  std::optional<ResultTarget> ChooseResultFile() override { return std::nullopt; }
-  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  bool RunDropDialog(DropOptDlg&) override { return true; }
-  // The detail window is timed up to its first paint, then closed.
-  std::function<void(QDialog&)> modal;
-  bool RunModal(QDialog& d) override {
-    if (modal) modal(d);
-    return false;
-  }
-  bool OpenUrl(const QUrl&) override { return false; }
-  std::optional<QString> ChooseFolder(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<ExportChoice> ChooseExportFile(QWidget*, const QString&, const QString&, const QString&,
-                                               const QStringList&) override {
-    return std::nullopt;
-  }
-};
 
 // A field of /proc/self/status in KB.
 long StatusKb(const char* field) {
@@ -89,9 +53,9 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  NoStore store;
-  Quiet quiet;
-  Files files;
+  bench::NoStore store;
+  bench::SilentMessages quiet;
+  bench::BenchDialogs files;
   CTabulonApp app(store, &quiet, &files);
   if (!app.InitInstance({}, QRect(0, 0, 1280, 900))) return 1;
   CMainFrame* frame = app.Frame();

@@ -17,18 +17,11 @@
 #include "settings/reg_store.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"
+#include "gui_fakes.h"
 
 using namespace tabulon;
 
 namespace {
-
-class NoStore : public ISettingsBackend {
- public:
-  std::optional<StoredValue> Get(const std::string&) override { return std::nullopt; }
-  bool SetInt(const std::string&, std::int32_t) override { return true; }
-  bool SetText(const std::string&, const std::string&) override { return true; }
-  bool SetBytes(const std::string&, const std::string&) override { return true; }
-};
 
 class Answers : public IMessagePort {
  public:
@@ -41,25 +34,6 @@ class Answers : public IMessagePort {
   bool AskYesNo(const std::string&) override { return true; }
 };
 
-class Files : public IUiDialogs {
- public:
-  std::string result;
-  std::optional<ResultTarget> ChooseResultFile() override { return ResultTarget{result}; }
-  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
-    return std::nullopt;
-  }
-  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  bool RunDropDialog(DropOptDlg&) override { return true; }
-  bool RunModal(QDialog&) override { return false; }
-  bool OpenUrl(const QUrl&) override { return false; }
-  std::optional<QString> ChooseFolder(const QString&, const QString&) override { return std::nullopt; }
-  std::optional<ExportChoice> ChooseExportFile(QWidget*, const QString&, const QString&, const QString&,
-                                               const QStringList&) override {
-    return std::nullopt;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,9 +42,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication application(argc, argv);
-  NoStore store;
+  bench::NoStore store;
   Answers answers;
-  Files files;
+  bench::BenchDialogs files;
   files.result = argv[3];
   CTabulonApp app(store, &answers, &files);
   if (!app.InitInstance({}, QRect(0, 0, 1280, 900))) return 1;

@@ -104,24 +104,10 @@ std::map<QString, BookCell> ReadWorkbook(const QString& book) {
 
 }  // namespace
 
-class GridWindowsTest : public QObject {
+class GridWindowsTest : public FrameFixture {
   Q_OBJECT
 
  private:
-  QTemporaryDir tmp;
-  MapStore store;
-  Messages messages;
-  Dialogs dialogs;
-  std::unique_ptr<CTabulonApp> app;
-  CMainFrame* frame = nullptr;
-
-  QString Path(const QString& name) const { return tmp.filePath(name); }
-  void LoadPair(const std::string& a, const std::string& b) {
-    Write(Path("a.csv"), a);
-    Write(Path("b.csv"), b);
-    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
-    frame->DropFiles({Path("a.csv"), Path("b.csv")});
-  }
   void Extract(int direction) {
     frame->View()->Clear();
     frame->Bar()->Direction()->setCurrentIndex(direction);
@@ -151,19 +137,10 @@ class GridWindowsTest : public QObject {
 
  private slots:
   void init() {
-    store.values.clear();
-    messages = Messages();
-    dialogs = Dialogs();
-    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
-    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
-    frame = app->Frame();
+    QVERIFY(StartProgram());
     app->options.INF = 1;
   }
-  void cleanup() {
-    frame->close();
-    app->ExitInstance();
-    app.reset();
-  }
+  void cleanup() { EndProgram(); }
 
   void viewerShowsKeptRecordsUpToTheLimit() {
     std::string big;

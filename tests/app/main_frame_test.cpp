@@ -78,26 +78,12 @@ namespace {
 
 }  // namespace
 
-class MainFrameTest : public QObject {
+class MainFrameTest : public FrameFixture {
   Q_OBJECT
 
  private:
-  QTemporaryDir tmp;
-  MapStore store;
-  Messages messages;
-  Dialogs dialogs;
-  std::unique_ptr<CTabulonApp> app;
-  CMainFrame* frame = nullptr;
-
-  QString Path(const QString& name) const { return tmp.filePath(name); }
   QString ViewText() { frame->View()->FlushPending(); return frame->View()->toPlainText(); }
   void Click(int id) { frame->Bar()->Button(id)->click(); }
-  void LoadPair(const std::string& a, const std::string& b) {
-    Write(Path("a.csv"), a);
-    Write(Path("b.csv"), b);
-    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
-    frame->DropFiles({Path("a.csv"), Path("b.csv")});
-  }
 
   // What tabulon-cli reports for args (it must report something: exit 1), as the
   // view shows it.
@@ -128,21 +114,14 @@ class MainFrameTest : public QObject {
 
  private slots:
   void init() {
-    store.values.clear();
-    messages = Messages();
-    dialogs = Dialogs();
-    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
-    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
-    frame = app->Frame();
+    QVERIFY(StartProgram());
     // The bar layout is kept between runs; every test starts with the dialog bar shown.
     if (frame->findChild<QDockWidget*>()->isHidden()) frame->RunCommand(cmd::DialogBar);
   }
   void cleanup() {
     messages.answers.clear();
     messages.fallback = false;  // a modified result is discarded, not saved
-    frame->close();
-    app->ExitInstance();
-    app.reset();
+    EndProgram();
   }
 
   void startUpShowsDefaultsAndCountsLaunches() {

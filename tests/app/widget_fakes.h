@@ -2,6 +2,8 @@
 // What the widget tests put in place of the settings store, the message boxes and
 // the file dialogs, and the small helpers they share.
 #include <QDialog>
+#include <QObject>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,10 +13,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "app/dialog_port.h"
 #include "app/drop_opt_dlg.h"
+#include "app/main_frame.h"
+#include "app/tabulon_app.h"
 #include "core/codec.h"
 #include "settings/reg_store.h"
 #include "views/qt_text.h"
@@ -129,5 +134,40 @@ inline void Screenshot(QWidget* w, const QString& name) {
   QDir().mkpath(QString::fromLocal8Bit(dir));
   w->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// The program as a test meets it: fresh settings, ports that record, a main window.
+class FrameFixture : public QObject {
+ protected:
+  QTemporaryDir tmp;
+  MapStore store;
+  Messages messages;
+  Dialogs dialogs;
+  std::unique_ptr<CTabulonApp> app;
+  CMainFrame* frame = nullptr;
+
+  QString Path(const QString& name) const { return tmp.filePath(name); }
+  // Writes a.csv and b.csv (Shift-JIS) and drops them on the window as A and B.
+  void LoadPair(const std::string& a, const std::string& b) {
+    Write(Path("a.csv"), a);
+    Write(Path("b.csv"), b);
+    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
+    frame->DropFiles({Path("a.csv"), Path("b.csv")});
+  }
+  // A new program over empty settings; false when its window could not be made.
+  bool StartProgram() {
+    store.values.clear();
+    messages = Messages();
+    dialogs = Dialogs();
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    if (!app->InitInstance({}, QRect(0, 0, 1280, 900))) return false;
+    frame = app->Frame();
+    return true;
+  }
+  void EndProgram() {
+    frame->close();
+    app->ExitInstance();
+    app.reset();
+  }
+};
 
 }  // namespace tabulon::test
