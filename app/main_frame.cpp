@@ -9,6 +9,7 @@
 #include "app/sys_info.h"
 
 #include <QAction>
+#include <memory>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -193,6 +194,17 @@ void CMainFrame::BuildStatusBar() {
   m_rankPane = new QLabel(this);
   m_rankPane->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("      ")));
   statusBar()->addPermanentWidget(m_linePane);
+  // CAP, NUM and SCRL show only where the display tells the lock states.
+  if (m_locks.Available()) {
+    for (const char* text : {"CAP", "NUM", "SCRL"}) {
+      auto* pane = new QLabel(this);
+      pane->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("SCRL ")));
+      pane->setAlignment(Qt::AlignCenter);
+      pane->setObjectName(QString::fromLatin1(text));
+      m_lockPanes << pane;
+      statusBar()->addPermanentWidget(pane);
+    }
+  }
   statusBar()->addPermanentWidget(m_rankPane);
   connect(m_actions[cmd::StatusBar], &QAction::toggled, statusBar(), &QStatusBar::setVisible);
   // The prompt pane falls back to its idle text whenever a status tip or a
@@ -243,6 +255,11 @@ void CMainFrame::RefreshCheckMarks() {
 void CMainFrame::RefreshStatusPanes() {
   m_linePane->setText(QString::asprintf("%4lld", static_cast<long long>(m_view->LineCount())));
   m_rankPane->setText(CTabulonApp::RankStars(m_app.options.Mode1));
+  if (const std::optional<LockStates> locks = m_lockPanes.size() == 3 ? m_locks.Read() : std::nullopt) {
+    m_lockPanes[0]->setText(locks->caps ? QStringLiteral("CAP") : QString());
+    m_lockPanes[1]->setText(locks->num ? QStringLiteral("NUM") : QString());
+    m_lockPanes[2]->setText(locks->scroll ? QStringLiteral("SCRL") : QString());
+  }
   m_actions[cmd::ReadConditions]->setEnabled(m_app.options.CTLREAD == 1);
   m_actions[cmd::EditResults]->setEnabled(m_app.options.ONMEMORY != 0 && m_app.options.INF != 0 &&
                                           !m_app.fileA.path.empty() && !m_app.fileB.path.empty());
@@ -275,6 +292,25 @@ void CMainFrame::ShowOptionBoxes() {
 
 void CMainFrame::ShowFilesReleased() {
   for (int id : {ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB}) m_bar->Field(id)->clear();
+}
+
+void CMainFrame::PlaceFrame(const QRect& rect) {
+  move(rect.topLeft());
+  resize(rect.size());
+  show();
+  auto* poll = new QTimer(this);
+  auto tries = std::make_shared<int>(0);
+  connect(poll, &QTimer::timeout, this, [this, poll, tries, rect] {
+    const QSize extra = frameGeometry().size() - geometry().size();
+    const bool framed = extra.width() > 0 || extra.height() > 0;
+    if (framed && !isMaximized()) {
+      resize(rect.size() - extra);
+      move(rect.topLeft());
+    }
+    // Framed, or no window manager to frame it within a second.
+    if (framed || ++*tries >= 20) poll->deleteLater();
+  });
+  poll->start(50);
 }
 
 void CMainFrame::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -680,10 +716,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   if (r.isValid()) {
     // The frame's corner, so that the next start puts the title bar where it was.
     const QPoint corner = r.topLeft() - (geometry().topLeft() - frameGeometry().topLeft());
+    const QSize frame = r.size() + (frameGeometry().size() - geometry().size());
     m_app.options.PosLeft = corner.x();
     m_app.options.PosTop = corner.y();
-    m_app.options.PosRigh = corner.x() + r.width();
-    m_app.options.PosBottom = corner.y() + r.height();
+    m_app.options.PosRigh = corner.x() + frame.width();
+    m_app.options.PosBottom = corner.y() + frame.height();
   }
   QSettings layout("Pelmar", "Tabulon");
   layout.setValue(QStringLiteral("General/WindowState"), saveState());

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include "app/lock_state.h"
 #include "app/screen_save.h"
 #include "core/ports.h"
 #include "settings/condition_apply.h"
@@ -30,6 +31,11 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   // Frame creation after construction: bars, settings shown, files reloaded when
   // FILESAVE is on.
   void CreateFrame();
+
+  // Shows the window with its frame, title bar and borders included, on rect.
+  // The frame's size is known only once the window manager has framed the
+  // window, so the size is corrected then.
+  void PlaceFrame(const QRect& rect);
 
   CTabulonView* View() const { return m_view; }
   CDialogBar* Bar() const { return m_bar; }
@@ -106,6 +112,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   QDockWidget* m_dock;
   QLabel* m_linePane;
   QLabel* m_rankPane;
+  CLockStateReader m_locks;
+  QList<QLabel*> m_lockPanes;  // CAP, NUM, SCRL; none where the display has no lock states
   QMap<int, QAction*> m_actions;
   CScreenSave m_screenSave;
 };

@@ -85,9 +85,7 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   // The rectangle places the window's frame, title bar included (setGeometry would
   // put the client area there and the title bar above the screen).
   const QRect place = fitted.isEmpty() ? QRect(0, 0, 750, 530) : fitted;
-  m_frame->move(place.topLeft());
-  m_frame->resize(place.size());
-  m_frame->show();
+  m_frame->PlaceFrame(place);
   m_frame->RefreshCheckMarks();
   // The files of the last session load once the window is up, so a file that is
   // gone is reported over the window, not before it exists.

@@ -3,7 +3,7 @@
 set -eu
 PACKAGES="make g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev libicu-dev \
 libxlsxwriter-dev libcli11-dev clang libclang-rt-14-dev fonts-ipafont-gothic qt6-translations-l10n \
-pkgconf unzip"
+pkgconf unzip libx11-dev xvfb xauth"
 
 missing=""
 for p in $PACKAGES; do

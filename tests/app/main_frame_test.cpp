@@ -131,6 +131,8 @@ class MainFrameTest : public FrameFixture {
     QVERIFY(!frame->Bar()->Check(ctl::Simple)->isChecked());
     QCOMPARE(app->options.Mode1, 1);
     QCOMPARE(frame->windowTitle(), QStringLiteral("抽出結果.txt - Tabulon"));
+    // Offscreen there are no lock states to show, so no panes for them.
+    QVERIFY(!frame->findChild<QLabel*>(QStringLiteral("CAP")));
   }
 
   void rankMessagesAndWindowFitting() {
