@@ -31,6 +31,7 @@ fuzz: deps
 
 bench: build
 	@sh bench/run.sh
+	@bash bench/shapes.sh
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -1,5 +1,11 @@
-// Writes a pair of Shift-JIS CSV files for benchmarks: A with N records of about 60
-// bytes and eight columns, B with a known change set, shuffled. Prints the change set.
+// Writes a pair of Shift-JIS CSV files for benchmarks: A with N records, B with a
+// known change set, shuffled. Prints the change set. Three shapes:
+//   a  keys "K%08ld", eight columns of about 60 bytes in all (the default);
+//   b  ten-character keys sharing a long prefix ("K000123456"), a kanji name, a
+//      half-width katakana word and a date among the compare columns;
+//   c  an address list: a two-column key of Japanese text (prefecture, town),
+//      many keys sharing their first column, ten columns.
+// Compare columns are 2-8 for a and b, 3-10 for c (key 1,2).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +19,51 @@ using tabulon::Sjis;
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: gen_pair N FILE_A FILE_B [SEED]\n");
+    std::fprintf(stderr, "usage: gen_pair N FILE_A FILE_B [SEED [SHAPE]]\n");
     return 2;
   }
   const long n = std::atol(argv[1]);
   const unsigned seed = argc > 4 ? static_cast<unsigned>(std::atol(argv[4])) : 1;
+  const char shape = argc > 5 ? argv[5][0] : 'a';
   std::mt19937_64 rng(seed);
   const std::vector<std::string> names = {Sjis("りんご"), Sjis("みかん"), Sjis("ぶどう"), Sjis("バナナ"),
                                           Sjis("メロン"), Sjis("東京都"), Sjis("ｶﾀｶﾅ"), Sjis("ａｂｃ")};
+  const std::vector<std::string> kanji = {Sjis("山田商店"), Sjis("鈴木工業"), Sjis("佐藤建設"), Sjis("高橋物産"),
+                                          Sjis("田中電機"), Sjis("渡辺運輸"), Sjis("伊藤製作所"), Sjis("中村食品")};
+  const std::vector<std::string> kana = {Sjis("ﾔﾏﾀﾞ"), Sjis("ｽｽﾞｷ"), Sjis("ｻﾄｳ"), Sjis("ﾀｶﾊｼ"),
+                                         Sjis("ﾀﾅｶ"), Sjis("ﾜﾀﾅﾍﾞ"), Sjis("ｲﾄｳ"), Sjis("ﾅｶﾑﾗ")};
+  const std::vector<std::string> prefectures = {Sjis("東京都"), Sjis("大阪府"), Sjis("神奈川県"), Sjis("愛知県"),
+                                                Sjis("北海道"), Sjis("福岡県"), Sjis("埼玉県"), Sjis("千葉県")};
+  const std::vector<std::string> towns = {Sjis("中央町"), Sjis("本町"), Sjis("栄町"), Sjis("緑が丘"),
+                                          Sjis("桜台"), Sjis("旭町"), Sjis("若葉"), Sjis("東雲")};
+  const std::vector<std::string> readings = {Sjis("ﾁｭｳｵｳﾁｮｳ"), Sjis("ﾎﾝﾏﾁ"), Sjis("ｻｶｴﾁｮｳ"), Sjis("ﾐﾄﾞﾘｶﾞｵｶ"),
+                                             Sjis("ｻｸﾗﾀﾞｲ"), Sjis("ｱｻﾋﾁｮｳ"), Sjis("ﾜｶﾊﾞ"), Sjis("ｼﾉﾉﾒ")};
   auto record = [&](long key, std::mt19937_64& r) {
-    char buf[160];
+    char buf[256];
+    if (shape == 'b') {
+      std::snprintf(buf, sizeof buf, "K%09ld,%s,%s,%lu,20%02lu/%02lu/%02lu,%lu,memo%lu,%lu", key,
+                    kanji[r() % kanji.size()].c_str(), kana[r() % kana.size()].c_str(),
+                    static_cast<unsigned long>(r() % 100000), static_cast<unsigned long>(r() % 30),
+                    static_cast<unsigned long>(1 + r() % 12), static_cast<unsigned long>(1 + r() % 28),
+                    static_cast<unsigned long>(r() % 1000), static_cast<unsigned long>(r() % 100),
+                    static_cast<unsigned long>(r() % 2));
+      return std::string(buf);
+    }
+    if (shape == 'c') {
+      // Key: prefecture, then town with its block and lot; one prefecture holds
+      // an eighth of all records.
+      const long town = key / 8;
+      std::snprintf(buf, sizeof buf, "%s,%s%ld-%ld,%03lu-%04lu,%s,%s,%lu,%lu,20%02lu/%02lu/%02lu,%s,%lu",
+                    prefectures[static_cast<std::size_t>(key % 8)].c_str(),
+                    towns[static_cast<std::size_t>(town % 8)].c_str(), town / 8 / 100, town / 8 % 100,
+                    static_cast<unsigned long>(r() % 1000), static_cast<unsigned long>(r() % 10000),
+                    readings[static_cast<std::size_t>(town % 8)].c_str(), kanji[r() % kanji.size()].c_str(),
+                    static_cast<unsigned long>(r() % 10), static_cast<unsigned long>(r() % 100000),
+                    static_cast<unsigned long>(r() % 30), static_cast<unsigned long>(1 + r() % 12),
+                    static_cast<unsigned long>(1 + r() % 28), kana[r() % kana.size()].c_str(),
+                    static_cast<unsigned long>(r() % 2));
+      return std::string(buf);
+    }
     const std::string& name = names[r() % names.size()];
     std::snprintf(buf, sizeof buf, "K%08ld,%s,%lu,%lu,20%02lu/%02lu/%02lu,%c%c%03lu,memo%lu,%lu", key, name.c_str(),
                   static_cast<unsigned long>(r() % 1000), static_cast<unsigned long>(r() % 100000),

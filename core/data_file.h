@@ -61,6 +61,9 @@ class CDataFile {
   bool ReadRecord(std::int64_t index, std::string_view& record);
   void EndRead();
   bool ReadFailed() const { return m_readFailed; }
+  // After BeginRead: records come from memory (Kept), so any thread may read any
+  // of them at once.
+  bool ReadsFromMemory() const { return m_readFromMemory; }
   // A file that is not a regular file (a pipe, process substitution) can be read
   // only once, so all of it stays in memory whatever ONMEMORY says.
   bool HeldWhole() const { return m_heldWhole; }

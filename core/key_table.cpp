@@ -11,79 +11,137 @@ namespace tabulon {
 
 namespace {
 constexpr std::size_t kBlock = 32u << 20;
-
 }  // namespace
 
-char* CKeyTable::Allocate(std::size_t bytes) {
-  while (bytes > m_left) {
+char* CKeyTable::Arena::Allocate(std::size_t bytes) {
+  while (bytes > left) {
     // Blocks kept from an earlier fill are used again before new ones are mapped.
-    if (!m_blocks.empty() && m_free) ++m_block;
-    if (m_block < m_blocks.size()) {
-      m_free = m_blocks[m_block].data();
-      m_left = m_blocks[m_block].capacity();
+    if (!blocks.empty() && free) ++block;
+    if (block < blocks.size()) {
+      free = blocks[block].data();
+      left = blocks[block].capacity();
       continue;
     }
     const std::size_t size = bytes > kBlock ? bytes : kBlock;
-    PageBuffer block;
-    if (!block.Reserve(size)) throw std::bad_alloc();
-    m_blocks.push_back(std::move(block));
-    m_block = m_blocks.size() - 1;
-    m_free = m_blocks.back().data();
-    m_left = m_blocks.back().capacity();
+    PageBuffer fresh;
+    if (!fresh.Reserve(size)) throw std::bad_alloc();
+    blocks.push_back(std::move(fresh));
+    block = blocks.size() - 1;
+    free = blocks.back().data();
+    left = blocks.back().capacity();
   }
-  char* p = m_free;
-  m_free += bytes;
-  m_left -= bytes;
+  char* p = free;
+  free += bytes;
+  left -= bytes;
   return p;
 }
 
-std::uint64_t KeyPrefix(std::string_view key) {
-  // Up to nine characters, seven bits each, the first in the highest bits. ASCII
-  // below 0x7F keeps its value; 0x7F and any byte above it pack as 0x7F and end
-  // the prefix (everything after reads as 0), and so does the end of the key. So
-  // a smaller prefix always means a smaller key by CompareMb, and only equal
-  // prefixes need the characters themselves.
-  std::uint64_t v = 0;
-  const std::size_t n = key.size() < 9 ? key.size() : 9;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(key[i]);
-    const int shift = static_cast<int>(56 - 7 * i);
-    if (c >= 0x7F) {
-      // A lead byte with nothing after it is the end of the key, as CompareMb has it.
-      if (i + 1 == key.size() && IsLeadByte(c)) return v;
-      return v | (std::uint64_t{0x7F} << shift);
-    }
-    v |= static_cast<std::uint64_t>(c) << shift;
-  }
-  return v;
+void CKeyTable::Arena::Rewind() {
+  block = 0;
+  free = nullptr;
+  left = 0;
 }
 
-int CompareKeys(std::uint64_t prefixA, std::string_view a, std::uint64_t prefixB, std::string_view b) {
-  if (prefixA != prefixB) return prefixA < prefixB ? -1 : 1;
+KeyOrder KeyPrefix(std::string_view key) {
+  // Each character as a code in the order CompareMb gives it: a one-byte character
+  // as a 0 bit and its byte, a two-byte one as a 1 bit and its two bytes, so every
+  // one-byte character sorts before every two-byte one. The codes are written from
+  // the highest bit down until 128 bits are full (the last one maybe cut short);
+  // the rest reads as 0, like the end of the key and like NUL, which CompareMb
+  // takes as the end too. So a smaller prefix means a smaller key, and only equal
+  // prefixes need the characters themselves.
+  unsigned __int128 v = 0;
+  int room = 128;
+  for (std::size_t i = 0; i < key.size() && room > 0;) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    unsigned code;
+    int bits;
+    if (IsLeadByte(c)) {
+      // A lead byte with nothing after it is the end of the key, as CompareMb has it.
+      if (i + 1 == key.size()) break;
+      code = 0x10000u | static_cast<unsigned>(c) << 8 | static_cast<unsigned char>(key[i + 1]);
+      bits = 17;
+      i += 2;
+    } else {
+      code = c;
+      bits = 9;
+      ++i;
+    }
+    if (bits > room) {
+      v |= static_cast<unsigned __int128>(code >> (bits - room));
+      break;
+    }
+    room -= bits;
+    v |= static_cast<unsigned __int128>(code) << room;
+  }
+  return {static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)};
+}
+
+bool PlainKey(std::string_view key) {
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (IsLeadByte(c)) {
+      if (i + 1 == key.size()) return false;
+      ++i;  // its trail byte, whatever it is
+    } else if (c == 0 || c >= 0x80) {
+      return false;
+    }
+  }
+  return true;
+}
+
+int CompareKeys(const KeyOrder& prefixA, std::string_view a, bool plainA, const KeyOrder& prefixB, std::string_view b,
+                bool plainB) {
+  if (!(prefixA == prefixB)) return prefixA < prefixB ? -1 : 1;
+  if (plainA && plainB) {
+    // The first differing byte starts or ends the same character in both keys;
+    // one-byte characters are below every lead byte, two-byte ones order as their
+    // bytes, and no character reads as the end. So the bytes decide.
+    const std::size_t n = std::min(a.size(), b.size());
+    const int c = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+    if (c != 0) return c;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+  }
   return CompareMb(a, b);
 }
 
 void CKeyTable::Add(std::string_view key, std::string_view compare, std::int32_t index) {
-  char* p = Allocate(key.size() + compare.size());
+  SetSlot(Extend(1), key, compare, index, 0);
+}
+
+std::size_t CKeyTable::Extend(std::size_t count) {
+  const std::size_t first = m_entries.size();
+  m_entries.extend_uninitialized(count);
+  return first;
+}
+
+void CKeyTable::SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index,
+                        int writer) {
+  char* p = m_arenas[writer].Allocate(key.size() + compare.size());
   if (!key.empty()) std::memcpy(p, key.data(), key.size());
   if (!compare.empty()) std::memcpy(p + key.size(), compare.data(), compare.size());
-  m_entries.push_back({KeyPrefix(key), p, static_cast<std::uint32_t>(key.size()),
-                       static_cast<std::uint32_t>(compare.size()), index});
+  m_entries[slot] = {KeyPrefix(key), p, static_cast<std::uint32_t>(key.size()),
+                     static_cast<std::uint32_t>(compare.size()), index, PlainKey(key)};
+}
+
+void CKeyTable::Compact() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_entries.size(); ++i)
+    if (m_entries[i].index >= 0) m_entries[kept++] = m_entries[i];
+  m_entries.truncate(kept);
 }
 
 void CKeyTable::Clear() {
   m_entries.clear();
   m_prefixes.clear();
-  m_block = 0;
-  m_free = nullptr;
-  m_left = 0;
+  for (Arena& arena : m_arenas) arena.Rewind();
 }
 
 void CKeyTable::Release() {
   Clear();
   m_entries.release();
   m_prefixes.release();
-  m_blocks.clear();
+  for (Arena& arena : m_arenas) arena.blocks.clear();
 }
 
 void CKeyTable::Sort() {
@@ -92,7 +150,7 @@ void CKeyTable::Sort() {
   // Where keys are all different, every correct sort leaves the one order the
   // quicksort would, so a sort that is O(n log n) on every input does the job.
   const auto compare = [](const KeyEntry& a, const KeyEntry& b) {
-    return CompareKeys(a.prefix, a.Key(), b.prefix, b.Key());
+    return CompareKeys(a.prefix, a.Key(), a.plain, b.prefix, b.Key(), b.plain);
   };
   std::sort(m_entries.begin(), m_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
     const int c = compare(a, b);
@@ -121,8 +179,8 @@ void CKeyTable::RunQuickSort() {
   std::vector<std::pair<std::int32_t, std::uint32_t>> rankOfIndex(n);
   std::uint32_t rank = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && CompareKeys(m_entries[i - 1].prefix, m_entries[i - 1].Key(), m_entries[i].prefix,
-                             m_entries[i].Key()) != 0)
+    if (i > 0 && CompareKeys(m_entries[i - 1].prefix, m_entries[i - 1].Key(), m_entries[i - 1].plain,
+                             m_entries[i].prefix, m_entries[i].Key(), m_entries[i].plain) != 0)
       ++rank;
     rankOfIndex[i] = {m_entries[i].index, rank};
   }
@@ -165,21 +223,34 @@ void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t 
 }
 
 const KeyEntry* CKeyTable::Search(std::string_view key) const {
-  const std::uint64_t prefix = KeyPrefix(key);
-  if (m_prefixes.empty()) return BinarySearch(key, prefix);
+  const KeyOrder prefix = KeyPrefix(key);
+  const bool plain = PlainKey(key);
+  if (m_prefixes.empty()) return BinarySearch(key, prefix, plain);
   // Keys all differ: the one entry equal to key, found among those that share its
   // prefix, in a dense array that keeps most probes in the cache.
-  const std::uint64_t* first = m_prefixes.data();
-  return MatchFrom(std::lower_bound(first, first + m_prefixes.size(), prefix), key, prefix);
+  const KeyOrder* first = m_prefixes.data();
+  return MatchFrom(std::lower_bound(first, first + m_prefixes.size(), prefix), key, prefix, plain);
 }
 
-const KeyEntry* CKeyTable::MatchFrom(const std::uint64_t* p, std::string_view key, std::uint64_t prefix) const {
-  const std::uint64_t* first = m_prefixes.data();
-  const std::uint64_t* last = first + m_prefixes.size();
-  for (; p != last && *p == prefix; ++p) {
-    const KeyEntry& e = m_entries[static_cast<std::size_t>(p - first)];
-    if (CompareMb(key, e.Key()) == 0) return &e;
+const KeyEntry* CKeyTable::MatchFrom(const KeyOrder* p, std::string_view key, const KeyOrder& prefix,
+                                     bool plain) const {
+  const KeyOrder* first = m_prefixes.data();
+  const KeyOrder* last = first + m_prefixes.size();
+  if (p == last || !(*p == prefix)) return nullptr;
+  // Mostly one entry has the prefix; many share it only where keys share a long
+  // beginning, and those are found by halving too, never by a walk along them.
+  const std::size_t at = static_cast<std::size_t>(p - first);
+  const int c = CompareKeys(prefix, key, plain, prefix, m_entries[at].Key(), m_entries[at].plain);
+  if (c <= 0) return c == 0 ? &m_entries[at] : nullptr;
+  std::size_t lo = at + 1, hi = m_prefixes.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (CompareKeys(first[mid], m_entries[mid].Key(), m_entries[mid].plain, prefix, key, plain) < 0) lo = mid + 1;
+    else hi = mid;
   }
+  if (lo < m_prefixes.size() &&
+      CompareKeys(prefix, key, plain, first[lo], m_entries[lo].Key(), m_entries[lo].plain) == 0)
+    return &m_entries[lo];
   return nullptr;
 }
 
@@ -191,9 +262,9 @@ void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, cons
   }
   // The lower bound of every key's prefix, one halving step for all keys at a time;
   // each step prefetches both places the next step may look at.
-  std::uint64_t prefix[kMaxBatch];
-  const std::uint64_t* base[kMaxBatch];
-  const std::uint64_t* first = m_prefixes.data();
+  KeyOrder prefix[kMaxBatch];
+  const KeyOrder* base[kMaxBatch];
+  const KeyOrder* first = m_prefixes.data();
   for (std::size_t q = 0; q < count; ++q) {
     prefix[q] = KeyPrefix(keys[q]);
     base[q] = first;
@@ -215,15 +286,15 @@ void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, cons
   for (std::size_t q = 0; q < count; ++q)
     if (base[q] != first + n && *base[q] == prefix[q])
       __builtin_prefetch(m_entries[static_cast<std::size_t>(base[q] - first)].data);
-  for (std::size_t q = 0; q < count; ++q) found[q] = MatchFrom(base[q], keys[q], prefix[q]);
+  for (std::size_t q = 0; q < count; ++q) found[q] = MatchFrom(base[q], keys[q], prefix[q], PlainKey(keys[q]));
 }
 
-const KeyEntry* CKeyTable::BinarySearch(std::string_view key, std::uint64_t prefix) const {
+const KeyEntry* CKeyTable::BinarySearch(std::string_view key, const KeyOrder& prefix, bool plain) const {
   std::int64_t lo = 0, hi = static_cast<std::int64_t>(m_entries.size()) - 1;
   while (lo <= hi) {
     const std::int64_t mid = lo + (hi - lo) / 2;
     const KeyEntry& e = m_entries[static_cast<std::size_t>(mid)];
-    const int c = CompareKeys(prefix, key, e.prefix, e.Key());
+    const int c = CompareKeys(prefix, key, plain, e.prefix, e.Key(), e.plain);
     if (c < 0) hi = mid - 1;
     else if (c > 0) lo = mid + 1;
     else return &m_entries[static_cast<std::size_t>(mid)];

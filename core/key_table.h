@@ -13,24 +13,39 @@
 
 namespace tabulon {
 
+// A key's first characters packed into 128 bits whose order follows the keys'
+// (KeyPrefix): compared as two integers, high half first.
+struct KeyOrder {
+  std::uint64_t hi = 0, lo = 0;
+  friend bool operator==(const KeyOrder&, const KeyOrder&) = default;
+  friend bool operator<(const KeyOrder& a, const KeyOrder& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; }
+};
+
 struct KeyEntry {
-  // The key's first characters packed into an integer whose order follows the
-  // keys' (KeyPrefix), so that most comparisons never touch the arena.
-  std::uint64_t prefix;
+  // So that most comparisons never touch the arena.
+  KeyOrder prefix;
   const char* data;  // key bytes, then compare bytes, in the table's arena
   std::uint32_t keyLength;
   std::uint32_t compareLength;
-  std::int32_t index;  // 0-based record index in the other file
+  std::int32_t index;  // 0-based record index in the other file; -1 for a skipped slot
+  bool plain;          // PlainKey(Key())
 
   std::string_view Key() const { return {data, keyLength}; }
   std::string_view Compare() const { return {data + keyLength, compareLength}; }
 };
 
 // The packed prefix of a key: a smaller prefix means a smaller key by CompareMb.
-std::uint64_t KeyPrefix(std::string_view key);
+KeyOrder KeyPrefix(std::string_view key);
 
-// CompareMb of two keys, through their prefixes where those decide.
-int CompareKeys(std::uint64_t prefixA, std::string_view a, std::uint64_t prefixB, std::string_view b);
+// True when CompareMb orders key among other such keys as its bytes order it: no
+// NUL, no one-byte character from 0x80 up (half-width katakana and the like sort
+// before every two-byte character), no lead byte at the very end.
+bool PlainKey(std::string_view key);
+
+// CompareMb of two keys, through their prefixes where those decide, and as bytes
+// where both keys are plain.
+int CompareKeys(const KeyOrder& prefixA, std::string_view a, bool plainA, const KeyOrder& prefixB, std::string_view b,
+                bool plainB);
 
 class CKeyTable {
  public:
@@ -38,6 +53,15 @@ class CKeyTable {
 
   void Reserve(std::size_t entries) { m_entries.reserve(entries); }
   void Add(std::string_view key, std::string_view compare, std::int32_t index);
+
+  // Filling by two threads at once: Extend makes count more slots and returns the
+  // first one's number; each thread then sets or skips the slots of its own part
+  // (writer 0 or 1, each with its own key store); Compact drops the skipped ones.
+  // Only the thread that calls Extend and Compact may do so, while no other writes.
+  std::size_t Extend(std::size_t count);
+  void SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index, int writer);
+  void SkipSlot(std::size_t slot) { m_entries[slot].index = -1; }
+  void Compact();
   // Empties the table but keeps its memory for the next fill (the next pass of the
   // same run), which then costs no fresh pages.
   void Clear();
@@ -66,19 +90,25 @@ class CKeyTable {
     std::uint32_t position;  // the entry's place before sorting
   };
   void RunQuickSort();
-  char* Allocate(std::size_t bytes);
+  // Where the keys and compare values live: blocks that are never moved, so that
+  // entries can point into them.
+  struct Arena {
+    std::vector<PageBuffer> blocks;
+    std::size_t block = 0;  // the block being filled
+    char* free = nullptr;
+    std::size_t left = 0;
+    char* Allocate(std::size_t bytes);
+    void Rewind();  // every block reusable by the next fill
+  };
   static void QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi);
   void BuildIndex();
-  const KeyEntry* BinarySearch(std::string_view key, std::uint64_t prefix) const;
+  const KeyEntry* BinarySearch(std::string_view key, const KeyOrder& prefix, bool plain) const;
   // The entry equal to key among those from p on that share its prefix.
-  const KeyEntry* MatchFrom(const std::uint64_t* p, std::string_view key, std::uint64_t prefix) const;
+  const KeyEntry* MatchFrom(const KeyOrder* p, std::string_view key, const KeyOrder& prefix, bool plain) const;
 
   PodVector<KeyEntry> m_entries;
-  std::vector<PageBuffer> m_blocks;  // never moved, so entries point into them
-  std::size_t m_block = 0;           // the block being filled
-  char* m_free = nullptr;
-  std::size_t m_left = 0;
-  PodVector<std::uint64_t> m_prefixes;  // in table order; empty unless every key differs
+  Arena m_arenas[2];  // one for each writer
+  PodVector<KeyOrder> m_prefixes;  // in table order; empty unless every key differs
 };
 
 }  // namespace tabulon

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "core/normalise.h"
 #include "core/sjis_text.h"
+#include "core/two_cores.h"
 
 namespace tabulon {
 namespace {
@@ -154,10 +155,14 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   const bool simple = o.SIMPLE != 0;
   const bool onMemory = o.ONMEMORY != 0;
   PrepareExceptions();  // once per pass: the test runs for every record
-  CKeyBuilder builder(o, m_ctx.dates);
-  std::string key, compare;
+  // One key builder for each of the two threads that share the work.
+  CKeyBuilder builders[2] = {CKeyBuilder(o, m_ctx.dates), CKeyBuilder(o, m_ctx.dates)};
+  const std::size_t chunk = m_chunk;
+  std::vector<std::string_view> records(chunk);
+  std::vector<std::string> copies;
 
-  // Phase 1: the key table of the other file.
+  // Phase 1: the key table of the other file, a chunk of records at a time, each
+  // chunk shared by two threads; the progress window is served between chunks.
   if (!other.BeginRead(onMemory, m_ctx.messages)) {
     m_error = stopped = true;
     return 0;
@@ -165,9 +170,11 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   const std::int32_t otherStep = ProgressStep(other.recordCount);
   m_table.Clear();
   m_table.Reserve(static_cast<std::size_t>(other.recordCount));
-  std::string_view r;
-  for (std::int64_t i = 0; other.ReadRecord(i, r); ++i) {
-    if (i % otherStep == 0) {
+  for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
+    const std::size_t count = ReadChunk(other, first, chunk, records, copies);
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::int64_t i = first + static_cast<std::int64_t>(j);
+      if (i % otherStep != 0) continue;
       progress.PumpMessages();
       if (progress.CancelRequested()) {
         stopped = true;
@@ -178,13 +185,27 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       }
       progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
     }
-    if (IsComment(r)) continue;
-    if (simple) {
-      m_table.Add(r, {}, static_cast<std::int32_t>(i));
-    } else {
-      builder.BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
-      m_table.Add(key, allColumns ? std::string_view() : std::string_view(compare), static_cast<std::int32_t>(i));
-    }
+    const std::size_t slots = m_table.Extend(count);
+    const auto add = [&](std::size_t from, std::size_t to, int worker) {
+      std::string key, compare;
+      for (std::size_t j = from; j < to; ++j) {
+        const std::string_view r = records[j];
+        const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
+        if (IsComment(r)) {
+          m_table.SkipSlot(slots + j);
+        } else if (simple) {
+          m_table.SetSlot(slots + j, r, {}, index, worker);
+        } else {
+          builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
+          m_table.SetSlot(slots + j, key, allColumns ? std::string_view() : std::string_view(compare), index, worker);
+        }
+      }
+    };
+    // Both halves may run on one thread; the table does not depend on which.
+    const std::size_t half = count / 2;
+    if (count < m_twoThreadMinimum || !RunAside([&] { add(half, count, 1); }, [&] { add(0, half, 0); }))
+      add(0, count, 0);
+    if (count < chunk) break;
   }
   other.EndRead();
   if (other.ReadFailed()) {
@@ -192,12 +213,16 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     m_error = stopped = true;
     return 0;
   }
+  m_table.Compact();
 
   // Phase 2.
   progress.SetMessageText(T().sorting);
   m_table.Sort();
 
-  // Phase 3: every record of the base file looked up in the table.
+  // Phase 3: every record of the base file looked up in the table. Each chunk's
+  // verdicts are worked out by two threads; then, record by record and in order,
+  // the progress window is served, cancel is honoured and the lines are written,
+  // exactly as if each record were handled alone.
   progress.SetMessageText(T().checking);
   if (!base.BeginRead(onMemory, m_ctx.messages)) {
     m_table.Clear();
@@ -206,48 +231,82 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   }
   const std::int32_t baseStep = ProgressStep(base.recordCount);
   const bool toView = !writer.ToFile();
-  // Records are read, keyed and looked up a batch at a time, so that the lookups'
-  // memory accesses overlap; every decision, progress step and cancel check still
-  // happens record by record, in order, exactly as if each were handled alone.
-  struct Pending {
-    std::string_view record;
-    std::string copy;  // the record's bytes when it was read from the file
-    std::string key, compare;
-    bool comment = false;
-    bool excepted = false;
-  };
-  std::vector<Pending> batch(CKeyTable::kMaxBatch);
-  std::string_view keys[CKeyTable::kMaxBatch];
-  const KeyEntry* found[CKeyTable::kMaxBatch];
-  bool more = true;
-  for (std::int64_t first = 0; more && !stopped; first += CKeyTable::kMaxBatch) {
-    std::size_t count = 0;
-    for (; count < CKeyTable::kMaxBatch; ++count) {
-      if (!base.ReadRecord(first + static_cast<std::int64_t>(count), r)) {
-        more = false;
-        break;
+  std::vector<Verdict> verdicts(chunk);
+  std::vector<std::string> lines(chunk);
+  const auto judge = [&](std::int64_t first, std::size_t from, std::size_t to, int worker) {
+    // Records are keyed and looked up a batch at a time, so that the lookups'
+    // memory accesses overlap.
+    struct Pending {
+      std::string key, compare;
+    };
+    Pending batch[CKeyTable::kMaxBatch];
+    std::string_view keys[CKeyTable::kMaxBatch];
+    const KeyEntry* found[CKeyTable::kMaxBatch];
+    for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
+      const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
+      for (std::size_t q = 0; q < count; ++q) {
+        const std::string_view r = records[b + q];
+        keys[q] = {};
+        if (IsComment(r)) continue;
+        if (simple) {
+          batch[q].compare.clear();
+          keys[q] = r;
+        } else {
+          builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, batch[q].key,
+                                    batch[q].compare);
+          keys[q] = batch[q].key;
+        }
       }
-      Pending& p = batch[count];
-      if (!onMemory) {
-        p.copy.assign(r);
-        r = p.copy;
-      }
-      p.record = r;
-      p.comment = IsComment(r);
-      keys[count] = {};
-      if (p.comment) continue;
-      if (simple) {
-        p.compare.clear();
-        p.excepted = Excepted(r);
-        keys[count] = r;
-      } else {
-        builder.BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, p.key, p.compare);
-        p.excepted = Excepted(p.compare);
-        keys[count] = p.key;
+      m_table.SearchMany(keys, count, found);
+      for (std::size_t q = 0; q < count; ++q) {
+        const std::size_t j = b + q;
+        const std::int64_t k = first + static_cast<std::int64_t>(j);
+        const std::string_view r = records[j];
+        verdicts[j] = Verdict::Skip;
+        if (IsComment(r)) continue;
+        const std::string_view baseKey = keys[q];
+        const std::string_view baseCompare = batch[q].compare;
+        if (Excepted(simple ? r : baseCompare)) {
+          verdicts[j] = Verdict::Hidden;
+          continue;
+        }
+        const KeyEntry* e = found[q];
+        if (!e) {
+          if (o.NONDISP == 0) {
+            verdicts[j] = Verdict::Hidden;
+            continue;
+          }
+          if (mode == kExtractAgreements) continue;
+          lines[j] = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, false));
+        } else if (allColumns) {
+          if (mode == kExtractDifferences) continue;
+          lines[j] = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
+                                               CReportWriter::InfoPart(o, r, baseKey, {}, {}, true));
+        } else {
+          if (Excepted(e->Compare())) {
+            verdicts[j] = Verdict::Hidden;
+            continue;
+          }
+          // Equal bytes are equal texts; only texts that differ need the character walk.
+          const bool equal = baseCompare == e->Compare() || CompareMb(baseCompare, e->Compare()) == 0;
+          if (!equal && o.DIFDISP == 0) {
+            verdicts[j] = Verdict::Hidden;
+            continue;
+          }
+          if (equal == (mode == kExtractDifferences)) continue;
+          lines[j] = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
+                                               CReportWriter::InfoPart(o, r, baseKey, baseCompare, e->Compare(), true));
+        }
+        verdicts[j] = Verdict::Line;
       }
     }
-    m_table.SearchMany(keys, count, found);
-
+  };
+  for (std::int64_t first = 0; !stopped; first += static_cast<std::int64_t>(chunk)) {
+    const std::size_t count = ReadChunk(base, first, chunk, records, copies);
+    const std::size_t half = count / 2;
+    if (count < m_twoThreadMinimum ||
+        !RunAside([&] { judge(first, half, count, 1); }, [&] { judge(first, 0, half, 0); }))
+      judge(first, 0, count, 0);
     for (std::size_t j = 0; j < count; ++j) {
       const std::int64_t k = first + static_cast<std::int64_t>(j);
       if (k % baseStep == 0) {
@@ -259,44 +318,13 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         }
         progress.SetProgressPos(static_cast<std::int32_t>(k + 1));
       }
-      const Pending& p = batch[j];
-      if (p.comment) continue;
-      if (p.excepted) {
+      if (verdicts[j] == Verdict::Skip) continue;
+      if (verdicts[j] == Verdict::Hidden) {
         ++hidden;
         continue;
       }
-      const std::string_view baseKey = keys[j];
-      const std::string_view baseCompare = p.compare;
-      const KeyEntry* e = found[j];
-      std::string line;
-      if (!e) {
-        if (o.NONDISP == 0) {
-          ++hidden;
-          continue;
-        }
-        if (mode == kExtractAgreements) continue;
-        line = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, p.record, baseKey, {}, {}, false));
-      } else if (allColumns) {
-        if (mode == kExtractDifferences) continue;
-        line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
-                                         CReportWriter::InfoPart(o, p.record, baseKey, {}, {}, true));
-      } else {
-        if (Excepted(e->Compare())) {
-          ++hidden;
-          continue;
-        }
-        // Equal bytes are equal texts; only texts that differ need the character walk.
-        const bool equal = baseCompare == e->Compare() || CompareMb(baseCompare, e->Compare()) == 0;
-        if (!equal && o.DIFDISP == 0) {
-          ++hidden;
-          continue;
-        }
-        if (equal == (mode == kExtractDifferences)) continue;
-        line = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
-                                         CReportWriter::InfoPart(o, p.record, baseKey, baseCompare, e->Compare(), true));
-      }
       ++output;
-      if (!writer.Write(line)) {
+      if (!writer.Write(lines[j])) {
         stopped = true;
         break;
       }
@@ -308,6 +336,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       }
       progress.SetExtractCount(output);
     }
+    if (count < chunk) break;
   }
   base.EndRead();
   m_table.Clear();
@@ -325,6 +354,24 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   }
   if (showSummary) m_ctx.messages.Information(CReportWriter::SummaryText(output, start, end));
   return output;
+}
+
+std::size_t CMatchEngine::ReadChunk(CDataFile& file, std::int64_t first, std::size_t count,
+                                    std::vector<std::string_view>& records, std::vector<std::string>& copies) {
+  // Records in memory are read in place; lines of a file are copied, since the
+  // reader's view lasts only until its next line.
+  const bool inPlace = file.ReadsFromMemory();
+  if (!inPlace && copies.size() < count) copies.resize(count);
+  std::size_t n = 0;
+  std::string_view r;
+  for (; n < count && file.ReadRecord(first + static_cast<std::int64_t>(n), r); ++n) {
+    if (!inPlace) {
+      copies[n].assign(r);
+      r = copies[n];
+    }
+    records[n] = r;
+  }
+  return n;
 }
 
 }  // namespace tabulon

@@ -82,6 +82,13 @@ class CMatchEngine {
   // The last pass stopped on an error (a file it could not read, out of memory),
   // after a message: its report must not replace an earlier one.
   bool StoppedOnError() const { return m_error; }
+  // Records handled between two looks at the progress window (at least 1), and
+  // the fewest in a chunk that two threads share. The report is the same for any
+  // values; tests make them small.
+  void SetChunkRecords(std::size_t records, std::size_t twoThreadMinimum) {
+    m_chunk = records > 0 ? records : 1;
+    m_twoThreadMinimum = twoThreadMinimum;
+  }
 
  private:
   int Pass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary, bool& stopped,
@@ -90,6 +97,12 @@ class CMatchEngine {
     std::string text;
     bool wildcard;
   };
+  // What the lookup of one base record decided.
+  enum class Verdict : std::uint8_t { Skip, Hidden, Line };
+  // Up to count records from index first on into records (copies hold them when
+  // they come from a file); returns how many there were.
+  static std::size_t ReadChunk(CDataFile& file, std::int64_t first, std::size_t count,
+                               std::vector<std::string_view>& records, std::vector<std::string>& copies);
   bool IsComment(std::string_view record) const;
   // The EXPENT entries, cut once; Excepted tests a value against them.
   void PrepareExceptions();
@@ -97,6 +110,9 @@ class CMatchEngine {
 
   EngineContext& m_ctx;
   CKeyTable m_table;
+  std::size_t m_chunk = 16384;
+  // Fewer records than this in a chunk are not worth a second thread.
+  std::size_t m_twoThreadMinimum = 2048;
   std::vector<Exception> m_exceptions;
   bool m_error = false;
 };

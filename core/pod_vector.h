@@ -27,6 +27,19 @@ class PodVector {
     std::memcpy(data() + m_size, &v, sizeof(T));
     ++m_size;
   }
+  // Makes room for n more elements at the end, left as they are (to be written
+  // in place); throws std::bad_alloc when the array cannot grow.
+  void extend_uninitialized(std::size_t n) {
+    if (m_size + n > capacity()) {
+      const std::size_t grown = m_size * 2 > m_size + n ? m_size * 2 : m_size + n;
+      if (!reserve(grown < 1024 ? 1024 : grown)) throw std::bad_alloc();
+    }
+    m_size += n;
+  }
+  // Drops the elements from n on.
+  void truncate(std::size_t n) {
+    if (n < m_size) m_size = n;
+  }
   void clear() { m_size = 0; }  // keeps the memory for the next fill
   void release() {
     m_buffer.Reset();

@@ -1,6 +1,7 @@
 #include "core/sjis_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/codec.h"
@@ -50,10 +51,24 @@ std::size_t FindMb(std::string_view text, std::string_view needle) {
 
 int CompareMb(std::string_view a, std::string_view b) {
   const std::size_t na = a.size(), nb = b.size();
-  // Equal ASCII prefixes are single characters on both sides; skip them quickly.
-  std::size_t i = 0;
+  // Equal bytes are equal characters: find the first byte that differs, eight at
+  // a time, then step back to the start of the character that holds it (up to
+  // there both texts have their characters in the same places).
   const std::size_t m = std::min(na, nb);
-  while (i < m && a[i] == b[i] && U8(a[i]) < 0x80) ++i;
+  std::size_t d = 0;
+  for (; d + 8 <= m; d += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + d, 8);
+    std::memcpy(&y, b.data() + d, 8);
+    if (x != y) break;
+  }
+  while (d < m && a[d] == b[d]) ++d;
+  std::size_t i = 0;
+  while (i < d) {
+    const std::size_t next = i + (IsLeadByte(U8(a[i])) ? 2 : 1);
+    if (next > d) break;
+    i = next;
+  }
   std::size_t j = i;
   for (;;) {
     // A lead byte with nothing after it counts as the end of its text.

@@ -131,7 +131,12 @@ std::string AwkwardKey(std::mt19937& rng) {
   static const std::vector<std::string> pieces = {
       "K", "0", "1", "9", std::string(1, '\0'), "\x7F", "\xB1", "\xDF", "\x80", "\xFD", "\x82\xA0",
       "\x83\x7C", "\x81\x40", "\x82", "\xE0", "\x9F"};
-  static const std::vector<std::string> prefixes = {"", "K000123", "K00012345", "\x82\xA0\x82\xA0\x82\xA0\x82"};
+  // Shared beginnings shorter and longer than what the packed prefix holds, in
+  // one-byte and two-byte characters.
+  static const std::vector<std::string> prefixes = {
+      "", "K000123", "K00012345", "K0001234567890", "\x82\xA0\x82\xA0\x82\xA0\x82",
+      "\x93\x8C\x8B\x9E\x93\x73\x92\x86\x89\x9B\x92\xAC", "\x93\x8C\x8B\x9E\x93\x73\x92\x86\x89\x9B\x92\xAC\x82\x50\x82\x51",
+      "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD"};
   std::string key = prefixes[rng() % prefixes.size()];
   const int n = static_cast<int>(rng() % 8);
   for (int i = 0; i < n; ++i) key += pieces[rng() % pieces.size()];
@@ -160,11 +165,11 @@ TEST(CKeyTable, PrefixComparisonAgreesWithCompareMb) {
     const std::string a = AwkwardKey(rng);
     // Half the pairs share everything but their tails.
     const std::string b = rng() % 2 ? AwkwardKey(rng) : a.substr(0, rng() % (a.size() + 1)) + AwkwardKey(rng);
-    ASSERT_EQ(Sign(CompareKeys(KeyPrefix(a), a, KeyPrefix(b), b)), Sign(CompareMb(a, b)))
+    ASSERT_EQ(Sign(CompareKeys(KeyPrefix(a), a, PlainKey(a), KeyPrefix(b), b, PlainKey(b))), Sign(CompareMb(a, b)))
         << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
   }
   // The corner found from outside: a lead byte at the end counts as the end.
-  EXPECT_EQ(CompareKeys(KeyPrefix("k"), "k", KeyPrefix("k\x82"), "k\x82"), 0);
+  EXPECT_EQ(CompareKeys(KeyPrefix("k"), "k", PlainKey("k"), KeyPrefix("k\x82"), "k\x82", PlainKey("k\x82")), 0);
 }
 
 TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {

@@ -4,7 +4,6 @@
 
 #include <random>
 
-
 #include "core/codec.h"
 
 namespace tabulon {
@@ -50,6 +49,53 @@ TEST(CompareMb, Order) {
     SCOPED_TRACE(c.a + " vs " + c.b);
     const int r = CompareMb(c.a, c.b);
     EXPECT_EQ((r > 0) - (r < 0), c.sign);
+  }
+}
+
+// The comparison read literally: one character at a time from the start, a lead
+// byte taking the next byte as its trail, a lead byte at the very end and the end
+// itself both worth 0.
+int PlainCompareMb(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    const auto value = [](std::string_view t, std::size_t& p) -> unsigned {
+      if (p >= t.size()) return 0;
+      const unsigned char c = static_cast<unsigned char>(t[p]);
+      if (IsLeadByte(c)) {
+        if (p + 1 >= t.size()) return 0;
+        p += 2;
+        return c << 8 | static_cast<unsigned char>(t[p - 1]);
+      }
+      ++p;
+      return c;
+    };
+    const bool endA = i >= a.size() || (IsLeadByte(static_cast<unsigned char>(a[i])) && i + 1 >= a.size());
+    const bool endB = j >= b.size() || (IsLeadByte(static_cast<unsigned char>(b[j])) && j + 1 >= b.size());
+    if (endA && endB) return 0;
+    const unsigned va = value(a, i), vb = value(b, j);
+    if (va != vb) return va < vb ? -1 : 1;
+  }
+}
+
+TEST(CompareMb, AgreesWithTheCharacterWalkOnRandomTexts) {
+  // Long shared beginnings in one- and two-byte characters, then the awkward bytes:
+  // lead bytes whose trail looks like ASCII, NUL, half-width katakana, lone lead
+  // bytes at the end.
+  static const std::string pieces[] = {"K", "0", "9", std::string(1, '\0'), "\x7F", "\xB1", "\xDF", "\x80",
+                                       "\xFD", "\x82\xA0", "\x83\x41", "\x81\x40", "\x82", "\xE0", "\x9F",
+                                       "\x93\x8C\x8B\x9E", "ABCDEFGH"};
+  std::mt19937 rng(5);
+  auto text = [&] {
+    std::string t;
+    for (int n = static_cast<int>(rng() % 10); n > 0; --n) t += pieces[rng() % std::size(pieces)];
+    return t;
+  };
+  for (int round = 0; round < 300000; ++round) {
+    const std::string shared = text();
+    const std::string a = shared + text();
+    const std::string b = rng() % 3 ? shared + text() : text();
+    const int got = CompareMb(a, b), want = PlainCompareMb(a, b);
+    ASSERT_EQ((got > 0) - (got < 0), want) << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
   }
 }
 

@@ -134,6 +134,9 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   TextView view;
   EngineContext ctx{o, fastA, fastB, dates, messages, progress, view};
   CMatchEngine engine(ctx);
+  // Chunks of one to five records, two threads from two records on: chunk edges
+  // and the split between the threads fall everywhere.
+  engine.SetChunkRecords(1 + next() % 5, 2);
   engine.RunCommand(mode);
   reports.fast = WithStamp(view.text, stamp);
   return reports;
