@@ -19,7 +19,7 @@ median_run() {
   local runs=()
   for _ in 1 2 3 4 5; do
     /usr/bin/time -f "%e %M" -o /tmp/tabulon-shape-time "$@" >/dev/null 2>&1 || true
-    read -r s kb < /tmp/tabulon-shape-time
+    read -r s kb <<< "$(tail -n 1 /tmp/tabulon-shape-time)"
     runs+=("$(awk -v s="$s" 'BEGIN { printf "%d", s * 1000 }') $kb")
   done
   printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p
