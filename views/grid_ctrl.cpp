@@ -271,7 +271,7 @@ void CGridCtrl::AutoSize() {
   // Row by row, so that a row source splits each sampled record once.
   std::vector<int> widths(static_cast<std::size_t>(std::max(0, m.Columns())), 0);
   auto measure = [&](int r) {
-    for (int c = m.FixedColumns(); c < m.Columns(); ++c) {
+    for (int c = 0; c < m.Columns(); ++c) {
       const std::string& text = m.Text(r, c);
       if (!text.empty())
         widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(FromSjis(text)));
@@ -281,8 +281,10 @@ void CGridCtrl::AutoSize() {
   for (int r = firstData; r < lastSampled; ++r) measure(r);
   for (int c = m.FixedColumns(); c < m.Columns(); ++c)
     horizontalHeader()->resizeSection(c - m.FixedColumns(), std::max(widths[static_cast<std::size_t>(c)] + kCellPadding * 2, 24));
-  // The row-title column also holds the corner text.
-  verticalHeader()->setMinimumWidth(CornerText().isEmpty() ? 0 : QFontMetrics(verticalHeader()->font()).horizontalAdvance(CornerText()) + kCellPadding * 2);
+  // The row-title column fits its sampled titles and the corner text.
+  int titles = m.FixedColumns() > 0 && !widths.empty() ? widths[0] : 0;
+  if (!CornerText().isEmpty()) titles = std::max(titles, metrics.horizontalAdvance(CornerText()));
+  verticalHeader()->setMinimumWidth(titles > 0 ? titles + kCellPadding * 2 : 0);
   updateGeometries();
 }
 
