@@ -55,6 +55,8 @@ const FlagBox kDataFlags[] = {
     {1056, "項目の後ろ空白を無視", &CAppOptions::BACK},
     {117, "項目の前ゼロを無視", &CAppOptions::ZERO},
     {1037, "日付ﾌｫｰﾏｯﾄ変換チェック", &CAppOptions::DATE},
+    // Our own option: a control number no other control of the dialog has.
+    {1200, "全角と半角を同一視する", &CAppOptions::ZENHAN},
 };
 
 QStringList Texts(std::initializer_list<const char*> utf8) {

@@ -44,6 +44,7 @@ struct CAppOptions {
   std::int32_t FILESAVE = 0;
   std::int32_t UPP = 1;
   std::int32_t ZENUPP = 1;
+  std::int32_t ZENHAN = 0;  // 1: half-width and full-width forms match (our own option)
   std::int32_t DATE = 0;
   std::int32_t FORE = 0;
   std::int32_t BACK = 0;

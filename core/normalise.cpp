@@ -6,12 +6,13 @@
 #include "core/data_file.h"
 #include "core/ports.h"
 #include "core/str_format.h"
+#include "core/width_fold.h"
 
 namespace tabulon {
 
 NormaliseFlags::NormaliseFlags(const CAppOptions& o)
     : nullMode(o.NULL_), delquot(o.DELQUOT != 0), fore(o.FORE != 0), back(o.BACK != 0), zero(o.ZERO != 0),
-      date(o.DATE != 0), upper(o.UPP == 0), zenkakuUpper(o.ZENUPP == 0) {}
+      date(o.DATE != 0), width(o.ZENHAN != 0), upper(o.UPP == 0), zenkakuUpper(o.ZENUPP == 0) {}
 
 namespace {
 
@@ -34,6 +35,12 @@ std::string& Own(std::string_view v, std::string& scratch) {
 std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f, const CDateConverter& dates,
                                     std::string& scratch) {
   static constexpr std::string_view kBlank = " ", kZero = "0";
+  // Width first, as if the file had been cleaned: the blank, zero, date and case
+  // steps then see one form of every character.
+  if (f.width && NeedsWidthFold(v)) {
+    scratch = FoldWidth(v);
+    v = scratch;
+  }
   if (v.empty()) {
     if (f.nullMode == 0) return v;
     if (f.nullMode == 1) v = kBlank;

@@ -15,15 +15,15 @@ namespace tabulon {
 class CDataFile;
 class IMessagePort;
 
-// Normalises one field in place by NULL, DELQUOT, FORE, BACK, ZERO, DATE, UPP and
-// ZENUPP, in that order.
+// Normalises one field in place by ZENHAN, NULL, DELQUOT, FORE, BACK, ZERO, DATE,
+// UPP and ZENUPP, in that order.
 void NormaliseField(std::string& field, const CAppOptions& options, const CDateConverter& dates);
 
 // The normalisation options read once, for callers that normalise many fields.
 struct NormaliseFlags {
   explicit NormaliseFlags(const CAppOptions& options);
   std::int32_t nullMode;
-  bool delquot, fore, back, zero, date, upper, zenkakuUpper;
+  bool delquot, fore, back, zero, date, width, upper, zenkakuUpper;
 };
 void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates);
 // The same normalisation without copying: the result is a view into field, into a

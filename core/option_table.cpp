@@ -81,6 +81,8 @@ const OptionDef kOptions[] = {
     {"COMENT", T::Int, "COMENT", R::Always, 12, "COMENT=", F::Int, G::Options, 40, nullptr, false, "0-4", INT_AT(options.COMENT)},
     {"CHAR", T::String, "CHAR", R::Always, 13, "CHAR=", F::String, G::Options, 41, nullptr, false, nullptr, STR_AT(options.CHAR)},
     {"NULL", T::Int, "NULL", R::Always, 18, "NULL=", F::Int, G::Options, 42, nullptr, false, "0-2", INT_AT(options.NULL_)},
+    {"ZENHAN", T::Flag, "ZENHAN", R::Always, 52, "ZENHAN=", F::Bool, G::Options, 54,
+     "全角半角を同一視する指定が不正です（%d:%s）", false, nullptr, INT_AT(options.ZENHAN), true},
 
     // Difference detail windows.
     {"VIEW2TITLE", T::Flag, "VIEW2TITLE", R::Always, 34, "VIEW2TITLE=", F::Int, G::Detail, 43, nullptr, false, nullptr, INT_AT(options.VIEW2TITLE)},

@@ -57,6 +57,10 @@ struct OptionDef {
   std::int32_t* (*intField)(OptionRefs&);
   std::string* (*stringField)(OptionRefs&);
   std::vector<std::int32_t>* (*listField)(OptionRefs&);
+  // Written to the settings store and to condition files only when on (a store
+  // that already holds the value gets it either way), so that files made with the
+  // option off hold nothing a program without it does not know.
+  bool onlyWhenOn = false;
 };
 
 // Every option in the order of the option set's description.

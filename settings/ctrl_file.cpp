@@ -168,6 +168,7 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
   text += StrFormatS(T().updated, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
   for (const OptionDef* def : ConditionOrder()) {
     if (!GroupOn(def->group, groups)) continue;
+    if (def->onlyWhenOn && *def->intField(refs) == 0) continue;
     if (def->isPath) {
       // A path goes into the file in Shift-JIS, or not at all: never altered.
       const std::optional<std::string> sjis = Utf8ToSjis(*def->stringField(refs));

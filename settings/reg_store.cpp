@@ -149,6 +149,7 @@ void CRegStore::LoadAll(OptionRefs& refs) {
 void CRegStore::SaveAll(OptionRefs& refs) {
   for (const OptionDef* def : RegistryOrder()) {
     if (!Applies(def->regRule, refs.options)) continue;
+    if (def->onlyWhenOn && *def->intField(refs) == 0 && !m_backend.Get(def->regName)) continue;
     switch (def->type) {
       case OptType::Int:
       case OptType::Flag: WriteInt(def->regName, *def->intField(refs)); break;

@@ -121,6 +121,25 @@ TEST_F(CliTest, OptionsSurviveTheLoadAndCommentsGetTheirCharacter) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST_F(CliTest, WidthBlindMatching) {
+  a = Write("a.csv", Sjis("1,ｶﾞｽ,ＡＢＣ１\r\n"));
+  b = Write("b.csv", Sjis("1,ガス,ABC1\r\n"));
+  Result r = Run({a, b, "--key", "1", "--compare", "2,3", "--set", "INF=0"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, Sjis("[1]\t<ｶﾞｽＡＢＣ１>,<ガスABC1>\r\n"));
+  // The option in either place on the line.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--set", "ZENHAN=1", a, b, "--key", "1", "--compare", "2,3"},
+        std::vector<std::string>{a, b, "--key", "1", "--compare", "2,3", "--set", "ZENHAN=1"}}) {
+    r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+  }
+  // A condition file names it too.
+  const std::string cif = Write("w.cif", "FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2,3\r\nZENHAN=TRUE\r\n");
+  r = Run({"--cif", cif});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
 TEST_F(CliTest, BadArguments) {
   WorkedExample();
   struct Case {

@@ -10,7 +10,7 @@ namespace tabulon {
 namespace {
 
 struct Opt {
-  int NULL_ = 0, DELQUOT = 0, FORE = 0, BACK = 0, ZERO = 0, DATE = 0, UPP = 1, ZENUPP = 1;
+  int NULL_ = 0, DELQUOT = 0, FORE = 0, BACK = 0, ZERO = 0, DATE = 0, ZENHAN = 0, UPP = 1, ZENUPP = 1;
 };
 
 CAppOptions Make(const Opt& o) {
@@ -21,6 +21,7 @@ CAppOptions Make(const Opt& o) {
   a.BACK = o.BACK;
   a.ZERO = o.ZERO;
   a.DATE = o.DATE;
+  a.ZENHAN = o.ZENHAN;
   a.UPP = o.UPP;
   a.ZENUPP = o.ZENUPP;
   return a;
@@ -62,6 +63,14 @@ TEST(NormaliseField, Table) {
       {"DATE in quotes", {.DELQUOT = 1, .DATE = 1}, "\"H01.02.03\"", "19890203"},
       {"DATE then UPP", {.DATE = 1, .UPP = 0}, "h01.02.03", "19890203"},
       {"nothing on", {}, " a ", " a "},
+      {"ZENHAN off leaves widths", {}, "ｶﾞｽＡ", "ｶﾞｽＡ"},
+      {"ZENHAN joins marks", {.ZENHAN = 1}, "ｶﾞｽ", "ガス"},
+      {"ZENHAN before UPP", {.ZENHAN = 1, .UPP = 0}, "ａｂｃ", "ABC"},
+      {"ZENHAN before ZENUPP", {.ZENHAN = 1, .ZENUPP = 0}, "ａｂ", "ab"},
+      {"ZENHAN before the blank steps", {.FORE = 1, .BACK = 1, .ZENHAN = 1}, "　ａ　", "a"},
+      {"ZENHAN before ZERO", {.ZERO = 1, .ZENHAN = 1}, "００７", "7"},
+      {"ZENHAN before DATE", {.DATE = 1, .ZENHAN = 1}, "２０２０／１／５", "20200105"},
+      {"ZENHAN before DELQUOT", {.DELQUOT = 1, .ZENHAN = 1}, "＂ｶ＂", "カ"},
   };
   const CDateConverter dates;
   for (const Case& c : cases) {

@@ -21,7 +21,8 @@ const std::vector<std::string> kRegistryOrder = {
     "VIEW2DISP", "VIEW2ADD1", "VIEW2ADD2",
     "KIND1", "KIND2", "EXECMODE", "SIMPLE", "DIFDISP", "NONDISP", "INF", "LINE  ", "EXPENT", "DIRSEARCH1",
     "DIRSEARCH2", "DIRFILE", "DIRKIND",
-    "Mode1"};
+    "Mode1",
+    "ZENHAN"};  // our own option, after every other
 
 struct Keyword {
   const char* keyword;
@@ -84,6 +85,7 @@ const Keyword kKeywords[] = {
     {"AUTOEXEC=", "AUTOEXEC", CifForm::Int, CifGroup::Always},
     {"ADIREXEC=", "ADIREXEC", CifForm::Int, CifGroup::Always},
     {"AMATCH=", "AMATCH", CifForm::Int, CifGroup::Always},
+    {"ZENHAN=", "ZENHAN", CifForm::Bool, CifGroup::Options},  // our own, last
 };
 
 TEST(OptionTable, RegistryValuesInLoadOrder) {

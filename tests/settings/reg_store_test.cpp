@@ -73,7 +73,8 @@ TEST(CRegStore, FirstRunSavesInOrderWithoutFileNames) {
   Options o;
   store.LoadAll(o.refs);  // nothing stored: defaults stay
   EXPECT_EQ(o.options.PosRigh, 750);
-  EXPECT_EQ(backend.gets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1"}}));
+  // Width-blind matching is read too, but written only once it was on.
+  EXPECT_EQ(backend.gets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1", "ZENHAN"}}));
   store.SaveAll(o.refs);
   EXPECT_EQ(backend.sets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1"}}));
   EXPECT_EQ(backend.values["Mode1"].kind, StoredValue::Kind::Bytes);
@@ -159,6 +160,23 @@ TEST(CRegStore, EveryValueComesBack) {
   EXPECT_EQ(back.a.kind, 3);
   EXPECT_FALSE(store.ReadInt("missing", back.options.UPP));
   EXPECT_EQ(store.LastResult(), CRegStore::kMissing);
+}
+
+TEST(CRegStore, WidthBlindMatchingIsStoredOnlyOnceItWasOn) {
+  MapBackend backend;
+  CRegStore store(backend);
+  Options o;
+  store.SaveAll(o.refs);
+  EXPECT_EQ(backend.values.count("ZENHAN"), 0u);  // off and never on: not written
+  o.options.ZENHAN = 1;
+  store.SaveAll(o.refs);
+  Options back;
+  store.LoadAll(back.refs);
+  EXPECT_EQ(back.options.ZENHAN, 1);
+  o.options.ZENHAN = 0;  // turned off again: the stored value follows
+  store.SaveAll(o.refs);
+  store.LoadAll(back.refs);
+  EXPECT_EQ(back.options.ZENHAN, 0);
 }
 
 TEST(CRegStore, RefusedWritesAreReportedAndTheRestStillSaved) {
