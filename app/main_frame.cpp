@@ -515,9 +515,13 @@ void CMainFrame::Extract(int mode) {
   EngineContext ctx{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(), progress, *m_view,
                     &m_app.Dialogs(), &m_screenSave};
   CMatchEngine engine(ctx);
-  engine.RunCommand(mode);
+  const RunOutcome outcome = engine.RunCommand(mode);
   m_view->FlushPending();
   RefreshStatusPanes();
+  // Records that share a key are told in the status bar; the report is as it is.
+  QStringList shared;
+  for (const RunOutcome::FileSharedKeys& s : outcome.sharedKeys) shared << FromSjis(SharedKeysText(*s.file, s.keys));
+  if (!shared.isEmpty()) statusBar()->showMessage(shared.join(QStringLiteral("　")));
 }
 
 void CMainFrame::OpenDifferenceDetail() {

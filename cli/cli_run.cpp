@@ -115,6 +115,9 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &target};
   CMatchEngine engine(ctx);
   const RunOutcome outcome = engine.RunCommand(mode);
+  // Shared keys go to standard error, one line a file; the report is as it is.
+  for (const RunOutcome::FileSharedKeys& shared : outcome.sharedKeys)
+    messages.Information(SharedKeysText(*shared.file, shared.keys));
   if (!outcome.ran || outcome.failed || outcome.stopped) return 2;
   return outcome.output > 0 ? 1 : 0;
 }

@@ -165,6 +165,35 @@ void CKeyTable::Sort() {
   BuildIndex();
 }
 
+SharedKeys CKeyTable::CountSharedKeys() const {
+  SharedKeys out;
+  const std::size_t n = m_entries.size();
+  if (!m_prefixes.empty() || n < 2) return out;  // the sort found every key different
+  struct Group {
+    std::int32_t first;
+    std::size_t at;
+  };
+  std::vector<Group> earliest;  // at most three, by their first record
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    std::int32_t first = m_entries[i].index;
+    while (j < n && CompareKeys(m_entries[j - 1].prefix, m_entries[j - 1].Key(), m_entries[j - 1].plain,
+                                m_entries[j].prefix, m_entries[j].Key(), m_entries[j].plain) == 0) {
+      first = std::min(first, m_entries[j].index);
+      ++j;
+    }
+    if (j - i >= 2) {
+      out.records += static_cast<std::int64_t>(j - i);
+      earliest.push_back({first, i});
+      std::sort(earliest.begin(), earliest.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
+      if (earliest.size() > 3) earliest.pop_back();
+    }
+    i = j;
+  }
+  for (const Group& g : earliest) out.examples.emplace_back(m_entries[g.at].Key());
+  return out;
+}
+
 void CKeyTable::BuildIndex() {
   m_prefixes.clear();
   if (!m_prefixes.reserve(m_entries.size())) return;  // no room: the binary search still answers

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/page_buffer.h"
+#include "core/shared_keys.h"
 #include "core/pod_vector.h"
 #include <string_view>
 #include <vector>
@@ -76,6 +77,9 @@ class CKeyTable {
   // with equal keys run the quicksort itself, which recurses into the smaller part
   // and loops on the larger, so the stack stays shallow on any input.
   void Sort();
+  // After Sort: the entries whose key another entry shares (the count is exact),
+  // with the keys of the three such groups whose first record comes first.
+  SharedKeys CountSharedKeys() const;
   // Binary search by key; the entry it lands on, or nullptr. When Sort found no
   // equal keys, a search of the dense prefix array answers instead: with one entry
   // per key, it finds the very entry the binary search would.

@@ -5,6 +5,7 @@
 #include "core/codec.h"
 #include "core/normalise.h"
 #include "core/sjis_text.h"
+#include "core/str_format.h"
 #include "core/two_cores.h"
 
 namespace tabulon {
@@ -98,14 +99,20 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   // Only three directions exist; any other stored value runs as A->B.
   const std::int32_t direction = (o.EXECMODE >= 0 && o.EXECMODE <= 2) ? o.EXECMODE : 0;
   bool stopped = false;
+  m_shared[0] = {};
+  m_shared[1] = {};
   if (direction == 0 || direction == 2)
     outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, stopped, scope.Writer());
   if (direction == 1 || (direction == 2 && !stopped))
     outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileB, m_ctx.fileA, true, stopped, scope.Writer());
   outcome.stopped = stopped;
   outcome.error = m_error;
+  for (const CDataFile* file : {&m_ctx.fileA, &m_ctx.fileB})
+    for (const SharedOf& s : m_shared)
+      if (s.file == file && s.keys.records > 0) outcome.sharedKeys.push_back({file, s.keys});
 
   m_table.Release();
+  m_counter.Reset(0);
   if (!scope.CloseReport(m_error)) outcome.failed = true;
   return outcome;
 }
@@ -218,6 +225,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // Phase 2.
   progress.SetMessageText(T().sorting);
   m_table.Sort();
+  NoteShared(other, m_table.CountSharedKeys(), true);
 
   // Phase 3: every record of the base file looked up in the table. Each chunk's
   // verdicts are worked out by two threads; then, record by record and in order,
@@ -233,6 +241,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   const bool toView = !writer.ToFile();
   std::vector<Verdict> verdicts(chunk);
   std::vector<std::string> lines(chunk);
+  // Each record's key hash, for the count of base records that share a key; 0:
+  // a comment, which has no key.
+  std::vector<std::uint64_t> hashes(chunk);
+  m_counter.Reset(static_cast<std::size_t>(std::max(base.recordCount, 0)));
   const auto judge = [&](std::int64_t first, std::size_t from, std::size_t to, int worker) {
     // Records are keyed and looked up a batch at a time, so that the lookups'
     // memory accesses overlap.
@@ -263,8 +275,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         const std::int64_t k = first + static_cast<std::int64_t>(j);
         const std::string_view r = records[j];
         verdicts[j] = Verdict::Skip;
+        hashes[j] = 0;
         if (IsComment(r)) continue;
         const std::string_view baseKey = keys[q];
+        hashes[j] = KeyHash(baseKey) | 1;
         const std::string_view baseCompare = batch[q].compare;
         if (Excepted(simple ? r : baseCompare)) {
           verdicts[j] = Verdict::Hidden;
@@ -309,6 +323,15 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       judge(first, 0, count, 0);
     for (std::size_t j = 0; j < count; ++j) {
       const std::int64_t k = first + static_cast<std::int64_t>(j);
+      if (j + 16 < count && hashes[j + 16]) m_counter.Prefetch(hashes[j + 16]);
+      if (hashes[j] && m_counter.Add(hashes[j]) && m_counter.Result().examples.size() < 3) {
+        // The second record with this key: the key is an example (built again,
+        // which happens for three keys at most).
+        std::string key(records[j]), compare;
+        if (!simple)
+          builders[0].BuildKey(records[j], base, allColumns, keyColumns, compareColumns, separator, key, compare);
+        m_counter.Result().examples.push_back(std::move(key));
+      }
       if (k % baseStep == 0) {
         progress.PumpMessages();
         if (progress.CancelRequested()) {
@@ -344,6 +367,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     m_error = stopped = true;
     return output;
   }
+  // A pass that stopped early has not seen every key.
+  if (!stopped) NoteShared(base, m_counter.Result(), false);
   const std::string end = CReportWriter::TimeStamp();
 
   if (o.INF != 0) writer.Write(CReportWriter::FooterLine(output, hidden, end));
@@ -354,6 +379,32 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   }
   if (showSummary) m_ctx.messages.Information(CReportWriter::SummaryText(output, start, end));
   return output;
+}
+
+void CMatchEngine::NoteShared(const CDataFile& file, SharedKeys keys, bool exact) {
+  for (SharedOf& s : m_shared) {
+    if (s.file == &file) {
+      if (exact || !s.exact) s = {&file, std::move(keys), exact};
+      return;
+    }
+  }
+  for (SharedOf& s : m_shared) {
+    if (!s.file) {
+      s = {&file, std::move(keys), exact};
+      return;
+    }
+  }
+}
+
+std::string SharedKeysText(const CDataFile& file, const SharedKeys& keys) {
+  std::string examples;
+  for (const std::string& key : keys.examples) {
+    if (!examples.empty()) examples += ' ';
+    examples += '[' + key + ']';
+  }
+  return StrFormatS(Sjis("ファイル(%s)の %lld 件のレコードは、キーがほかのレコードと重複しています（例: %s）。"),
+                    PathParts(PathForDisplay(file.path), kPathName | kPathExt).c_str(),
+                    static_cast<long long>(keys.records), examples.c_str());
 }
 
 std::size_t CMatchEngine::ReadChunk(CDataFile& file, std::int64_t first, std::size_t count,

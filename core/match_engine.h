@@ -13,6 +13,7 @@
 #include "core/key_table.h"
 #include "core/ports.h"
 #include "core/report_writer.h"
+#include "core/shared_keys.h"
 
 namespace tabulon {
 
@@ -39,7 +40,17 @@ struct RunOutcome {
   bool stopped = false;    // a pass was cancelled, hit the screen limit or stopped on an error
   bool error = false;      // a pass stopped on an error (a file it could not read, no memory)
   bool failed = false;     // the result file was not written (a write failed, or an error)
+  // Files whose records share keys, A before B, each once; only what completed
+  // passes found. The report says nothing of it.
+  struct FileSharedKeys {
+    const CDataFile* file;
+    SharedKeys keys;
+  };
+  std::vector<FileSharedKeys> sharedKeys;
 };
+
+// The warning for a file whose records share keys (Shift-JIS, one line).
+std::string SharedKeysText(const CDataFile& file, const SharedKeys& keys);
 
 // What every run sets up around its passes and undoes after them: the report
 // writer, the progress window and the screen saver.
@@ -109,6 +120,16 @@ class CMatchEngine {
   bool Excepted(std::string_view value) const;
 
   EngineContext& m_ctx;
+  // What is known of a file's shared keys; the sorted table's count is exact and
+  // wins over the base file's count by hash.
+  struct SharedOf {
+    const CDataFile* file = nullptr;
+    SharedKeys keys;
+    bool exact = false;
+  };
+  void NoteShared(const CDataFile& file, SharedKeys keys, bool exact);
+  SharedOf m_shared[2];
+  CSharedKeyCounter m_counter;
   CKeyTable m_table;
   std::size_t m_chunk = 16384;
   // Fewer records than this in a chunk are not worth a second thread.

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStatusBar>
 #include <QXmlStreamReader>
 
 #include <map>
@@ -405,6 +406,15 @@ class GridWindowsTest : public FrameFixture {
       w.resize(750, 200);
       Screenshot(&w, QStringLiteral("detail-pattern2-sample"));
     }));
+  }
+
+  void sharedKeysShowInTheStatusBar() {
+    LoadPair("k1,1\r\nk1,2\r\n", "k1,1\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2";
+    Extract(0);
+    QCOMPARE(frame->statusBar()->currentMessage(),
+             QStringLiteral("ファイル(a.csv)の 2 件のレコードは、キーがほかのレコードと重複しています（例: [k1]）。"));
   }
 
   void rowLimitShowsItsMessage() {

@@ -140,6 +140,21 @@ TEST_F(CliTest, WidthBlindMatching) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
+TEST_F(CliTest, SharedKeysAreToldOnStandardError) {
+  a = Write("a.csv", "K1,1\r\nK1,2\r\nK2,3\r\n");
+  b = Write("b.csv", "K1,1\r\nK2,3\r\n");
+  for (const char* direction : {"0", "1", "2"}) {
+    const Result r = Run({a, b, "--key", "1", "--compare", "2", "--direction", direction, "--set", "INF=0"});
+    EXPECT_NE(r.err.find("ファイル(a.csv)の 2 件のレコードは、キーがほかのレコードと重複しています（例: [K1]）。\n"),
+              std::string::npos)
+        << direction << ": " << r.err;
+    EXPECT_EQ(r.err.find("b.csv)の"), std::string::npos);  // B has none
+  }
+  // Standard output holds the report alone.
+  const Result r = Run({a, b, "--key", "1", "--compare", "2", "--set", "INF=0"});
+  EXPECT_EQ(r.out, Sjis("[K1]\t<2>,<1>\r\n"));
+}
+
 TEST_F(CliTest, BadArguments) {
   WorkedExample();
   struct Case {

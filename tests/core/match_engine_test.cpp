@@ -318,8 +318,49 @@ TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
     if (!r) continue;
     ++compared;
     ASSERT_EQ(r->fast, r->plain) << "round " << round;
+    ASSERT_EQ(r->fastShared, r->plainShared) << "round " << round;
   }
   EXPECT_GT(compared, 1000);  // most cases get past the column checks
+}
+
+TEST_F(EngineTest, SharedKeysAreCountedWithoutTouchingTheReport) {
+  const struct {
+    const char* a;
+    const char* b;
+    int direction;
+    std::string shared;  // "A:count:examples" for each file with shared keys
+  } cases[] = {
+      {"k1,1\nk2,2\n", "k1,1\nk3,3\n", 2, ""},
+      {"k1,1\nk2,2\nk1,3\nk3,4\nk2,5\nk2,6\n", "k1,1\n", 0, "A:5:[k1][k2];"},
+      {"k1,1\nk2,2\nk1,3\nk3,4\nk2,5\nk2,6\n", "k1,1\n", 1, "A:5:[k1][k2];"},
+      {"k1,1\nk2,2\n", "k9,1\nk9,2\nk9,3\n", 0, "B:3:[k9];"},  // all shared
+      {"k9,1\nk9,2\n", "k9,1\nk9,2\nk9,3\n", 2, "A:2:[k9];B:3:[k9];"},
+      {"k1,1\nk1,2\nk2,3\nk2,4\nk3,5\nk3,6\nk4,7\nk4,8\n", "x,1\n", 0, "A:8:[k1][k2][k3];"},  // three examples
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a);
+    options.EXECMODE = c.direction;
+    Files(c.a, c.b);
+    const std::string report = Run(kExtractDifferences);
+    std::string shared;
+    for (const RunOutcome::FileSharedKeys& s : outcome.sharedKeys) {
+      shared += (s.file == &fileA ? "A:" : "B:") + std::to_string(s.keys.records) + ":";
+      for (const std::string& key : s.keys.examples) shared += "[" + key + "]";
+      shared += ";";
+    }
+    EXPECT_EQ(shared, c.shared);
+    // The report is the one of the plain specified algorithm.
+    std::string plain;
+    if (c.direction != 1) plain += test::PlainPass(kExtractDifferences, fileA, fileB, options, dates, "<T>");
+    if (c.direction != 0) plain += test::PlainPass(kExtractDifferences, fileB, fileA, options, dates, "<T>");
+    EXPECT_EQ(test::WithStamp(view.text, "<T>"), plain);
+  }
+  options.EXECMODE = 0;
+  Files("k1,1\nk1,2\n", "k1,1\n");
+  Run(kExtractDifferences);
+  ASSERT_EQ(outcome.sharedKeys.size(), 1u);
+  EXPECT_EQ(SjisToUtf8(SharedKeysText(fileA, outcome.sharedKeys[0].keys)),
+            "ファイル(a.csv)の 2 件のレコードは、キーがほかのレコードと重複しています（例: [k1]）。");
 }
 
 TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {

@@ -47,6 +47,8 @@ class TextView : public IResultText {
 
 struct EngineReports {
   std::string fast, plain;
+  // Records with a shared key per file ("A:2;B:3;", files with none left out).
+  std::string fastShared, plainShared;
 };
 
 // Builds a case in directory dir from next() (a byte each call) and returns both
@@ -138,8 +140,12 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   // Chunks of one to five records, two threads from two records on: chunk edges
   // and the split between the threads fall everywhere.
   engine.SetChunkRecords(1 + next() % 5, 2);
-  engine.RunCommand(mode);
+  const RunOutcome outcome = engine.RunCommand(mode);
   reports.fast = WithStamp(view.text, stamp);
+  for (const RunOutcome::FileSharedKeys& shared : outcome.sharedKeys)
+    reports.fastShared += (shared.file == &fastA ? "A:" : "B:") + std::to_string(shared.keys.records) + ";";
+  for (auto [file, name] : {std::pair{&plainA, "A:"}, std::pair{&plainB, "B:"}})
+    if (const std::int64_t n = PlainSharedKeys(*file, o, dates)) reports.plainShared += name + std::to_string(n) + ";";
   return reports;
 }
 

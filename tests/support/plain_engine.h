@@ -95,6 +95,26 @@ inline std::pair<std::string, std::string> PlainKey(const std::string& record, c
   return {PlainJoin(columns, keyList, separator), PlainJoin(columns, compareList, separator)};
 }
 
+// How many records of file have a key another record of file has (comments have
+// none), by comparing every pair.
+inline std::int64_t PlainSharedKeys(const CDataFile& file, const CAppOptions& o, const CDateConverter& dates) {
+  const bool comments = o.COMENT != 0 && !o.CHAR.empty();
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < file.KeptCount(); ++i) {
+    const std::string r(file.Kept(i));
+    if (comments && !r.empty() && r[0] == o.CHAR[0]) continue;
+    keys.push_back(o.SIMPLE != 0 ? r : PlainKey(r, file, o, dates).first);
+  }
+  std::int64_t shared = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    for (std::size_t j = 0; j < keys.size(); ++j)
+      if (i != j && CompareMb(keys[i], keys[j]) == 0) {
+        ++shared;
+        break;
+      }
+  return shared;
+}
+
 // One pass's report lines, with the footer counts; the records come from the files'
 // kept records (load them with ONMEMORY on, or from a pipe).
 inline std::string PlainPass(int mode, const CDataFile& base, const CDataFile& other, const CAppOptions& o,

@@ -1,0 +1,44 @@
+#pragma once
+// Records of one file whose key another record of the same file has: the specified
+// search finds one of them as a counterpart and never shows the others, so a run
+// tells the user about them (the report itself is not touched).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+struct SharedKeys {
+  std::int64_t records = 0;           // records whose key another record shares
+  std::vector<std::string> examples;  // up to three of those keys (Shift-JIS)
+};
+
+// A 64-bit hash of the key as CompareMb sees it: a lead byte at the very end and
+// NUL characters after the last other character do not count, so keys CompareMb
+// calls equal hash alike.
+std::uint64_t KeyHash(std::string_view key);
+
+// Counts keys seen before, record by record, by their hash (two different keys
+// share a 64-bit hash with a chance of about one in 10^19 a pair).
+class CSharedKeyCounter {
+ public:
+  // Empties the counter for about expected records.
+  void Reset(std::size_t expected);
+  // Fetches the place of hash into the cache ahead of its Add.
+  void Prefetch(std::uint64_t hash) const;
+  // Counts one record's key; true when it is the second record with that key, so
+  // that the caller can name the key as an example.
+  bool Add(std::uint64_t hash);
+  SharedKeys& Result() { return m_result; }
+
+ private:
+  std::vector<std::uint64_t> m_slots;  // hash | 1, or 0 for an empty slot
+  std::vector<std::uint8_t> m_seen;    // per slot: 1 once, 2 shared
+  std::size_t m_mask = 0;
+  std::size_t m_used = 0;
+  SharedKeys m_result;
+};
+
+}  // namespace tabulon
