@@ -1,6 +1,8 @@
 // Loads a data file, then builds the key and compare value of every record with all
-// normalisation options on (KEYCOL 1, DATACOL 2-8). Prints the best load time and
-// the best key-building time in milliseconds.
+// normalisation options on (KEYCOL 1, DATACOL 2-8). Prints the best load time, the
+// best key-building time, and the best time of counting the shared keys (hash and
+// count every key, what a run adds for its warning, done here on one thread) in
+// milliseconds.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include "bench/silent_messages.h"
 #include "core/data_file.h"
 #include "core/normalise.h"
+#include "core/shared_keys.h"
 
 using namespace tabulon;
 
@@ -31,7 +34,8 @@ int main(int argc, char** argv) {
   CDateConverter dates;
   CDataFile file;
   file.path = argv[1];
-  double bestLoad = 1e300, bestKeys = 1e300;
+  double bestLoad = 1e300, bestKeys = 1e300, bestCount = 1e300;
+  std::vector<std::string> builtKeys;
   std::size_t checksum = 0;
   for (int i = 0; i < runs; ++i) {
     auto t0 = std::chrono::steady_clock::now();
@@ -46,12 +50,26 @@ int main(int argc, char** argv) {
     const std::string separator = JoinSeparator(options.CHKDELIM);
     std::string key, compare;
     checksum = 0;
+    builtKeys.clear();
     for (std::size_t r = 0; r < file.KeptCount(); ++r) {
       builder.BuildKey(file.Kept(r), file, false, keys, compares, separator, key, compare);
       checksum += key.size() + compare.size();
+      builtKeys.push_back(key);
     }
     bestKeys = std::min(bestKeys, Ms(t0));
+    t0 = std::chrono::steady_clock::now();
+    // As a run does it: the hashes first (there on both threads), then the count.
+    std::vector<std::uint64_t> hashes(builtKeys.size());
+    for (std::size_t r = 0; r < builtKeys.size(); ++r) hashes[r] = KeyHash(builtKeys[r]) | 1;
+    CSharedKeyCounter counter;
+    counter.Reset(builtKeys.size());
+    for (std::size_t r = 0; r < hashes.size(); ++r) {
+      if (r + 16 < hashes.size()) counter.Prefetch(hashes[r + 16]);
+      counter.Add(hashes[r]);
+    }
+    checksum += static_cast<std::size_t>(counter.Result().records);
+    bestCount = std::min(bestCount, Ms(t0));
   }
-  std::printf("%.2f %.2f %zu\n", bestLoad, bestKeys, checksum);
+  std::printf("%.2f %.2f %zu %.2f\n", bestLoad, bestKeys, checksum, bestCount);
   return 0;
 }

@@ -18,7 +18,7 @@ fi
 best_ms() {
   best=""
   for _ in 1 2 3 4 5; do
-    t0=$(date +%s%N); "$@" >/dev/null; t1=$(date +%s%N)
+    t0=$(date +%s%N); "$@" >/dev/null || true; t1=$(date +%s%N)
     ms=$(( (t1 - t0) / 1000000 ))
     if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
   done
@@ -43,6 +43,14 @@ set -- $("$BIN/key_bench" "$A" 3)
 echo "Load         $1 ms"
 echo "BuildKey     $2 ms"
 awk -v l="$1" -v k="$2" 'BEGIN { printf "ratio        %.2fx load (target <= 3x)\n", k / l }'
+
+echo "== shared-key counting: hashing and counting every key on one thread, against a one-way run =="
+# Both ways, each file is once the sorted table and nothing is hashed; one way,
+# the base file's keys are hashed (on both threads) and counted.
+SHARED_MS=$("$BIN/key_bench" "$A" 3 | cut -d' ' -f4)
+RUN_MS=$(best_ms "$BIN/../cli/tabulon-cli" "$A" "$B" --direction 0 --key 1 --compare 2,3,4,5,6,7,8 -o /dev/null)
+echo "count keys   ${SHARED_MS} ms, the run one way ${RUN_MS} ms"
+awk -v c="$SHARED_MS" -v r="$RUN_MS" 'BEGIN { printf "ratio        %.1f%% of the run (target <= 3%%)\n", 100 * c / r }'
 
 echo "== key table sort by key order =="
 "$BIN/sort_bench" "$N"

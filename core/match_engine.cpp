@@ -101,6 +101,9 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   bool stopped = false;
   m_shared[0] = {};
   m_shared[1] = {};
+  // Both ways, each file is once the sorted table, whose count is exact and
+  // cheap; one way, the base file's keys are counted as they are looked up.
+  m_countBaseKeys = direction != 2;
   if (direction == 0 || direction == 2)
     outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, stopped, scope.Writer());
   if (direction == 1 || (direction == 2 && !stopped))
@@ -112,7 +115,7 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
       if (s.file == file && s.keys.records > 0) outcome.sharedKeys.push_back({file, s.keys});
 
   m_table.Release();
-  m_counter.Reset(0);
+  m_countBaseKeys = false;
   if (!scope.CloseReport(m_error)) outcome.failed = true;
   return outcome;
 }
@@ -244,7 +247,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // Each record's key hash, for the count of base records that share a key; 0:
   // a comment, which has no key.
   std::vector<std::uint64_t> hashes(chunk);
-  m_counter.Reset(static_cast<std::size_t>(std::max(base.recordCount, 0)));
+  const bool countBase = m_countBaseKeys;
+  if (countBase) m_counter.Reset(static_cast<std::size_t>(std::max(base.recordCount, 0)));
   const auto judge = [&](std::int64_t first, std::size_t from, std::size_t to, int worker) {
     // Records are keyed and looked up a batch at a time, so that the lookups'
     // memory accesses overlap.
@@ -278,7 +282,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         hashes[j] = 0;
         if (IsComment(r)) continue;
         const std::string_view baseKey = keys[q];
-        hashes[j] = KeyHash(baseKey) | 1;
+        if (countBase) hashes[j] = KeyHash(baseKey) | 1;
         const std::string_view baseCompare = batch[q].compare;
         if (Excepted(simple ? r : baseCompare)) {
           verdicts[j] = Verdict::Hidden;
@@ -368,7 +372,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     return output;
   }
   // A pass that stopped early has not seen every key.
-  if (!stopped) NoteShared(base, m_counter.Result(), false);
+  if (!stopped && countBase) NoteShared(base, m_counter.Result(), false);
   const std::string end = CReportWriter::TimeStamp();
 
   if (o.INF != 0) writer.Write(CReportWriter::FooterLine(output, hidden, end));

@@ -130,6 +130,7 @@ class CMatchEngine {
   void NoteShared(const CDataFile& file, SharedKeys keys, bool exact);
   SharedOf m_shared[2];
   CSharedKeyCounter m_counter;
+  bool m_countBaseKeys = false;  // the base file's keys are counted in this run
   CKeyTable m_table;
   std::size_t m_chunk = 16384;
   // Fewer records than this in a chunk are not worth a second thread.

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/page_buffer.h"
+
 namespace tabulon {
 
 struct SharedKeys {
@@ -34,8 +36,13 @@ class CSharedKeyCounter {
   SharedKeys& Result() { return m_result; }
 
  private:
-  std::vector<std::uint64_t> m_slots;  // hash | 1, or 0 for an empty slot
-  std::vector<std::uint8_t> m_seen;    // per slot: 1 once, 2 shared
+  // Per slot the hash | 1 (0: empty) and whether it was seen once (1) or shared
+  // (2); in huge pages, since a million records take 18 MB and this machine's
+  // page faults are dear.
+  PageBuffer m_memory;
+  std::uint64_t* m_slots = nullptr;
+  std::uint8_t* m_seen = nullptr;
+  std::size_t m_size = 0;
   std::size_t m_mask = 0;
   std::size_t m_used = 0;
   SharedKeys m_result;
