@@ -119,7 +119,12 @@ void CMsgDlg::SetExtractCount(std::int32_t count) { m_extracted->setText(QString
 void CMsgDlg::SetCaption(const std::string& text) { setWindowTitle(FromSjis(text)); }
 
 void CMsgDlg::PumpMessages() {
-  if (m_beforePump) m_beforePump();
+  // Putting gathered text into the view lays it out and repaints it; a few times a
+  // second is enough to watch, and every pump would cost more than the matching.
+  if (m_beforePump && (!m_sincePump.isValid() || m_sincePump.elapsed() >= 250)) {
+    m_beforePump();
+    m_sincePump.start();
+  }
   // The window is application-modal, so only it takes input; the rest just repaints.
   QApplication::processEvents(QEventLoop::AllEvents, 50);
 }

@@ -4,6 +4,7 @@
 // message pump keeps the windows painted and the cancel button working.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 
 #include "core/ports.h"
@@ -55,6 +56,7 @@ class CMsgDlg : public QDialog, public IProgressPort {
   QPushButton* m_cancelButton;
   bool m_cancel = false;
   std::function<void()> m_beforePump;
+  QElapsedTimer m_sincePump;  // since before-pump work last ran
 };
 
 }  // namespace tabulon

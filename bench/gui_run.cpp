@@ -76,6 +76,14 @@ int main(int argc, char** argv) {
   t.restart();
   frame->OnCommand(1040);
   std::printf("to a file: %lld ms, summaries %d\n", static_cast<long long>(t.elapsed()), answers.infos);
+  app.options.TOFILE = 0;
+  t.restart();
+  frame->OnCommand(1040);
+  std::printf("to the view again (MAXOUTNUM 65535): %lld ms\n", static_cast<long long>(t.elapsed()));
+  app.options.TOFILE = 1;
+  t.restart();
+  frame->OnCommand(1040);
+  std::printf("to a file again: %lld ms\n", static_cast<long long>(t.elapsed()));
 
   // Cancel 300 ms into a run; the time from the click to the end of the run is how
   // long the window takes to answer it.
