@@ -1,5 +1,5 @@
 #pragma once
-// Records of one file whose key another record of the same file has: the specified
+// Records of one file whose key another record of the same file has: the classic
 // search finds one of them as a counterpart and never shows the others, so a run
 // tells the user about them (the report itself is not touched).
 

@@ -146,7 +146,7 @@ std::string AwkwardKey(std::mt19937& rng) {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-// The binary search exactly as specified, over the table's sorted order.
+// The plain binary search, read literally, over the table's sorted order.
 const KeyEntry* PlainSearch(const CKeyTable& t, std::string_view key) {
   long lo = 0, hi = static_cast<long>(t.Size()) - 1;
   while (lo <= hi) {

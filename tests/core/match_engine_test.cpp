@@ -349,7 +349,7 @@ TEST_F(EngineTest, SharedKeysAreCountedWithoutTouchingTheReport) {
       shared += ";";
     }
     EXPECT_EQ(shared, c.shared);
-    // The report is the one of the plain specified algorithm.
+    // The report is the one of the plain algorithm.
     std::string plain;
     if (c.direction != 1) plain += test::PlainPass(kExtractDifferences, fileA, fileB, options, dates, "<T>");
     if (c.direction != 0) plain += test::PlainPass(kExtractDifferences, fileB, fileA, options, dates, "<T>");
