@@ -1,11 +1,13 @@
 #include "cli/cli_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/match_engine.h"
 #include "core/str_format.h"
+#include "core/two_cores.h"
 #include "settings/condition_apply.h"
 #include "settings/dir_compare.h"
 
@@ -18,6 +20,11 @@ struct RequestedRun : IAutoRunPort {
   std::optional<int> command;
   void RunCommand(int c) override { command = c; }
 };
+
+bool RegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 bool TouchesLoading(const Request& request) {
   for (const Assignment& a : request.assignments) {
@@ -89,8 +96,27 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   LoadContext load{options, messages};
   const bool reload = request.cif.empty() || pathsGiven || TouchesLoading(request);
   bool reloaded = false;
+  const bool both = reload || (loadA.value_or(-1) != 1 && loadB.value_or(-1) != 1);
+  if (both) {
+    // Both files load at once, each with its own copy of the options: a load that
+    // resets the column choice does so here, once both are in.
+    CAppOptions optionsA = options, optionsB = options;
+    LoadContext loadOfA{optionsA, messages}, loadOfB{optionsB, messages};
+    int resultA = -1, resultB = -1;
+    // Pipes stay one after the other: the same pipe named twice must be read in order.
+    const bool regular = RegularFile(fileA.path) && RegularFile(fileB.path);
+    if (!regular ||
+        !RunAside([&] { resultB = Load(2, fileB, true, loadOfB); }, [&] { resultA = Load(1, fileA, true, loadOfA); })) {
+      resultA = Load(1, fileA, true, loadOfA);
+      resultB = Load(2, fileB, true, loadOfB);
+    }
+    loadA = resultA;
+    loadB = resultB;
+    reloaded = true;
+    if (options.LOADCLEAR != 0 && (resultA == 1 || resultB == 1)) options.KEYCOL = options.DATACOL = AllColumnsText();
+  }
   for (auto [file, result, which] : {std::tuple{&fileA, &loadA, 1}, std::tuple{&fileB, &loadB, 2}}) {
-    if (reload || result->value_or(-1) != 1) {
+    if (!both && result->value_or(-1) != 1) {
       *result = Load(which, *file, true, load);
       reloaded = true;
     }
