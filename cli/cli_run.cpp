@@ -7,6 +7,7 @@
 #include "core/data_file.h"
 #include "core/match_engine.h"
 #include "core/str_format.h"
+#include "core/sys_memory.h"
 #include "core/two_cores.h"
 #include "settings/condition_apply.h"
 #include "settings/dir_compare.h"
@@ -21,9 +22,11 @@ struct RequestedRun : IAutoRunPort {
   void RunCommand(int c) override { command = c; }
 };
 
-bool RegularFile(const std::string& path) {
+// The size of a regular file; nullopt for anything else.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 bool TouchesLoading(const Request& request) {
@@ -103,9 +106,12 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
     CAppOptions optionsA = options, optionsB = options;
     LoadContext loadOfA{optionsA, messages}, loadOfB{optionsB, messages};
     int resultA = -1, resultB = -1;
-    // Pipes stay one after the other: the same pipe named twice must be read in order.
-    const bool regular = RegularFile(fileA.path) && RegularFile(fileB.path);
-    if (!regular ||
+    // Pipes stay one after the other (the same pipe named twice must be read in
+    // order), and so do files big enough for a load to ask about memory: the
+    // questions come one at a time.
+    const std::optional<std::uint64_t> sizeA = RegularFileSize(fileA.path), sizeB = RegularFileSize(fileB.path);
+    const bool together = sizeA && sizeB && *sizeA + *sizeB <= CommittableMemory() / 3;
+    if (!together ||
         !RunAside([&] { resultB = Load(2, fileB, true, loadOfB); }, [&] { resultA = Load(1, fileA, true, loadOfA); })) {
       resultA = Load(1, fileA, true, loadOfA);
       resultB = Load(2, fileB, true, loadOfB);
