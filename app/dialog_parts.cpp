@@ -10,8 +10,7 @@ namespace tabulon {
 
 QFont DialogFont() {
   static const QFont font = [] {
-    const QString family = JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                           QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック")});
+    const QString family = PGothicFamily();
     QFont f = family.isEmpty() ? QFont() : QFont(family);
     f.setPointSize(9);
     return f;

@@ -16,6 +16,22 @@
 
 namespace tabulon {
 
+namespace {
+
+// A labelled list below the toolkit's own file dialog (its layout is a grid).
+QComboBox* AddFormatList(QFileDialog& dialog, const QString& label, const QStringList& entries) {
+  auto* list = new QComboBox(&dialog);
+  list->addItems(entries);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = grid->rowCount();
+    grid->addWidget(new QLabel(label, &dialog), row, 0);
+    grid->addWidget(list, row, 1);
+  }
+  return list;
+}
+
+}  // namespace
+
 QString TextFileFilter() {
   return QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt;*.csv;*.dat) (*.txt *.csv *.dat);;全てのﾌｧｲﾙ(*.*) (*)");
 }
@@ -45,15 +61,8 @@ std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, c
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (!initialPath.isEmpty()) dialog.selectFile(initialPath);
-  auto* label = new QLabel(QStringLiteral("ファイル形式"), &dialog);
-  auto* list = new QComboBox(&dialog);
-  list->addItems(FileKindLabels());
+  QComboBox* list = AddFormatList(dialog, QStringLiteral("ファイル形式"), FileKindLabels());
   list->setCurrentIndex(kind >= 0 && kind < 4 ? kind : 0);
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(list, row, 1);
-  }
   // The format list takes the keyboard once the dialog is on screen.
   QTimer::singleShot(0, list, [list] { list->setFocus(); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -69,14 +78,7 @@ std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  auto* label = new QLabel(formatLabel, &dialog);
-  auto* list = new QComboBox(&dialog);
-  list->addItems(formats);
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    const int row = grid->rowCount();
-    grid->addWidget(label, row, 0);
-    grid->addWidget(list, row, 1);
-  }
+  QComboBox* list = AddFormatList(dialog, formatLabel, formats);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ExportChoice{dialog.selectedFiles().first(), list->currentIndex()};
 }

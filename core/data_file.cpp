@@ -351,7 +351,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   }
   file.m_heldWhole = once;
   if (ctx.window) {
-    ctx.window->ShowFileLoaded(which, PathParts(PathForDisplay(file.path), kPathName | kPathExt), file.recordCount,
+    ctx.window->ShowFileLoaded(which, NameForDisplay(file.path), file.recordCount,
                                file.columnCount);
   }
   if (ctx.options.LOADCLEAR != 0) {
@@ -367,6 +367,10 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
 std::string PathForDisplay(const std::string& nativePath) {
   if (auto sjis = Utf8ToSjis(nativePath)) return *sjis;
   return Sjis(nativePath);
+}
+
+std::string NameForDisplay(const std::string& nativePath) {
+  return PathParts(PathForDisplay(nativePath), kPathName | kPathExt);
 }
 
 }  // namespace tabulon

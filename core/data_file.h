@@ -126,5 +126,7 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 // A native path as Shift-JIS for messages and displays; characters Shift-JIS cannot
 // carry show as "?".
 std::string PathForDisplay(const std::string& nativePath);
+// The file name and extension of a native path, as PathForDisplay shows them.
+std::string NameForDisplay(const std::string& nativePath);
 
 }  // namespace tabulon

@@ -258,12 +258,14 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     Pending batch[CKeyTable::kMaxBatch];
     std::string_view keys[CKeyTable::kMaxBatch];
     const KeyEntry* found[CKeyTable::kMaxBatch];
+    bool comment[CKeyTable::kMaxBatch];
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
       const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
       for (std::size_t q = 0; q < count; ++q) {
         const std::string_view r = records[b + q];
         keys[q] = {};
-        if (IsComment(r)) continue;
+        comment[q] = IsComment(r);
+        if (comment[q]) continue;
         if (simple) {
           batch[q].compare.clear();
           keys[q] = r;
@@ -280,7 +282,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         const std::string_view r = records[j];
         verdicts[j] = Verdict::Skip;
         hashes[j] = 0;
-        if (IsComment(r)) continue;
+        if (comment[q]) continue;
         const std::string_view baseKey = keys[q];
         if (countBase) hashes[j] = KeyHash(baseKey) | 1;
         const std::string_view baseCompare = batch[q].compare;
@@ -407,7 +409,7 @@ std::string SharedKeysText(const CDataFile& file, const SharedKeys& keys) {
     examples += '[' + key + ']';
   }
   return StrFormatS(Sjis("ファイル(%s)の %lld 件のレコードは、キーがほかのレコードと重複しています（例: %s）。"),
-                    PathParts(PathForDisplay(file.path), kPathName | kPathExt).c_str(),
+                    NameForDisplay(file.path).c_str(),
                     static_cast<long long>(keys.records), examples.c_str());
 }
 

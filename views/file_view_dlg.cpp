@@ -49,7 +49,7 @@ CFileViewDlg::CFileViewDlg(CDataFile& file, std::int32_t filenum, QWidget* paren
     m_grid->Model().ClearModified();
     m_grid->AutoSize();
   }
-  setWindowTitle(FromSjis(StrFormatS(Sjis("ファイル(%s)内容照会"), PathParts(PathForDisplay(file.path), 12).c_str())));
+  setWindowTitle(FromSjis(StrFormatS(Sjis("ファイル(%s)内容照会"), NameForDisplay(file.path).c_str())));
   resize(640, 400);
 }
 

@@ -189,11 +189,6 @@ void CGridModel::SetDefaultBackground(QColor colour) {
   Refresh();
 }
 
-void CGridModel::SetDefaultTextColour(QColor colour) {
-  m_defaultText = colour;
-  Refresh();
-}
-
 void CGridModel::Clear() {
   beginResetModel();
   m_text = {};

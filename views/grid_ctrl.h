@@ -57,9 +57,6 @@ class CGridModel : public QAbstractTableModel {
   void ClearModified();
 
   void SetDefaultBackground(QColor colour);
-  QColor DefaultBackground() const { return m_defaultBackground; }
-  void SetDefaultTextColour(QColor colour);
-  QColor DefaultTextColour() const { return m_defaultText; }
 
   // Drops every cell, row and column.
   void Clear();
@@ -122,9 +119,6 @@ class CGridCtrl : public QTableView {
   const std::string& GetItemText(int row, int column) const { return m_model->Text(row, column); }
   void SetItemFgColour(int row, int column, QColor colour) { m_model->SetTextColour(row, column, colour); }
   void SetItemBkColour(int row, int column, QColor colour) { m_model->SetBackground(row, column, colour); }
-  bool IsCellFixed(int row, int column) const {
-    return row < m_model->FixedRows() || column < m_model->FixedColumns();
-  }
 
   void SetGridFont(const QFont& font);
   QFont GridFont() const { return font(); }

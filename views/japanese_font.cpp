@@ -14,4 +14,11 @@ QString JapaneseFamily(const QStringList& preferred) {
   return QString();
 }
 
+QString PGothicFamily() {
+  static const QString family =
+      JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAPゴシック")});
+  return family;
+}
+
 }  // namespace tabulon

@@ -11,4 +11,7 @@ namespace tabulon {
 // there is none.
 QString JapaneseFamily(const QStringList& preferred);
 
+// The family standing for "ＭＳ Ｐゴシック" (IPAPGothic here), or the fallback above.
+QString PGothicFamily();
+
 }  // namespace tabulon

@@ -21,6 +21,14 @@ inline std::optional<std::string> ToSjis(const QString& text) {
                                          static_cast<std::size_t>(text.size())));
 }
 
+// The same, with "?" for each character Shift-JIS cannot carry.
+inline std::string ToSjisLossy(const QString& text) {
+  if (std::optional<std::string> sjis = ToSjis(text)) return *sjis;
+  std::string out;
+  for (const QChar ch : text) out += ToSjis(QString(ch)).value_or("?");
+  return out;
+}
+
 // A native path (UTF-8 on Linux) for Qt, and back.
 inline QString FromNative(const std::string& path) { return QString::fromStdString(path); }
 inline std::string ToNative(const QString& path) { return path.toStdString(); }

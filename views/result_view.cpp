@@ -228,14 +228,7 @@ RecordPairs CTabulonView::CollectPairs(std::int32_t baseCount, std::int32_t othe
     const QString text = block.text();
     if (!text.startsWith(diff) && !text.startsWith(agree)) continue;
     // Only the start of a line is scanned; the report's buffer held 4095 bytes.
-    const QString head = text.left(4095);
-    std::string line;
-    if (std::optional<std::string> sjis = ToSjis(head)) {
-      line = std::move(*sjis);
-    } else {
-      for (const QChar ch : head) line += ToSjis(QString(ch)).value_or("?");
-    }
-    AddPairLine(line, baseCount, otherCount, pairs);
+    AddPairLine(ToSjisLossy(text.left(4095)), baseCount, otherCount, pairs);
   }
   return pairs;
 }

@@ -40,12 +40,6 @@ constexpr int kTemplateHeight = 190;
 
 std::string S(const char* utf8) { return Sjis(utf8); }
 
-std::string Lossy(const QString& text) {
-  if (std::optional<std::string> sjis = ToSjis(text)) return *sjis;
-  std::string out;
-  for (const QChar ch : text) out += ToSjis(QString(ch)).value_or("?");
-  return out;
-}
 
 }  // namespace
 
@@ -53,6 +47,9 @@ std::string Lossy(const QString& text) {
 
 CView2AddInf::CView2AddInf(const std::string& before, const std::string& after, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("差異項目の付与文字"));
+  QFont font(PGothicFamily());
+  font.setPointSize(9);  // the dialogs' own font
+  setFont(font);
   auto* form = new QFormLayout;
   m_before = new QLineEdit(FromSjis(before), this);
   m_after = new QLineEdit(FromSjis(after), this);
@@ -66,8 +63,8 @@ CView2AddInf::CView2AddInf(const std::string& before, const std::string& after, 
   layout->addWidget(buttons);
 }
 
-std::string CView2AddInf::Before() const { return Lossy(m_before->text()); }
-std::string CView2AddInf::After() const { return Lossy(m_after->text()); }
+std::string CView2AddInf::Before() const { return ToSjisLossy(m_before->text()); }
+std::string CView2AddInf::After() const { return ToSjisLossy(m_after->text()); }
 
 // ---- common part
 
@@ -88,8 +85,7 @@ CViewDataBase::CViewDataBase(DetailContext context, QWidget* parent)
   m_grid->SetFixedRowSelection(false);
   m_grid->EnableTitleTips(true);
   m_grid->Model().SetDefaultBackground(kCellBackground);
-  const QString family = JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                                         QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック")});
+  const QString family = PGothicFamily();
   QFont font = family.isEmpty() ? QFont() : QFont(family);
   font.setPointSize(10);
   m_grid->setFont(font);
@@ -207,12 +203,10 @@ const std::string& CViewDataBase::ItemAt(const std::vector<std::string>& items, 
 }
 
 std::string CViewDataBase::NameOf(const CDataFile& file) {
-  std::string path = PathForDisplay(file.path);
   // Blanks around the path are not part of it.
-  const std::size_t start = path.find_first_not_of(" \t");
+  const std::size_t start = file.path.find_first_not_of(" \t");
   if (start == std::string::npos) return {};
-  path = path.substr(start, path.find_last_not_of(" \t") - start + 1);
-  return PathParts(path, 12);
+  return NameForDisplay(file.path.substr(start, file.path.find_last_not_of(" \t") - start + 1));
 }
 
 void CViewDataBase::OnCommand(int command) {

@@ -15,6 +15,13 @@
 #include <QXmlStreamReader>
 
 #include <map>
+#include <random>
+#include <tuple>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "app/command_ids.h"
 #include "app/dialog_bar.h"
@@ -348,6 +355,7 @@ class GridWindowsTest : public FrameFixture {
       dialogs.modal = [](QDialog& d) {
         auto& m = dynamic_cast<CView2AddInf&>(d);
         QCOMPARE(m.windowTitle(), QStringLiteral("差異項目の付与文字"));
+        Screenshot(&m, QStringLiteral("markers"));
         m.BeforeEdit()->setText(QStringLiteral("["));
         m.AfterEdit()->setText(QStringLiteral("]"));
         m.reject();
@@ -507,6 +515,59 @@ class GridWindowsTest : public FrameFixture {
         dialogs.exportChoice.reset();
       }));
     }
+  }
+
+  void exportsGoThroughLinksNodesAndAFullDisk() {
+    // A grid of texts that do not compress much, larger than the small disk below.
+    CGridModel grid;
+    QVERIFY(grid.SetSize(4001, 5));
+    std::mt19937_64 rng(3);
+    for (int r = 0; r < 4001; ++r)
+      for (int c = 0; c < 5; ++c) grid.SetText(r, c, std::to_string(rng()));
+    const auto exportAs = [&](int format, const QString& path) {
+      const std::string p = path.toStdString();
+      return format == 2 ? ExportWorkbook(grid, p, 2).written : ExportText(grid, p, format == 0 ? ',' : '\t');
+    };
+    const auto bytesOf = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+    for (int format : {0, 1, 2}) {
+      // Through a link: its target gets the export, the link stays a link.
+      const QString target = Path(QStringLiteral("target%1").arg(format));
+      const QString link = Path(QStringLiteral("link%1").arg(format));
+      Write(target, "old");
+      QVERIFY(QFile::link(target, link));
+      QVERIFY(exportAs(format, link));
+      QVERIFY(QFileInfo(link).isSymLink());
+      QVERIFY(bytesOf(target).size() > 100000);
+    }
+    if (::geteuid() != 0) QSKIP("device nodes and a small file system need root");
+    for (int format : {0, 1, 2}) {
+      // Device nodes made here: a null one is written into and stays a node; a full one fails.
+      for (const auto& [name, minor, ok] : {std::tuple{"null", 3, true}, std::tuple{"full", 7, false}}) {
+        const QString node = Path(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(format));
+        QCOMPARE(::mknod(node.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, minor)), 0);
+        QCOMPARE(exportAs(format, node), ok);
+        struct stat st {};
+        QCOMPARE(::stat(node.toLocal8Bit().constData(), &st), 0);
+        QVERIFY(S_ISCHR(st.st_mode));
+      }
+    }
+    // A full disk: the export fails and the earlier file stays as it was, with no
+    // temporary file beside it.
+    const QString small = Path(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(small));
+    if (::mount("tabulon-test", small.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") != 0)
+      QSKIP("tmpfs cannot be mounted here");
+    const QString kept = small + QStringLiteral("/out");
+    Write(kept, "earlier");
+    for (int format : {0, 1, 2}) {
+      QVERIFY(!exportAs(format, kept));
+      QCOMPARE(bytesOf(kept), QByteArray("earlier"));
+      QCOMPARE(QDir(small).entryList(QDir::Files), QStringList{QStringLiteral("out")});
+    }
+    ::umount(small.toLocal8Bit().constData());
   }
 
   void workbookBeyondTheSheetLimitsSaysWhatWasLeftOut() {
