@@ -1,5 +1,5 @@
-// Sorts key tables of n records in several key orders and prints milliseconds per
-// order. Keys are "%09d" of the order's value, so equal values are equal keys.
+// Sorts key tables of n records in several key orders, and readies them for
+// lookups (a hash index where keys differ), and prints milliseconds per order. Keys are "%09d" of the order's value, so equal values are equal keys.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@ using namespace tabulon;
 
 namespace {
 
-double SortMs(int n, const std::function<long(int)>& value) {
+double SortMs(int n, const std::function<long(int)>& value, bool arrange) {
   CKeyTable table;
   table.Reserve(static_cast<std::size_t>(n));
   char key[16];
@@ -23,7 +23,8 @@ double SortMs(int n, const std::function<long(int)>& value) {
     table.Add(key, "compare", i);
   }
   const auto t0 = std::chrono::steady_clock::now();
-  table.Sort();
+  if (arrange) table.Arrange();
+  else table.Sort();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
       {"organ pipe, pairs", pipe, [pipe](int i) { return static_cast<long>(i < pipe / 2 ? i : pipe - i); }},
       {"organ pipe, pairs x2", pipe * 2, [pipe](int i) { return static_cast<long>(i < pipe ? i : 2 * pipe - i); }},
   };
-  for (const Order& o : orders) std::printf("%-22s n=%-8d %10.1f ms\n", o.name, o.n, SortMs(o.n, o.value));
+  for (const Order& o : orders) {
+    const double sorted = SortMs(o.n, o.value, false);
+    const double arranged = SortMs(o.n, o.value, true);
+    std::printf("%-22s n=%-8d sort %10.1f ms   arrange %10.1f ms\n", o.name, o.n, sorted, arranged);
+  }
   return 0;
 }

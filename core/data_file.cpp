@@ -22,8 +22,7 @@ void CDataFile::CloseViewer() {
 }
 
 void CDataFile::ClearKept() {
-  m_kept.clear();
-  m_kept.shrink_to_fit();
+  m_kept.release();
   m_whole.Reset();
   m_some.clear();
   m_some.shrink_to_fit();
@@ -154,7 +153,8 @@ struct DataFileLoader {
 
     const std::string_view text = CutAtEndOfFileMark(std::string_view(buffer.data(), size));
     if (detect) file.delimiter = DetectDelimiter(file.kind, text);
-    file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
+      throw std::bad_alloc();
     if (count) SplitCounting(text);
     else SplitOnly(text);
     file.m_whole = std::move(buffer);

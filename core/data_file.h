@@ -13,6 +13,7 @@
 #include "core/app_options.h"
 #include "core/line_reader.h"
 #include "core/page_buffer.h"
+#include "core/pod_vector.h"
 #include "core/ports.h"
 
 namespace tabulon {
@@ -90,7 +91,7 @@ class CDataFile {
   PageBuffer m_whole;                // the file's bytes when every record is kept
   std::string m_some;               // the first records' bytes otherwise
   const char* m_base = nullptr;
-  std::vector<Span> m_kept;
+  PodVector<Span> m_kept;  // in huge pages: two per record of a large file
   bool m_readFromMemory = true;
   bool m_heldWhole = false;
   bool m_readFailed = false;

@@ -116,12 +116,21 @@ std::size_t CKeyTable::Extend(std::size_t count) {
 }
 
 void CKeyTable::SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index,
-                        int writer) {
-  char* p = m_arenas[writer].Allocate(key.size() + compare.size());
-  if (!key.empty()) std::memcpy(p, key.data(), key.size());
-  if (!compare.empty()) std::memcpy(p + key.size(), compare.data(), compare.size());
-  m_entries[slot] = {KeyPrefix(key), p, static_cast<std::uint32_t>(key.size()),
-                     static_cast<std::uint32_t>(compare.size()), index, PlainKey(key)};
+                        int writer, bool inPlace) {
+  const char* data = key.data();
+  std::int64_t compareAt = compare.data() - key.data();
+  if (!inPlace || compare.empty()) compareAt = static_cast<std::int64_t>(key.size());
+  if (!inPlace || compareAt != static_cast<std::int32_t>(compareAt)) {
+    if (key.size() > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+    char* p = m_arenas[writer].Allocate(key.size() + compare.size());
+    if (!key.empty()) std::memcpy(p, key.data(), key.size());
+    if (!compare.empty()) std::memcpy(p + key.size(), compare.data(), compare.size());
+    data = p;
+    compareAt = static_cast<std::int64_t>(key.size());
+  }
+  m_entries[slot] = {{}, data, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(compare.size()),
+                     static_cast<std::int32_t>(compareAt), index, static_cast<std::uint32_t>(KeyHash(key)),
+                     PlainKey(key)};
 }
 
 void CKeyTable::Compact() {
@@ -133,20 +142,29 @@ void CKeyTable::Compact() {
 
 void CKeyTable::Clear() {
   m_entries.clear();
-  m_prefixes.clear();
+  m_slots.clear();
   for (Arena& arena : m_arenas) arena.Rewind();
 }
 
 void CKeyTable::Release() {
   Clear();
   m_entries.release();
-  m_prefixes.release();
+  m_slots.release();
   for (Arena& arena : m_arenas) arena.blocks.clear();
 }
 
+void CKeyTable::Arrange() {
+  if (!BuildHash()) Sort();
+}
+
 void CKeyTable::Sort() {
+  m_slots.clear();
   const std::size_t n = m_entries.size();
-  if (n <= 1) return;
+  for (KeyEntry& e : m_entries) e.prefix = KeyPrefix(e.Key());
+  if (n <= 1) {
+    BuildHash();
+    return;
+  }
   // Where keys are all different, every correct sort leaves the one order the
   // quicksort would, so a sort that is O(n log n) on every input does the job.
   const auto compare = [](const KeyEntry& a, const KeyEntry& b) {
@@ -162,13 +180,13 @@ void CKeyTable::Sort() {
       return;
     }
   }
-  BuildIndex();
+  BuildHash();
 }
 
 SharedKeys CKeyTable::CountSharedKeys() const {
   SharedKeys out;
   const std::size_t n = m_entries.size();
-  if (!m_prefixes.empty() || n < 2) return out;  // the sort found every key different
+  if (!m_slots.empty() || n < 2) return out;  // every key differs
   struct Group {
     std::int32_t first;
     std::size_t at;
@@ -192,12 +210,6 @@ SharedKeys CKeyTable::CountSharedKeys() const {
   }
   for (const Group& g : earliest) out.examples.emplace_back(m_entries[g.at].Key());
   return out;
-}
-
-void CKeyTable::BuildIndex() {
-  m_prefixes.clear();
-  if (!m_prefixes.reserve(m_entries.size())) return;  // no room: the binary search still answers
-  for (std::size_t i = 0; i < m_entries.size(); ++i) m_prefixes.push_back(m_entries[i].prefix);
 }
 
 void CKeyTable::RunQuickSort() {
@@ -251,71 +263,89 @@ void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t 
   }
 }
 
-const KeyEntry* CKeyTable::Search(std::string_view key) const {
-  const KeyOrder prefix = KeyPrefix(key);
-  const bool plain = PlainKey(key);
-  if (m_prefixes.empty()) return BinarySearch(key, prefix, plain);
-  // Keys all differ: the one entry equal to key, found among those that share its
-  // prefix, in a dense array that keeps most probes in the cache.
-  const KeyOrder* first = m_prefixes.data();
-  return MatchFrom(std::lower_bound(first, first + m_prefixes.size(), prefix), key, prefix, plain);
+namespace {
+
+// CompareMb(a, b) == 0, with the bytes first: equal bytes are equal keys, and
+// plain keys are equal only as equal bytes.
+bool SameKey(std::string_view a, bool plainA, std::string_view b, bool plainB) {
+  if (a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)) return true;
+  if (plainA && plainB) return false;
+  return CompareMb(a, b) == 0;
 }
 
-const KeyEntry* CKeyTable::MatchFrom(const KeyOrder* p, std::string_view key, const KeyOrder& prefix,
-                                     bool plain) const {
-  const KeyOrder* first = m_prefixes.data();
-  const KeyOrder* last = first + m_prefixes.size();
-  if (p == last || !(*p == prefix)) return nullptr;
-  // Mostly one entry has the prefix; many share it only where keys share a long
-  // beginning, and those are found by halving too, never by a walk along them.
-  const std::size_t at = static_cast<std::size_t>(p - first);
-  const int c = CompareKeys(prefix, key, plain, prefix, m_entries[at].Key(), m_entries[at].plain);
-  if (c <= 0) return c == 0 ? &m_entries[at] : nullptr;
-  std::size_t lo = at + 1, hi = m_prefixes.size();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (CompareKeys(first[mid], m_entries[mid].Key(), m_entries[mid].plain, prefix, key, plain) < 0) lo = mid + 1;
-    else hi = mid;
+}  // namespace
+
+bool CKeyTable::BuildHash() {
+  m_slots.clear();
+  const std::size_t n = m_entries.size();
+  std::size_t size = 16;
+  while (size < n + n / 2) size *= 2;
+  // Fresh pages come zeroed; only memory kept from an earlier fill needs clearing.
+  const bool fresh = m_slots.capacity() < size;
+  if (!m_slots.reserve(size)) return false;
+  m_slots.extend_uninitialized(size);
+  if (!fresh) std::memset(m_slots.data(), 0, size * sizeof(std::uint64_t));
+  m_mask = size - 1;
+  std::uint64_t* slots = m_slots.data();
+  constexpr std::size_t kAhead = 16;  // the slot of a later entry is fetched meanwhile
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&slots[m_entries[i + kAhead].hash & m_mask], 1);
+    const KeyEntry& e = m_entries[i];
+    std::size_t p = e.hash & m_mask;
+    for (; slots[p] != 0; p = (p + 1) & m_mask) {
+      if (static_cast<std::uint32_t>(slots[p] >> 32) != e.hash) continue;
+      const KeyEntry& other = m_entries[static_cast<std::uint32_t>(slots[p]) - 1];
+      if (SameKey(other.Key(), other.plain, e.Key(), e.plain)) {
+        m_slots.clear();
+        return false;
+      }
+    }
+    slots[p] = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
   }
-  if (lo < m_prefixes.size() &&
-      CompareKeys(prefix, key, plain, first[lo], m_entries[lo].Key(), m_entries[lo].plain) == 0)
-    return &m_entries[lo];
+  return true;
+}
+
+const KeyEntry* CKeyTable::HashFind(std::string_view key, std::uint32_t hash) const {
+  const std::uint64_t* slots = m_slots.data();
+  int plain = -1;  // PlainKey(key), worked out when first needed
+  for (std::size_t p = hash & m_mask; slots[p] != 0; p = (p + 1) & m_mask) {
+    if (static_cast<std::uint32_t>(slots[p] >> 32) != hash) continue;
+    const KeyEntry& e = m_entries[static_cast<std::uint32_t>(slots[p]) - 1];
+    if (e.keyLength == key.size() && (key.empty() || std::memcmp(e.data, key.data(), key.size()) == 0)) return &e;
+    if (plain < 0) plain = PlainKey(key) ? 1 : 0;
+    if (!(plain && e.plain) && CompareMb(key, e.Key()) == 0) return &e;
+  }
   return nullptr;
 }
 
+const KeyEntry* CKeyTable::Search(std::string_view key) const {
+  if (!m_slots.empty()) return HashFind(key, static_cast<std::uint32_t>(KeyHash(key)));
+  return BinarySearch(key, KeyPrefix(key), PlainKey(key));
+}
+
 void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, const KeyEntry** found) const {
-  const std::size_t n = m_prefixes.size();
-  if (n == 0 || count > kMaxBatch) {
+  if (m_slots.empty() || count > kMaxBatch) {
     for (std::size_t q = 0; q < count; ++q) found[q] = Search(keys[q]);
     return;
   }
-  // The lower bound of every key's prefix, one halving step for all keys at a time;
-  // each step prefetches both places the next step may look at.
-  KeyOrder prefix[kMaxBatch];
-  const KeyOrder* base[kMaxBatch];
-  const KeyOrder* first = m_prefixes.data();
+  // Each key's slot, then the entry its slot names, then that entry's key bytes
+  // are fetched for all keys before any is used, so the misses overlap.
+  std::uint32_t hash[kMaxBatch];
+  const std::uint64_t* slots = m_slots.data();
   for (std::size_t q = 0; q < count; ++q) {
-    prefix[q] = KeyPrefix(keys[q]);
-    base[q] = first;
-  }
-  for (std::size_t len = n; len > 1;) {
-    const std::size_t half = len / 2;
-    const std::size_t next = (len - half) / 2;
-    for (std::size_t q = 0; q < count; ++q) {
-      if (base[q][half] < prefix[q]) base[q] += half;
-      __builtin_prefetch(base[q] + next);
-      __builtin_prefetch(base[q] + half + next);
-    }
-    len -= half;
+    hash[q] = static_cast<std::uint32_t>(KeyHash(keys[q]));
+    __builtin_prefetch(&slots[hash[q] & m_mask]);
   }
   for (std::size_t q = 0; q < count; ++q) {
-    if (*base[q] < prefix[q]) ++base[q];
-    if (base[q] != first + n) __builtin_prefetch(&m_entries[static_cast<std::size_t>(base[q] - first)]);
+    const std::uint64_t s = slots[hash[q] & m_mask];
+    if (s != 0) __builtin_prefetch(&m_entries[static_cast<std::uint32_t>(s) - 1]);
   }
-  for (std::size_t q = 0; q < count; ++q)
-    if (base[q] != first + n && *base[q] == prefix[q])
-      __builtin_prefetch(m_entries[static_cast<std::size_t>(base[q] - first)].data);
-  for (std::size_t q = 0; q < count; ++q) found[q] = MatchFrom(base[q], keys[q], prefix[q], PlainKey(keys[q]));
+  for (std::size_t q = 0; q < count; ++q) {
+    const std::uint64_t s = slots[hash[q] & m_mask];
+    if (s != 0 && static_cast<std::uint32_t>(s >> 32) == hash[q])
+      __builtin_prefetch(m_entries[static_cast<std::uint32_t>(s) - 1].data);
+  }
+  for (std::size_t q = 0; q < count; ++q) found[q] = HashFind(keys[q], hash[q]);
 }
 
 const KeyEntry* CKeyTable::BinarySearch(std::string_view key, const KeyOrder& prefix, bool plain) const {

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "core/page_buffer.h"
 #include "core/shared_keys.h"
 #include "core/pod_vector.h"
-#include <string_view>
-#include <vector>
 
 namespace tabulon {
 
@@ -23,16 +23,18 @@ struct KeyOrder {
 };
 
 struct KeyEntry {
-  // So that most comparisons never touch the arena.
+  // So that most comparisons of a sort never touch the key bytes; set by Sort.
   KeyOrder prefix;
-  const char* data;  // key bytes, then compare bytes, in the table's arena
+  const char* data;  // the key bytes: in the table's arena, or in the record itself
   std::uint32_t keyLength;
   std::uint32_t compareLength;
-  std::int32_t index;  // 0-based record index in the other file; -1 for a skipped slot
-  bool plain;          // PlainKey(Key())
+  std::int32_t compareAt;  // where the compare bytes start, counted from data
+  std::int32_t index;      // 0-based record index in the other file; -1 for a skipped slot
+  std::uint32_t hash;      // KeyHash(Key()), its low half
+  bool plain;              // PlainKey(Key())
 
   std::string_view Key() const { return {data, keyLength}; }
-  std::string_view Compare() const { return {data + keyLength, compareLength}; }
+  std::string_view Compare() const { return {data + compareAt, compareLength}; }
 };
 
 // The packed prefix of a key: a smaller prefix means a smaller key by CompareMb.
@@ -59,8 +61,11 @@ class CKeyTable {
   // first one's number; each thread then sets or skips the slots of its own part
   // (writer 0 or 1, each with its own key store); Compact drops the skipped ones.
   // Only the thread that calls Extend and Compact may do so, while no other writes.
+  // With inPlace the table keeps the views themselves instead of copies: the
+  // caller promises that their bytes outlive the table's use.
   std::size_t Extend(std::size_t count);
-  void SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index, int writer);
+  void SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index, int writer,
+               bool inPlace = false);
   void SkipSlot(std::size_t slot) { m_entries[slot].index = -1; }
   void Compact();
   // Empties the table but keeps its memory for the next fill (the next pass of the
@@ -71,18 +76,21 @@ class CKeyTable {
   std::size_t Size() const { return m_entries.size(); }
   const KeyEntry& operator[](std::size_t i) const { return m_entries[i]; }
 
+  // Readies the table for searching. Where every key differs, any search finds
+  // the one equal entry, so a hash index over the entries as they stand does,
+  // and nothing is sorted; where keys repeat, Sort.
+  void Arrange();
   // Sorts by key (CompareMb), leaving the order the classic middle-pivot quicksort
   // leaves, step for step, because that decides where equal keys end up. Tables
-  // without equal keys take an O(n log n) sort (the result is the same); tables
-  // with equal keys run the quicksort itself, which recurses into the smaller part
-  // and loops on the larger, so the stack stays shallow on any input.
+  // without equal keys take an O(n log n) sort (the result is the same) and get
+  // the hash index; tables with equal keys run the quicksort itself, which
+  // recurses into the smaller part and loops on the larger, so the stack stays
+  // shallow on any input.
   void Sort();
-  // After Sort: the entries whose key another entry shares (the count is exact),
-  // with the keys of the three such groups whose first record comes first.
+  // After Arrange or Sort: the entries whose key another entry shares (the count
+  // is exact), with the keys of the three such groups whose first record comes first.
   SharedKeys CountSharedKeys() const;
-  // Binary search by key; the entry it lands on, or nullptr. When Sort found no
-  // equal keys, a search of the dense prefix array answers instead: with one entry
-  // per key, it finds the very entry the binary search would.
+  // The entry the binary search over the sorted table lands on, or nullptr.
   const KeyEntry* Search(std::string_view key) const;
   // Search for each of count keys, with the lookups interleaved so that their
   // memory accesses overlap; found[i] is what Search(keys[i]) gives.
@@ -105,14 +113,18 @@ class CKeyTable {
     void Rewind();  // every block reusable by the next fill
   };
   static void QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi);
-  void BuildIndex();
+  // The hash index over the entries in their present order; false, with no index,
+  // when two keys are equal or there is no memory for it.
+  bool BuildHash();
+  const KeyEntry* HashFind(std::string_view key, std::uint32_t hash) const;
   const KeyEntry* BinarySearch(std::string_view key, const KeyOrder& prefix, bool plain) const;
-  // The entry equal to key among those from p on that share its prefix.
-  const KeyEntry* MatchFrom(const KeyOrder* p, std::string_view key, const KeyOrder& prefix, bool plain) const;
 
   PodVector<KeyEntry> m_entries;
   Arena m_arenas[2];  // one for each writer
-  PodVector<KeyOrder> m_prefixes;  // in table order; empty unless every key differs
+  // Open addressing, a power of two in size: the hash's low half above, the
+  // entry's position + 1 below (0: empty). Empty unless every key differs.
+  PodVector<std::uint64_t> m_slots;
+  std::size_t m_mask = 0;
 };
 
 }  // namespace tabulon

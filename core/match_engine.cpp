@@ -178,6 +178,12 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     return 0;
   }
   const std::int32_t otherStep = ProgressStep(other.recordCount);
+  // Records in memory stay put for the whole pass, so the table may point at them.
+  const bool inPlace = other.ReadsFromMemory();
+  // Whether to look for the values in the record: given up after a chunk where
+  // most were not there, since the looking then costs more than it saves.
+  bool lookInRecord = inPlace;
+  std::size_t foundInRecord[2] = {0, 0};
   m_table.Clear();
   m_table.Reserve(static_cast<std::size_t>(other.recordCount));
   for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
@@ -204,10 +210,25 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         if (IsComment(r)) {
           m_table.SkipSlot(slots + j);
         } else if (simple) {
-          m_table.SetSlot(slots + j, r, {}, index, worker);
+          m_table.SetSlot(slots + j, r, {}, index, worker, inPlace);
         } else {
           builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
-          m_table.SetSlot(slots + j, key, allColumns ? std::string_view() : std::string_view(compare), index, worker);
+          std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
+          // Where key and compare value stand in the record as they are (a whole
+          // line, single columns, columns joined by the file's own delimiter),
+          // the table points at the record instead of holding a copy.
+          bool inRecord = false;
+          if (lookInRecord) {
+            const std::size_t kAt = k.empty() ? 0 : r.find(k);
+            const std::size_t cAt = c.empty() ? 0 : r.find(c);
+            if (kAt != std::string_view::npos && cAt != std::string_view::npos) {
+              k = r.substr(kAt, k.size());
+              c = r.substr(cAt, c.size());
+              inRecord = true;
+              ++foundInRecord[worker];
+            }
+          }
+          m_table.SetSlot(slots + j, k, c, index, worker, inRecord);
         }
       }
     };
@@ -215,6 +236,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     const std::size_t half = count / 2;
     if (count < m_twoThreadMinimum || !RunAside([&] { add(half, count, 1); }, [&] { add(0, half, 0); }))
       add(0, count, 0);
+    if (lookInRecord && (foundInRecord[0] + foundInRecord[1]) * 2 < count) lookInRecord = false;
+    foundInRecord[0] = foundInRecord[1] = 0;
     if (count < chunk) break;
   }
   other.EndRead();
@@ -225,9 +248,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   }
   m_table.Compact();
 
-  // Phase 2.
+  // Phase 2: the table readied for lookups (sorted only where keys repeat).
   progress.SetMessageText(T().sorting);
-  m_table.Sort();
+  m_table.Arrange();
   NoteShared(other, m_table.CountSharedKeys(), true);
 
   // Phase 3: every record of the base file looked up in the table. Each chunk's

@@ -207,6 +207,76 @@ TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {
   }
 }
 
+TEST(CKeyTable, ArrangedTablesFindWhatTheSortedTableFinds) {
+  // Arrange leaves a table with distinct keys unsorted behind a hash index and
+  // sorts one with equal keys; either way every lookup, and the count of shared
+  // keys, must be what the plain binary search over the sorted twin gives.
+  std::mt19937 rng(17);
+  for (int round = 0; round < 600; ++round) {
+    const int kind = round % 3;  // distinct keys; a few repeats; many repeats
+    CKeyTable arranged, sorted;
+    std::vector<std::string> added;
+    const int n = 1 + static_cast<int>(rng() % 300);
+    for (int i = 0; i < n; ++i) {
+      std::string key = kind == 2 && !added.empty() && rng() % 2 ? added[rng() % added.size()] : AwkwardKey(rng);
+      const bool repeat =
+          std::any_of(added.begin(), added.end(), [&](const std::string& k) { return CompareMb(k, key) == 0; });
+      if (repeat && (kind == 0 || (kind == 1 && rng() % 8 != 0))) continue;
+      added.push_back(key);
+      arranged.Add(key, "c" + std::to_string(i), i);
+      sorted.Add(key, "c" + std::to_string(i), i);
+    }
+    arranged.Arrange();
+    sorted.Sort();
+    const SharedKeys a = arranged.CountSharedKeys(), s = sorted.CountSharedKeys();
+    ASSERT_EQ(a.records, s.records);
+    ASSERT_EQ(a.examples, s.examples);
+    std::vector<std::string> queries;
+    for (int q = 0; q < 200; ++q) {
+      std::string key = q % 2 ? AwkwardKey(rng) : added[rng() % added.size()];
+      if (q % 5 == 0) key += '\x82';  // the same key to CompareMb
+      if (q % 7 == 0) key += std::string(1 + rng() % 2, '\0');  // so is this
+      queries.push_back(std::move(key));
+    }
+    std::vector<std::string_view> views(queries.begin(), queries.end());
+    for (std::size_t first = 0; first < views.size(); first += CKeyTable::kMaxBatch) {
+      const std::size_t count = std::min(CKeyTable::kMaxBatch, views.size() - first);
+      const KeyEntry* found[CKeyTable::kMaxBatch];
+      arranged.SearchMany(views.data() + first, count, found);
+      for (std::size_t j = 0; j < count; ++j) {
+        const KeyEntry* want = PlainSearch(sorted, views[first + j]);
+        const KeyEntry* one = arranged.Search(views[first + j]);
+        ASSERT_EQ(found[j] ? found[j]->index : -1, want ? want->index : -1) << testing::PrintToString(queries[first + j]);
+        ASSERT_EQ(one, found[j]);
+        if (want) {
+          ASSERT_EQ(found[j]->Compare(), want->Compare());
+        }
+      }
+    }
+  }
+}
+
+TEST(CKeyTable, EntriesPointIntoTheRecordOnlyWhenAsked) {
+  // A record whose key stands after its compare value: the entry reads both from
+  // the record itself. Without inPlace it holds copies that outlive the source.
+  std::string record = "cmp,key";
+  CKeyTable table;
+  table.SetSlot(table.Extend(1), std::string_view(record).substr(4), std::string_view(record).substr(0, 3), 0, 0, true);
+  std::string key = "k2", compare = "c2";
+  table.SetSlot(table.Extend(1), key, compare, 1, 1);
+  EXPECT_EQ(table[0].Key().data(), record.data() + 4);
+  EXPECT_EQ(table[0].Compare().data(), record.data());
+  EXPECT_EQ(table[0].Compare(), "cmp");
+  key.assign("xx");
+  compare.assign("yy");
+  EXPECT_EQ(table[1].Key(), "k2");
+  EXPECT_EQ(table[1].Compare(), "c2");
+  table.Arrange();
+  ASSERT_NE(table.Search("key"), nullptr);
+  EXPECT_EQ(table.Search("key")->Compare(), "cmp");
+  EXPECT_EQ(table.Search("k2")->index, 1);
+}
+
 TEST(CKeyTable, KeysCompareAsShiftJisCharacters) {
   CKeyTable table;
   const std::vector<std::string> keys = {"\x82\xA0", "\xB1", "B", "AB", "A"};
