@@ -1,5 +1,6 @@
 #include "core/match_engine.h"
 
+#include <cstring>
 #include <new>
 
 #include "core/codec.h"
@@ -104,6 +105,8 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   // Both ways, each file is once the sorted table, whose count is exact and
   // cheap; one way, the base file's keys are counted as they are looked up.
   m_countBaseKeys = direction != 2;
+  m_mirror.note = direction == 2 && o.EXPENT.empty();
+  m_mirror.usable = false;
   if (direction == 0 || direction == 2)
     outcome.output += RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, stopped, scope.Writer());
   if (direction == 1 || (direction == 2 && !stopped))
@@ -115,6 +118,9 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
       if (s.file == file && s.keys.records > 0) outcome.sharedKeys.push_back({file, s.keys});
 
   m_table.Release();
+  m_mirror.note = m_mirror.usable = false;
+  m_mirror.counterpart.release();
+  m_mirror.equal.release();
   m_countBaseKeys = false;
   if (!scope.CloseReport(m_error)) outcome.failed = true;
   return outcome;
@@ -171,87 +177,98 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   std::vector<std::string_view> records(chunk);
   std::vector<std::string> copies;
 
+  // The second pass of a run both ways, where the first one's notes answer it.
+  const bool fromMirror = m_mirror.usable && m_mirror.base == &other && m_mirror.other == &base;
+  m_mirror.usable = false;
+  const bool noteMirror = m_mirror.note && !fromMirror;
+  m_mirror.note = false;
+  bool otherUnique = false;
+
   // Phase 1: the key table of the other file, a chunk of records at a time, each
   // chunk shared by two threads; the progress window is served between chunks.
   if (!other.BeginRead(onMemory, m_ctx.messages)) {
     m_error = stopped = true;
     return 0;
   }
-  const std::int32_t otherStep = ProgressStep(other.recordCount);
-  // Records in memory stay put for the whole pass, so the table may point at them.
-  const bool inPlace = other.ReadsFromMemory();
-  // Whether to look for the values in the record: given up after a chunk where
-  // most were not there, since the looking then costs more than it saves.
-  bool lookInRecord = inPlace;
-  std::size_t foundInRecord[2] = {0, 0};
-  m_table.Clear();
-  m_table.Reserve(static_cast<std::size_t>(other.recordCount));
-  for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
-    const std::size_t count = ReadChunk(other, first, chunk, records, copies);
-    for (std::size_t j = 0; j < count; ++j) {
-      const std::int64_t i = first + static_cast<std::int64_t>(j);
-      if (i % otherStep != 0) continue;
-      progress.PumpMessages();
-      if (progress.CancelRequested()) {
-        stopped = true;
-        other.EndRead();
-        m_table.Clear();
-        writer.Write(CReportWriter::StopLine());
-        return output;
-      }
-      progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
-    }
-    const std::size_t slots = m_table.Extend(count);
-    const auto add = [&](std::size_t from, std::size_t to, int worker) {
-      std::string key, compare;
-      for (std::size_t j = from; j < to; ++j) {
-        const std::string_view r = records[j];
-        const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
-        if (IsComment(r)) {
-          m_table.SkipSlot(slots + j);
-        } else if (simple) {
-          m_table.SetSlot(slots + j, r, {}, index, worker, inPlace);
-        } else {
-          builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
-          std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
-          // Where key and compare value stand in the record as they are (a whole
-          // line, single columns, columns joined by the file's own delimiter),
-          // the table points at the record instead of holding a copy.
-          bool inRecord = false;
-          if (lookInRecord) {
-            const std::size_t kAt = k.empty() ? 0 : r.find(k);
-            const std::size_t cAt = c.empty() ? 0 : r.find(c);
-            if (kAt != std::string_view::npos && cAt != std::string_view::npos) {
-              k = r.substr(kAt, k.size());
-              c = r.substr(cAt, c.size());
-              inRecord = true;
-              ++foundInRecord[worker];
-            }
-          }
-          m_table.SetSlot(slots + j, k, c, index, worker, inRecord);
-        }
-      }
-    };
-    // Both halves may run on one thread; the table does not depend on which.
-    const std::size_t half = count / 2;
-    if (count < m_twoThreadMinimum || !RunAside([&] { add(half, count, 1); }, [&] { add(0, half, 0); }))
-      add(0, count, 0);
-    if (lookInRecord && (foundInRecord[0] + foundInRecord[1]) * 2 < count) lookInRecord = false;
-    foundInRecord[0] = foundInRecord[1] = 0;
-    if (count < chunk) break;
-  }
-  other.EndRead();
-  if (other.ReadFailed()) {
+  if (!fromMirror) {
+    const std::int32_t otherStep = ProgressStep(other.recordCount);
+    // Records in memory stay put for the whole pass, so the table may point at them.
+    const bool inPlace = other.ReadsFromMemory();
+    // Whether to look for the values in the record: given up after a chunk where
+    // most were not there, since the looking then costs more than it saves.
+    bool lookInRecord = inPlace;
+    std::size_t foundInRecord[2] = {0, 0};
     m_table.Clear();
-    m_error = stopped = true;
-    return 0;
-  }
-  m_table.Compact();
+    m_table.Reserve(static_cast<std::size_t>(other.recordCount));
+    for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
+      const std::size_t count = ReadChunk(other, first, chunk, records, copies);
+      for (std::size_t j = 0; j < count; ++j) {
+        const std::int64_t i = first + static_cast<std::int64_t>(j);
+        if (i % otherStep != 0) continue;
+        progress.PumpMessages();
+        if (progress.CancelRequested()) {
+          stopped = true;
+          other.EndRead();
+          m_table.Clear();
+          writer.Write(CReportWriter::StopLine());
+          return output;
+        }
+        progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
+      }
+      const std::size_t slots = m_table.Extend(count);
+      const auto add = [&](std::size_t from, std::size_t to, int worker) {
+        std::string key, compare;
+        for (std::size_t j = from; j < to; ++j) {
+          const std::string_view r = records[j];
+          const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
+          if (IsComment(r)) {
+            m_table.SkipSlot(slots + j);
+          } else if (simple) {
+            m_table.SetSlot(slots + j, r, {}, index, worker, inPlace);
+          } else {
+            builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
+            std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
+            // Where key and compare value stand in the record as they are (a whole
+            // line, single columns, columns joined by the file's own delimiter),
+            // the table points at the record instead of holding a copy.
+            bool inRecord = false;
+            if (lookInRecord) {
+              const std::size_t kAt = k.empty() ? 0 : r.find(k);
+              const std::size_t cAt = c.empty() ? 0 : r.find(c);
+              if (kAt != std::string_view::npos && cAt != std::string_view::npos) {
+                k = r.substr(kAt, k.size());
+                c = r.substr(cAt, c.size());
+                inRecord = true;
+                ++foundInRecord[worker];
+              }
+            }
+            m_table.SetSlot(slots + j, k, c, index, worker, inRecord);
+          }
+        }
+      };
+      // Both halves may run on one thread; the table does not depend on which.
+      const std::size_t half = count / 2;
+      if (count < m_twoThreadMinimum || !RunAside([&] { add(half, count, 1); }, [&] { add(0, half, 0); }))
+        add(0, count, 0);
+      if (lookInRecord && (foundInRecord[0] + foundInRecord[1]) * 2 < count) lookInRecord = false;
+      foundInRecord[0] = foundInRecord[1] = 0;
+      if (count < chunk) break;
+    }
+    other.EndRead();
+    if (other.ReadFailed()) {
+      m_table.Clear();
+      m_error = stopped = true;
+      return 0;
+    }
+    m_table.Compact();
 
-  // Phase 2: the table readied for lookups (sorted only where keys repeat).
-  progress.SetMessageText(T().sorting);
-  m_table.Arrange();
-  NoteShared(other, m_table.CountSharedKeys(), true);
+    // Phase 2: the table readied for lookups (sorted only where keys repeat).
+    progress.SetMessageText(T().sorting);
+    m_table.Arrange();
+    SharedKeys otherShared = m_table.CountSharedKeys();
+    otherUnique = otherShared.records == 0;
+    NoteShared(other, std::move(otherShared), true);
+  }
 
   // Phase 3: every record of the base file looked up in the table. Each chunk's
   // verdicts are worked out by two threads; then, record by record and in order,
@@ -259,6 +276,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // exactly as if each record were handled alone.
   progress.SetMessageText(T().checking);
   if (!base.BeginRead(onMemory, m_ctx.messages)) {
+    if (fromMirror) other.EndRead();
     m_table.Clear();
     m_error = stopped = true;
     return 0;
@@ -271,7 +289,26 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // a comment, which has no key.
   std::vector<std::uint64_t> hashes(chunk);
   const bool countBase = m_countBaseKeys;
+  // A first pass that notes counts only the base records that found nothing: the
+  // notes are used only where no two others share a key.
+  const bool countUnfound = noteMirror && !countBase;
   if (countBase) m_counter.Reset(static_cast<std::size_t>(std::max(base.recordCount, 0)));
+  if (countUnfound) m_counter.Reset(static_cast<std::size_t>(std::max(base.recordCount, 0)) / 64);
+  // The other file's record each base record found (-1: none), and whether their
+  // compare values are equal, for the notes.
+  std::vector<std::int32_t> foundAt(noteMirror ? chunk : 0);
+  std::vector<std::uint8_t> sameCompare(noteMirror ? chunk : 0);
+  bool clash = false;  // two base records found the same record
+  if (noteMirror) {
+    const std::size_t n = static_cast<std::size_t>(std::max(other.recordCount, 0));
+    m_mirror.base = &base;
+    m_mirror.other = &other;
+    m_mirror.counterpart.clear();
+    m_mirror.equal.clear();
+    m_mirror.counterpart.extend_uninitialized(n);
+    m_mirror.equal.extend_uninitialized(n);
+    if (n) std::memset(m_mirror.counterpart.data(), 0xFF, n * sizeof(std::int32_t));
+  }
   const auto judge = [&](std::int64_t first, std::size_t from, std::size_t to, int worker) {
     // Records are keyed and looked up a batch at a time, so that the lookups'
     // memory accesses overlap.
@@ -305,9 +342,13 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         const std::string_view r = records[j];
         verdicts[j] = Verdict::Skip;
         hashes[j] = 0;
+        if (noteMirror) {
+          foundAt[j] = comment[q] || !found[q] ? -1 : found[q]->index;
+          sameCompare[j] = 1;
+        }
         if (comment[q]) continue;
         const std::string_view baseKey = keys[q];
-        if (countBase) hashes[j] = KeyHash(baseKey) | 1;
+        if (countBase || (countUnfound && !found[q])) hashes[j] = KeyHash(baseKey) | 1;
         const std::string_view baseCompare = batch[q].compare;
         if (Excepted(simple ? r : baseCompare)) {
           verdicts[j] = Verdict::Hidden;
@@ -332,6 +373,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           }
           // Equal bytes are equal texts; only texts that differ need the character walk.
           const bool equal = baseCompare == e->Compare() || CompareMb(baseCompare, e->Compare()) == 0;
+          if (noteMirror) sameCompare[j] = equal ? 1 : 0;
           if (!equal && o.DIFDISP == 0) {
             verdicts[j] = Verdict::Hidden;
             continue;
@@ -344,14 +386,77 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       }
     }
   };
+  // The second pass from the notes: a line's keys and compare values are built
+  // only for the records that get a line.
+  const auto judgeFromMirror = [&](std::int64_t first, std::size_t from, std::size_t to, int worker) {
+    std::string key, compare, otherKey, otherCompare;
+    for (std::size_t j = from; j < to; ++j) {
+      const std::int64_t k = first + static_cast<std::int64_t>(j);
+      const std::string_view r = records[j];
+      verdicts[j] = Verdict::Skip;
+      hashes[j] = 0;
+      if (IsComment(r)) continue;
+      const std::int32_t i = m_mirror.counterpart[static_cast<std::size_t>(k)];
+      if (i < 0) {
+        if (o.NONDISP == 0) {
+          verdicts[j] = Verdict::Hidden;
+          continue;
+        }
+        if (mode == kExtractAgreements) continue;
+      } else if (allColumns) {
+        if (mode == kExtractDifferences) continue;
+      } else {
+        const bool equal = m_mirror.equal[static_cast<std::size_t>(k)] != 0;
+        if (!equal && o.DIFDISP == 0) {
+          verdicts[j] = Verdict::Hidden;
+          continue;
+        }
+        if (equal == (mode == kExtractDifferences)) continue;
+      }
+      std::string_view baseKey = r, baseCompare;
+      if (!simple) {
+        builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, key, compare);
+        baseKey = key;
+        baseCompare = compare;
+      }
+      if (i < 0) {
+        lines[j] = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, false));
+      } else if (allColumns) {
+        lines[j] =
+            CReportWriter::ResultLine(o, mode, k + 1, i + 1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, true));
+      } else {
+        std::string_view foundCompare;
+        if (!simple) {
+          builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(i)), other, allColumns, keyColumns,
+                                    compareColumns, separator, otherKey, otherCompare);
+          foundCompare = otherCompare;
+        }
+        lines[j] = CReportWriter::ResultLine(o, mode, k + 1, i + 1,
+                                             CReportWriter::InfoPart(o, r, baseKey, baseCompare, foundCompare, true));
+      }
+      verdicts[j] = Verdict::Line;
+    }
+  };
   for (std::int64_t first = 0; !stopped; first += static_cast<std::int64_t>(chunk)) {
     const std::size_t count = ReadChunk(base, first, chunk, records, copies);
     const std::size_t half = count / 2;
-    if (count < m_twoThreadMinimum ||
-        !RunAside([&] { judge(first, half, count, 1); }, [&] { judge(first, 0, half, 0); }))
-      judge(first, 0, count, 0);
+    const auto work = [&](std::size_t from, std::size_t to, int worker) {
+      if (fromMirror) judgeFromMirror(first, from, to, worker);
+      else judge(first, from, to, worker);
+    };
+    if (count < m_twoThreadMinimum || !RunAside([&] { work(half, count, 1); }, [&] { work(0, half, 0); }))
+      work(0, count, 0);
     for (std::size_t j = 0; j < count; ++j) {
       const std::int64_t k = first + static_cast<std::int64_t>(j);
+      if (noteMirror && foundAt[j] >= 0) {
+        std::int32_t& c = m_mirror.counterpart[static_cast<std::size_t>(foundAt[j])];
+        if (c >= 0) {
+          clash = true;
+        } else {
+          c = static_cast<std::int32_t>(k);
+          m_mirror.equal[static_cast<std::size_t>(foundAt[j])] = sameCompare[j];
+        }
+      }
       if (j + 16 < count && hashes[j + 16]) m_counter.Prefetch(hashes[j + 16]);
       if (hashes[j] && m_counter.Add(hashes[j]) && m_counter.Result().examples.size() < 3) {
         // The second record with this key: the key is an example (built again,
@@ -391,13 +496,17 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     if (count < chunk) break;
   }
   base.EndRead();
+  if (fromMirror) other.EndRead();
   m_table.Clear();
   if (base.ReadFailed()) {
     m_error = stopped = true;
     return output;
   }
   // A pass that stopped early has not seen every key.
-  if (!stopped && countBase) NoteShared(base, m_counter.Result(), false);
+  if (!stopped && (countBase || countUnfound)) NoteShared(base, m_counter.Result(), false);
+  // The notes need both files' records at hand in the second pass.
+  m_mirror.usable = noteMirror && !stopped && !clash && otherUnique && base.ReadsFromMemory() &&
+                    other.ReadsFromMemory();
   const std::string end = CReportWriter::TimeStamp();
 
   if (o.INF != 0) writer.Write(CReportWriter::FooterLine(output, hidden, end));

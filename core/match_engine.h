@@ -11,6 +11,7 @@
 #include "core/data_file.h"
 #include "core/date_converter.h"
 #include "core/key_table.h"
+#include "core/pod_vector.h"
 #include "core/ports.h"
 #include "core/report_writer.h"
 #include "core/shared_keys.h"
@@ -132,6 +133,21 @@ class CMatchEngine {
   CSharedKeyCounter m_counter;
   bool m_countBaseKeys = false;  // the base file's keys are counted in this run
   CKeyTable m_table;
+  // Both ways, the first pass notes which base record found each record of the
+  // other file. Where each was found by one record at most, keys in the other
+  // file all differ and no exception values are set, that is all the second pass
+  // needs: the record the classic search would find for it is that one, and
+  // equality of compare values does not depend on which side asks. The second
+  // pass then builds no table and looks nothing up.
+  struct Mirror {
+    bool note = false;    // the coming pass is a first one that notes
+    bool usable = false;  // the notes answer the pass of other against base
+    const CDataFile* base = nullptr;
+    const CDataFile* other = nullptr;
+    PodVector<std::int32_t> counterpart;  // per record of other: the base record, or -1
+    PodVector<std::uint8_t> equal;        // per record of other: its compare value equals the base record's
+  };
+  Mirror m_mirror;
   std::size_t m_chunk = 16384;
   // Fewer records than this in a chunk are not worth a second thread.
   std::size_t m_twoThreadMinimum = 2048;

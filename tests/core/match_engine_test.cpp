@@ -377,6 +377,52 @@ TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {
   EXPECT_EQ(progress.extractCount, 1);
 }
 
+TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
+  // Both ways, the second pass may answer from what the first one found; each
+  // case here is one where that answer would be wrong or out of reach, and the
+  // report must still be the plain algorithm's, as must the shared-key counts.
+  std::string longA, longB;
+  for (int i = 1; i <= 300; ++i) {
+    longA += "k" + std::to_string(i) + ",v\n";
+    if (i != 280) longB += "k" + std::to_string(i) + (i == 250 ? ",w\n" : ",v\n");
+  }
+  const struct {
+    const char* name;
+    std::string a, b;
+    const char* expent;
+  } cases[] = {
+      {"B repeats a key one record of A has", "k1,a\nk2,b\n", "k1,a\nk1,x\nk3,c\n", ""},
+      {"two records of A find the same one of B", "k1,a\nk1,b\nk2,c\n", "k1,a\nk2,d\n", ""},
+      {"A repeats keys B does not have", "k1,a\nk9,b\nk9,c\n", "k1,a\nk2,a\n", ""},
+      {"exception values", "k1,x\nk2,b\nk3,c\n", "k1,y\nk2,x\nk3,d\n", "x"},
+      {"records beyond what is kept without memory", longA, longB, ""},
+  };
+  for (const auto& c : cases) {
+    for (const int memory : {1, 0}) {
+      for (const int mode : {kExtractDifferences, kExtractAgreements}) {
+        SCOPED_TRACE(std::string(c.name) + (memory ? "" : ", without memory") + (mode ? ", differences" : ", agreements"));
+        options.EXECMODE = 2;
+        options.EXPENT = c.expent;
+        // The plain algorithm reads every record from memory.
+        options.ONMEMORY = 1;
+        Files(c.a, c.b);
+        const std::string plain = test::PlainPass(mode, fileA, fileB, options, dates, "<T>") +
+                                  test::PlainPass(mode, fileB, fileA, options, dates, "<T>");
+        std::string shared, plainShared;
+        for (auto [file, name] : {std::pair{&fileA, "A:"}, std::pair{&fileB, "B:"}})
+          if (const std::int64_t n = test::PlainSharedKeys(*file, options, dates)) plainShared += name + std::to_string(n) + ";";
+        options.ONMEMORY = memory;
+        Files(c.a, c.b);
+        Run(mode);
+        EXPECT_EQ(test::WithStamp(view.text, "<T>"), plain);
+        for (const RunOutcome::FileSharedKeys& s : outcome.sharedKeys)
+          shared += (s.file == &fileA ? "A:" : "B:") + std::to_string(s.keys.records) + ";";
+        EXPECT_EQ(shared, plainShared);
+      }
+    }
+  }
+}
+
 TEST_F(EngineTest, RefusalsBeforeAnythingRuns) {
   Files("k1,x", "k1,y");
   fileB.path.clear();
