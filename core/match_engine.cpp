@@ -1,6 +1,7 @@
 #include "core/match_engine.h"
 
 #include <cstring>
+#include <atomic>
 #include <new>
 
 #include "core/codec.h"
@@ -298,7 +299,22 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // compare values are equal, for the notes.
   std::vector<std::int32_t> foundAt(noteMirror ? chunk : 0);
   std::vector<std::uint8_t> sameCompare(noteMirror ? chunk : 0);
-  bool clash = false;  // two base records found the same record
+  std::atomic<bool> clash{false};  // two base records found the same record
+  // Each thread notes its own records; a record found twice is a clash whichever
+  // thread comes first.
+  const auto noteFound = [&](std::int64_t first, std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j) {
+      if (foundAt[j] < 0) continue;
+      const std::size_t at = static_cast<std::size_t>(foundAt[j]);
+      std::int32_t none = -1;
+      if (std::atomic_ref<std::int32_t>(m_mirror.counterpart[at])
+              .compare_exchange_strong(none, static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)),
+                                       std::memory_order_relaxed))
+        m_mirror.equal[at] = sameCompare[j];
+      else
+        clash.store(true, std::memory_order_relaxed);
+    }
+  };
   if (noteMirror) {
     const std::size_t n = static_cast<std::size_t>(std::max(other.recordCount, 0));
     m_mirror.base = &base;
@@ -441,22 +457,17 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     const std::size_t count = ReadChunk(base, first, chunk, records, copies);
     const std::size_t half = count / 2;
     const auto work = [&](std::size_t from, std::size_t to, int worker) {
-      if (fromMirror) judgeFromMirror(first, from, to, worker);
-      else judge(first, from, to, worker);
+      if (fromMirror) {
+        judgeFromMirror(first, from, to, worker);
+      } else {
+        judge(first, from, to, worker);
+        if (noteMirror) noteFound(first, from, to);
+      }
     };
     if (count < m_twoThreadMinimum || !RunAside([&] { work(half, count, 1); }, [&] { work(0, half, 0); }))
       work(0, count, 0);
     for (std::size_t j = 0; j < count; ++j) {
       const std::int64_t k = first + static_cast<std::int64_t>(j);
-      if (noteMirror && foundAt[j] >= 0) {
-        std::int32_t& c = m_mirror.counterpart[static_cast<std::size_t>(foundAt[j])];
-        if (c >= 0) {
-          clash = true;
-        } else {
-          c = static_cast<std::int32_t>(k);
-          m_mirror.equal[static_cast<std::size_t>(foundAt[j])] = sameCompare[j];
-        }
-      }
       if (j + 16 < count && hashes[j + 16]) m_counter.Prefetch(hashes[j + 16]);
       if (hashes[j] && m_counter.Add(hashes[j]) && m_counter.Result().examples.size() < 3) {
         // The second record with this key: the key is an example (built again,
@@ -505,7 +516,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // A pass that stopped early has not seen every key.
   if (!stopped && (countBase || countUnfound)) NoteShared(base, m_counter.Result(), false);
   // The notes need both files' records at hand in the second pass.
-  m_mirror.usable = noteMirror && !stopped && !clash && otherUnique && base.ReadsFromMemory() &&
+  m_mirror.usable = noteMirror && !stopped && !clash.load() && otherUnique && base.ReadsFromMemory() &&
                     other.ReadsFromMemory();
   const std::string end = CReportWriter::TimeStamp();
 
