@@ -116,21 +116,32 @@ std::size_t CKeyTable::Extend(std::size_t count) {
 }
 
 void CKeyTable::SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index,
-                        int writer, bool inPlace) {
-  const char* data = key.data();
-  std::int64_t compareAt = compare.data() - key.data();
-  if (!inPlace || compare.empty()) compareAt = static_cast<std::int64_t>(key.size());
-  if (!inPlace || compareAt != static_cast<std::int32_t>(compareAt)) {
-    if (key.size() > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
-    char* p = m_arenas[writer].Allocate(key.size() + compare.size());
-    if (!key.empty()) std::memcpy(p, key.data(), key.size());
-    if (!compare.empty()) std::memcpy(p + key.size(), compare.data(), compare.size());
-    data = p;
-    compareAt = static_cast<std::int64_t>(key.size());
+                        int writer, unsigned stays) {
+  const bool keyStays = (stays & kKeyStays) != 0, compareStays = (stays & kCompareStays) != 0;
+  const std::size_t copied = (keyStays ? 0 : key.size()) + (compareStays ? 0 : compare.size());
+  const char* k = key.data();
+  const char* c = compare.data();
+  if (copied > 0) {
+    char* p = m_arenas[writer].Allocate(copied);
+    if (!keyStays) {
+      if (!key.empty()) std::memcpy(p, key.data(), key.size());
+      k = p;
+      p += key.size();
+    }
+    if (!compareStays && !compare.empty()) {
+      std::memcpy(p, compare.data(), compare.size());
+      c = p;
+    }
   }
-  m_entries[slot] = {{}, data, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(compare.size()),
-                     static_cast<std::int32_t>(compareAt), index, static_cast<std::uint32_t>(KeyHash(key)),
-                     PlainKey(key)};
+  m_entries[slot] = {{},
+                     k,
+                     c,
+                     static_cast<std::uint32_t>(key.size()),
+                     static_cast<std::uint32_t>(compare.size()),
+                     index,
+                     static_cast<std::uint32_t>(KeyHash(key)),
+                     PlainKey(key),
+                     (stays & kCompareIsRegion) == kCompareIsRegion};
 }
 
 void CKeyTable::Compact() {
@@ -311,7 +322,7 @@ const KeyEntry* CKeyTable::HashFind(std::string_view key, std::uint32_t hash) co
   for (std::size_t p = hash & m_mask; slots[p] != 0; p = (p + 1) & m_mask) {
     if (static_cast<std::uint32_t>(slots[p] >> 32) != hash) continue;
     const KeyEntry& e = m_entries[static_cast<std::uint32_t>(slots[p]) - 1];
-    if (e.keyLength == key.size() && (key.empty() || std::memcmp(e.data, key.data(), key.size()) == 0)) return &e;
+    if (e.keyLength == key.size() && (key.empty() || std::memcmp(e.key, key.data(), key.size()) == 0)) return &e;
     if (plain < 0) plain = PlainKey(key) ? 1 : 0;
     if (!(plain && e.plain) && CompareMb(key, e.Key()) == 0) return &e;
   }
@@ -343,7 +354,7 @@ void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, cons
   for (std::size_t q = 0; q < count; ++q) {
     const std::uint64_t s = slots[hash[q] & m_mask];
     if (s != 0 && static_cast<std::uint32_t>(s >> 32) == hash[q])
-      __builtin_prefetch(m_entries[static_cast<std::uint32_t>(s) - 1].data);
+      __builtin_prefetch(m_entries[static_cast<std::uint32_t>(s) - 1].key);
   }
   for (std::size_t q = 0; q < count; ++q) found[q] = HashFind(keys[q], hash[q]);
 }

@@ -25,16 +25,19 @@ struct KeyOrder {
 struct KeyEntry {
   // So that most comparisons of a sort never touch the key bytes; set by Sort.
   KeyOrder prefix;
-  const char* data;  // the key bytes: in the table's arena, or in the record itself
+  const char* key;      // in the table's arena, or in the record itself
+  const char* compare;  // likewise
   std::uint32_t keyLength;
   std::uint32_t compareLength;
-  std::int32_t compareAt;  // where the compare bytes start, counted from data
-  std::int32_t index;      // 0-based record index in the other file; -1 for a skipped slot
-  std::uint32_t hash;      // KeyHash(Key()), its low half
-  bool plain;              // PlainKey(Key())
+  std::int32_t index;  // 0-based record index in the other file; -1 for a skipped slot
+  std::uint32_t hash;  // KeyHash(Key()), its low half
+  bool plain;          // PlainKey(Key())
+  // Compare() is not the compare value but the stretch of the record its columns
+  // were taken from (see CKeyBuilder::CompareRegion).
+  bool region;
 
-  std::string_view Key() const { return {data, keyLength}; }
-  std::string_view Compare() const { return {data + compareAt, compareLength}; }
+  std::string_view Key() const { return {key, keyLength}; }
+  std::string_view Compare() const { return {compare, compareLength}; }
 };
 
 // The packed prefix of a key: a smaller prefix means a smaller key by CompareMb.
@@ -61,11 +64,12 @@ class CKeyTable {
   // first one's number; each thread then sets or skips the slots of its own part
   // (writer 0 or 1, each with its own key store); Compact drops the skipped ones.
   // Only the thread that calls Extend and Compact may do so, while no other writes.
-  // With inPlace the table keeps the views themselves instead of copies: the
-  // caller promises that their bytes outlive the table's use.
+  // Flags in stays tell which views the table keeps as they are instead of
+  // copying: the caller promises that their bytes outlive the table's use.
+  enum : unsigned { kKeyStays = 1, kCompareStays = 2, kCompareIsRegion = 4 | kCompareStays };
   std::size_t Extend(std::size_t count);
   void SetSlot(std::size_t slot, std::string_view key, std::string_view compare, std::int32_t index, int writer,
-               bool inPlace = false);
+               unsigned stays = 0);
   void SkipSlot(std::size_t slot) { m_entries[slot].index = -1; }
   void Compact();
   // Empties the table but keeps its memory for the next fill (the next pass of the

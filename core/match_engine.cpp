@@ -184,6 +184,11 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   const bool noteMirror = m_mirror.note && !fromMirror;
   m_mirror.note = false;
   bool otherUnique = false;
+  // Compare values may be told apart by the stretches of record they came from
+  // (CKeyBuilder::CompareRegion): both files in memory, split alike, no column
+  // orders, and no exception values, which need the values themselves.
+  const bool regions = !simple && !allColumns && !compareColumns.empty() && m_exceptions.empty() &&
+                       base.delimiter == other.delimiter && base.columnOrder.empty() && other.columnOrder.empty();
 
   // Phase 1: the key table of the other file, a chunk of records at a time, each
   // chunk shared by two threads; the progress window is served between chunks.
@@ -195,7 +200,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     const std::int32_t otherStep = ProgressStep(other.recordCount);
     // Records in memory stay put for the whole pass, so the table may point at them.
     const bool inPlace = other.ReadsFromMemory();
-    // Whether to look for the values in the record: given up after a chunk where
+    // Whether to look for the key in the record: given up after a chunk where
     // most were not there, since the looking then costs more than it saves.
     bool lookInRecord = inPlace;
     std::size_t foundInRecord[2] = {0, 0};
@@ -225,25 +230,30 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           if (IsComment(r)) {
             m_table.SkipSlot(slots + j);
           } else if (simple) {
-            m_table.SetSlot(slots + j, r, {}, index, worker, inPlace);
+            m_table.SetSlot(slots + j, r, {}, index, worker, inPlace ? CKeyTable::kKeyStays : 0u);
           } else {
             builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
             std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
-            // Where key and compare value stand in the record as they are (a whole
-            // line, single columns, columns joined by the file's own delimiter),
-            // the table points at the record instead of holding a copy.
-            bool inRecord = false;
+            // The table points at the record instead of holding copies where it
+            // can: a key that stands in the record as it is, and the stretch the
+            // compare columns came from.
+            unsigned stays = 0;
             if (lookInRecord) {
               const std::size_t kAt = k.empty() ? 0 : r.find(k);
-              const std::size_t cAt = c.empty() ? 0 : r.find(c);
-              if (kAt != std::string_view::npos && cAt != std::string_view::npos) {
+              if (kAt != std::string_view::npos) {
                 k = r.substr(kAt, k.size());
-                c = r.substr(cAt, c.size());
-                inRecord = true;
+                stays |= CKeyTable::kKeyStays;
                 ++foundInRecord[worker];
               }
             }
-            m_table.SetSlot(slots + j, k, c, index, worker, inRecord);
+            if (regions && inPlace) {
+              const std::string_view region = builders[worker].CompareRegion(r, compareColumns);
+              if (region.data()) {
+                c = region;
+                stays |= CKeyTable::kCompareIsRegion;
+              }
+            }
+            m_table.SetSlot(slots + j, k, c, index, worker, stays);
           }
         }
       };
@@ -333,6 +343,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     };
     Pending batch[CKeyTable::kMaxBatch];
     std::string_view keys[CKeyTable::kMaxBatch];
+    std::string_view baseRegions[CKeyTable::kMaxBatch];
+    std::string otherKey, otherCompare;  // an entry's compare value where it holds only its region
     const KeyEntry* found[CKeyTable::kMaxBatch];
     bool comment[CKeyTable::kMaxBatch];
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
@@ -349,6 +361,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, batch[q].key,
                                     batch[q].compare);
           keys[q] = batch[q].key;
+          baseRegions[q] = regions ? builders[worker].CompareRegion(r, compareColumns) : std::string_view();
         }
       }
       m_table.SearchMany(keys, count, found);
@@ -387,8 +400,20 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
             verdicts[j] = Verdict::Hidden;
             continue;
           }
+          std::string_view foundCompare = e->Compare();
+          if (e->region) {
+            // Equal stretches are equal compare values; otherwise the value itself
+            // is built again from the record, which stays in memory.
+            if (baseRegions[q].data() && baseRegions[q] == e->Compare()) {
+              foundCompare = baseCompare;
+            } else {
+              builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(e->index)), other, allColumns, keyColumns,
+                                        compareColumns, separator, otherKey, otherCompare);
+              foundCompare = otherCompare;
+            }
+          }
           // Equal bytes are equal texts; only texts that differ need the character walk.
-          const bool equal = baseCompare == e->Compare() || CompareMb(baseCompare, e->Compare()) == 0;
+          const bool equal = baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
           if (noteMirror) sameCompare[j] = equal ? 1 : 0;
           if (!equal && o.DIFDISP == 0) {
             verdicts[j] = Verdict::Hidden;
@@ -396,7 +421,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           }
           if (equal == (mode == kExtractDifferences)) continue;
           lines[j] = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
-                                               CReportWriter::InfoPart(o, r, baseKey, baseCompare, e->Compare(), true));
+                                               CReportWriter::InfoPart(o, r, baseKey, baseCompare, foundCompare, true));
         }
         verdicts[j] = Verdict::Line;
       }

@@ -170,7 +170,9 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
     f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]);
   });
   const std::vector<std::string_view>* columns = &m_views;
-  if (!file.columnOrder.empty()) {
+  m_delimiter = file.delimiter;
+  m_ordered = !file.columnOrder.empty();
+  if (m_ordered) {
     Reorder(file.columnOrder, m_views, m_orderedViews);
     columns = &m_orderedViews;
   }
@@ -181,6 +183,30 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
   }
   Join(*columns, keyColumns, separator, key);
   Join(*columns, compareColumns, separator, compare);
+}
+
+std::string_view CKeyBuilder::CompareRegion(std::string_view record,
+                                            const std::vector<std::int32_t>& compareColumns) const {
+  if (m_ordered || compareColumns.empty()) return {};
+  const std::int32_t firstColumn = compareColumns.front();
+  if (firstColumn < 1) return {};
+  const std::size_t first = static_cast<std::size_t>(firstColumn) - 1;
+  if (first + compareColumns.size() > m_views.size()) return {};
+  const char* begin = record.data();
+  const char* end = begin + record.size();
+  const char* at = m_views[first].data();
+  if (at == nullptr || at < begin || at > end) return {};
+  for (std::size_t i = 0; i < compareColumns.size(); ++i) {
+    if (compareColumns[i] != firstColumn + static_cast<std::int32_t>(i)) return {};
+    const std::string_view v = m_views[first + i];
+    // Each column where the split put it: right after the delimiter that ended
+    // the one before, and still inside the record (not a rewritten copy).
+    if (i > 0 && (at >= end || *at != m_delimiter || v.data() != at + 1)) return {};
+    if (i > 0) ++at;
+    if (v.data() != at || static_cast<std::size_t>(end - at) < v.size()) return {};
+    at += v.size();
+  }
+  return {m_views[first].data(), static_cast<std::size_t>(at - m_views[first].data())};
 }
 
 std::int32_t ColumnsAfterOrder(const CDataFile& file) {

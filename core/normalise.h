@@ -63,6 +63,12 @@ class CKeyBuilder {
   void BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
                 const std::vector<std::int32_t>& keyColumns, const std::vector<std::int32_t>& compareColumns,
                 std::string_view separator, std::string& key, std::string& compare);
+  // After BuildKey of record: the stretch of the record from the first compare
+  // column to the last, when the columns are consecutive, in order, each a
+  // single delimiter apart and left as they stand by every option. Between files
+  // split by the same delimiter and without column orders, equal stretches mean
+  // equal compare values; otherwise (nothing to say) a view with no data.
+  std::string_view CompareRegion(std::string_view record, const std::vector<std::int32_t>& compareColumns) const;
 
  private:
   const NormaliseFlags m_flags;
@@ -70,6 +76,8 @@ class CKeyBuilder {
   std::vector<std::string> m_scratch;  // one per column, for rewritten fields
   std::vector<std::string_view> m_views;
   std::vector<std::string_view> m_orderedViews;
+  char m_delimiter = ',';
+  bool m_ordered = false;  // the last record had a column order
 };
 
 // Columns a key or compare list may name for file: the column order's length, or

@@ -258,10 +258,12 @@ TEST(CKeyTable, ArrangedTablesFindWhatTheSortedTableFinds) {
 
 TEST(CKeyTable, EntriesPointIntoTheRecordOnlyWhenAsked) {
   // A record whose key stands after its compare value: the entry reads both from
-  // the record itself. Without inPlace it holds copies that outlive the source.
+  // the record itself. Without the flags it holds copies that outlive the source,
+  // and with one of them a copy of the other part only.
   std::string record = "cmp,key";
   CKeyTable table;
-  table.SetSlot(table.Extend(1), std::string_view(record).substr(4), std::string_view(record).substr(0, 3), 0, 0, true);
+  table.SetSlot(table.Extend(1), std::string_view(record).substr(4), std::string_view(record).substr(0, 3), 0, 0,
+                CKeyTable::kKeyStays | CKeyTable::kCompareStays);
   std::string key = "k2", compare = "c2";
   table.SetSlot(table.Extend(1), key, compare, 1, 1);
   EXPECT_EQ(table[0].Key().data(), record.data() + 4);
@@ -271,10 +273,22 @@ TEST(CKeyTable, EntriesPointIntoTheRecordOnlyWhenAsked) {
   compare.assign("yy");
   EXPECT_EQ(table[1].Key(), "k2");
   EXPECT_EQ(table[1].Compare(), "c2");
+  std::string k3 = "k3", c3 = "c3";
+  table.SetSlot(table.Extend(1), k3, c3, 2, 0, CKeyTable::kCompareIsRegion);
+  table.SetSlot(table.Extend(1), "k4", c3, 3, 1, CKeyTable::kKeyStays);
+  EXPECT_EQ(table[2].Compare().data(), c3.data());
+  EXPECT_TRUE(table[2].region);
+  EXPECT_FALSE(table[0].region);
+  EXPECT_NE(table[3].Compare().data(), c3.data());
+  k3.assign("xx");
+  c3.assign("yy");
+  EXPECT_EQ(table[2].Key(), "k3");
+  EXPECT_EQ(table[3].Compare(), "c3");
   table.Arrange();
   ASSERT_NE(table.Search("key"), nullptr);
   EXPECT_EQ(table.Search("key")->Compare(), "cmp");
   EXPECT_EQ(table.Search("k2")->index, 1);
+  EXPECT_EQ(table.Search("k3")->index, 2);
 }
 
 TEST(CKeyTable, KeysCompareAsShiftJisCharacters) {

@@ -423,6 +423,50 @@ TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
   }
 }
 
+TEST_F(EngineTest, CompareColumnsReadInPlaceStillCompareAsValues) {
+  // The table may keep only the stretch of record the compare columns came from;
+  // whatever the stretches look like, the verdicts are those of the values.
+  const struct {
+    const char* name;
+    std::string a, b;
+    const char* compare;
+    char delimiterB;
+    int back, chkdelim;
+    std::int32_t kindA = 0, kindB = 0;  // 0: the delimiter found from the text
+  } cases[] = {
+      {"stretches differ, values joined alike", "k1,ab,c\nk2,x,y\n", "k1,a,bc\nk2,x,z\n", "2,3", ',', 0, 0},
+      {"joined with a separator they differ", "k1,ab,c\n", "k1,a,bc\n", "2,3", ',', 0, 1},
+      {"blanks trimmed from the last column", "k1,a,b \nk2,a ,b\n", "k1,a,b\nk2,a,b\n", "2,3", ',', 1, 0},
+      {"files split by different delimiters", "k1,a,b\nk2,c,d\n", "k1\ta\tb\nk2\tc,d\n", "2,3", '\t', 0, 0},
+      {"the same stretch split differently", "k1,a\tb,c\n", "k1\ta\tb,c\n", "2,3", '\t', 0, 0, 1, 2},
+      {"a delimiter byte as a trail byte", "k1|ポ|x\nk2|ポ|y\n", "k1|ポ|x\nk2|ポ|z\n", "2,3", '|', 0, 0},
+      {"columns out of order", "k1,a,b\n", "k1,a,b\n", "3,2", ',', 0, 0},
+      {"columns past the end of a record", "k1,a\nk2,a,b\n", "k1,a,\nk2,a\n", "2,3", ',', 0, 0},
+  };
+  for (const auto& c : cases) {
+    for (const int mode : {kExtractDifferences, kExtractAgreements}) {
+      SCOPED_TRACE(std::string(c.name) + (mode ? ", differences" : ", agreements"));
+      options.EXECMODE = 2;
+      options.DATACOL = c.compare;
+      options.BACK = c.back;
+      options.CHKDELIM = c.chkdelim;
+      fileA.path = Write("a.txt", Sjis(c.a));
+      fileB.path = Write("b.txt", Sjis(c.b));
+      fileA.kind = c.kindA;
+      fileB.kind = c.kindB;
+      LoadContext load{options, messages};
+      options.LOADCLEAR = 0;
+      ASSERT_EQ(Load(1, fileA, true, load), 1);
+      ASSERT_EQ(Load(2, fileB, true, load), 1);
+      ASSERT_EQ(fileB.delimiter, c.delimiterB);
+      Run(mode);
+      ASSERT_TRUE(outcome.ran);
+      EXPECT_EQ(test::WithStamp(view.text, "<T>"), test::PlainPass(mode, fileA, fileB, options, dates, "<T>") +
+                                                       test::PlainPass(mode, fileB, fileA, options, dates, "<T>"));
+    }
+  }
+}
+
 TEST_F(EngineTest, RefusalsBeforeAnythingRuns) {
   Files("k1,x", "k1,y");
   fileB.path.clear();

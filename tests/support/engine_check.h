@@ -94,7 +94,7 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   }
   static const std::string kExpent[] = {"", "", "x", "k*", ",", "a*,", Sjis("*ｶ*"), "?1", "*"};
   static const std::string kKeys[] = {AllColumnsText(), "1", "2", "1,2", "", "2,1,1"};
-  static const std::string kCompare[] = {"", "2", "3", "1,3", "2,2"};
+  static const std::string kCompare[] = {"", "2", "3", "1,3", "2,2", "2,3"};
   o.EXPENT = pick(kExpent);
   o.KEYCOL = pick(kKeys);
   o.DATACOL = pick(kCompare);
