@@ -401,10 +401,12 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
             continue;
           }
           std::string_view foundCompare = e->Compare();
+          bool sameStretch = false;
           if (e->region) {
             // Equal stretches are equal compare values; otherwise the value itself
             // is built again from the record, which stays in memory.
-            if (baseRegions[q].data() && baseRegions[q] == e->Compare()) {
+            sameStretch = baseRegions[q].data() && baseRegions[q] == e->Compare();
+            if (sameStretch) {
               foundCompare = baseCompare;
             } else {
               builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(e->index)), other, allColumns, keyColumns,
@@ -413,7 +415,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
             }
           }
           // Equal bytes are equal texts; only texts that differ need the character walk.
-          const bool equal = baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
+          const bool equal =
+              sameStretch || baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
           if (noteMirror) sameCompare[j] = equal ? 1 : 0;
           if (!equal && o.DIFDISP == 0) {
             verdicts[j] = Verdict::Hidden;
