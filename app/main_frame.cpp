@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -435,8 +437,48 @@ void CMainFrame::StartProgram(const QString& program, const QString& path) {
 }
 
 void CMainFrame::Reload() {
+  if (!m_app.fileA.path.empty() && !m_app.fileB.path.empty() && ReloadBothAtOnce()) return;
   if (!m_app.fileA.path.empty()) LoadFile(1);
   if (!m_app.fileB.path.empty()) LoadFile(2);
+}
+
+bool CMainFrame::ReloadBothAtOnce() {
+  // Each load works on its own copy of the options and reports to a recorder of
+  // its own; the window shows what they reported once both are in, as if they
+  // had run one after the other. No load here asks anything (see LoadBothAtOnce).
+  struct Report : IMainWindowPort, IMessagePort {
+    std::optional<std::tuple<std::string, std::int32_t, std::int32_t>> loaded;
+    std::optional<std::pair<std::string, std::string>> columns;
+    void ShowFileLoaded(int, const std::string& name, std::int32_t records, std::int32_t columnCount) override {
+      loaded.emplace(name, records, columnCount);
+    }
+    void ShowColumnTexts(const std::string& key, const std::string& compare) override { columns.emplace(key, compare); }
+    void Error(const std::string&) override {}
+    void Information(const std::string&) override {}
+    bool AskYesNo(const std::string&) override { return false; }
+  };
+  Report reports[2];
+  CAppOptions options[2] = {m_app.options, m_app.options};
+  LoadContext loads[2] = {{options[0], reports[0], &reports[0]}, {options[1], reports[1], &reports[1]}};
+  int results[2] = {-1, -1};
+  BeginWait();
+  const bool done = LoadBothAtOnce(m_app.fileA, m_app.fileB, loads[0], loads[1], results[0], results[1]);
+  EndWait();
+  if (!done) return false;
+  if (m_app.options.LOADCLEAR != 0 && (results[0] == 1 || results[1] == 1))
+    m_app.options.KEYCOL = m_app.options.DATACOL = AllColumnsText();
+  for (int which = 1; which <= 2; ++which) {
+    const Report& report = reports[which - 1];
+    if (report.loaded) {
+      const auto& [name, records, columnCount] = *report.loaded;
+      ShowFileLoaded(which, name, records, columnCount);
+    }
+    if (report.columns) ShowColumnTexts(report.columns->first, report.columns->second);
+    if (results[which - 1] == -1)
+      m_app.Messages().Error(LoadFailureText(which == 1 ? m_app.fileA : m_app.fileB,
+                                             S("%s ファイルがオープン出来ませんでした。")));
+  }
+  return true;
 }
 
 void CMainFrame::ReleaseFiles() {

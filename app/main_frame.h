@@ -87,6 +87,9 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void EditExceptions();
   void ColumnCommand(int command);
   void Reload();
+  // Both files loaded on two threads where that is safe; false when it is not,
+  // with nothing loaded.
+  bool ReloadBothAtOnce();
   void ReleaseFiles();
   void ClearEditState();
   void ReadConditionFile();

@@ -92,6 +92,9 @@ CMsgDlg::CMsgDlg(QWidget* owner, IMessagePort& messages) : QDialog(owner), m_mes
 
 void CMsgDlg::Create() {
   m_cancel = false;
+  m_extractCount = 0;
+  ShowExtractCount();
+  m_sinceEvents.invalidate();
   adjustSize();
   if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
   show();
@@ -99,7 +102,15 @@ void CMsgDlg::Create() {
   repaint();
 }
 
-void CMsgDlg::Destroy() { hide(); }
+void CMsgDlg::Destroy() {
+  ShowExtractCount();
+  hide();
+}
+
+void CMsgDlg::ShowExtractCount() {
+  const QString text = QString::number(m_extractCount);
+  if (m_extracted->text() != text) m_extracted->setText(text);
+}
 
 void CMsgDlg::SetFileTexts(const std::string& base, const std::string& other) {
   m_base->SetFullText(FromSjis(base));
@@ -115,10 +126,19 @@ void CMsgDlg::SetMessageText(const std::string& text) {
 void CMsgDlg::SetProgressRange(std::int32_t range) { m_bar->setRange(0, range > 0 ? range : 0); }
 void CMsgDlg::SetProgressPos(std::int32_t pos) { m_bar->setValue(pos); }
 void CMsgDlg::SetLineCount(std::int32_t count) { m_lines->setText(QString::number(count)); }
-void CMsgDlg::SetExtractCount(std::int32_t count) { m_extracted->setText(QString::number(count)); }
+void CMsgDlg::SetExtractCount(std::int32_t count) {
+  // Called for every reported line: the field takes the count when the window is
+  // next repainted.
+  m_extractCount = count;
+}
 void CMsgDlg::SetCaption(const std::string& text) { setWindowTitle(FromSjis(text)); }
 
 void CMsgDlg::PumpMessages() {
+  // Each pass asks a hundred times or more; repainting the window each time would
+  // cost more than the matching, while a click waits at most this long.
+  if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < 30) return;
+  m_sinceEvents.start();
+  ShowExtractCount();
   // Putting gathered text into the view lays it out and repaints it; a few times a
   // second is enough to watch, and every pump would cost more than the matching.
   if (m_beforePump && (!m_sincePump.isValid() || m_sincePump.elapsed() >= 250)) {

@@ -23,12 +23,6 @@ struct RequestedRun : IAutoRunPort {
 };
 
 // The size of a regular file; nullopt for anything else.
-std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<std::uint64_t>(st.st_size);
-}
-
 bool TouchesLoading(const Request& request) {
   for (const Assignment& a : request.assignments) {
     const std::string_view name = a.def->name;
@@ -106,13 +100,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
     CAppOptions optionsA = options, optionsB = options;
     LoadContext loadOfA{optionsA, messages}, loadOfB{optionsB, messages};
     int resultA = -1, resultB = -1;
-    // Pipes stay one after the other (the same pipe named twice must be read in
-    // order), and so do files big enough for a load to ask about memory: the
-    // questions come one at a time.
-    const std::optional<std::uint64_t> sizeA = RegularFileSize(fileA.path), sizeB = RegularFileSize(fileB.path);
-    const bool together = sizeA && sizeB && *sizeA + *sizeB <= CommittableMemory() / 3;
-    if (!together ||
-        !RunAside([&] { resultB = Load(2, fileB, true, loadOfB); }, [&] { resultA = Load(1, fileA, true, loadOfA); })) {
+    if (!LoadBothAtOnce(fileA, fileB, loadOfA, loadOfB, resultA, resultB)) {
       resultA = Load(1, fileA, true, loadOfA);
       resultB = Load(2, fileB, true, loadOfB);
     }

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "core/codec.h"
 #include "core/sjis_text.h"
 #include "core/str_format.h"
 #include "core/sys_memory.h"
+#include "core/two_cores.h"
 
 namespace tabulon {
 
@@ -362,6 +364,29 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   }
   if (ctx.window) ctx.window->EndWait();
   return 1;
+}
+
+namespace {
+
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace
+
+bool LoadBothAtOnce(CDataFile& fileA, CDataFile& fileB, LoadContext& ctxA, LoadContext& ctxB, int& resultA,
+                    int& resultB) {
+  // Pipes stay one after the other (the same pipe named twice must be read in
+  // order), and so do files big enough for a load to ask about memory: the
+  // questions come one at a time.
+  const std::optional<std::uint64_t> sizeA = RegularFileSize(fileA.path), sizeB = RegularFileSize(fileB.path);
+  if (!sizeA || !sizeB || *sizeA + *sizeB > CommittableMemory() / 3) return false;
+  // A viewer is a window: it is closed here, not on the second thread.
+  fileA.CloseViewer();
+  fileB.CloseViewer();
+  return RunAside([&] { resultB = Load(2, fileB, true, ctxB); }, [&] { resultA = Load(1, fileA, true, ctxA); });
 }
 
 std::string PathForDisplay(const std::string& nativePath) {

@@ -113,6 +113,12 @@ struct LoadContext {
 // the column count. Returns 1 loaded, 0 declined at the memory question, -1 when
 // the file cannot be opened.
 int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx);
+// Loads A and B at once, one on a second thread, where that is safe: both are
+// regular files, together small enough that neither load asks about memory. Each
+// load has its own context, which must not touch windows (the caller shows what
+// the loads report once both are done). False, with nothing loaded, otherwise.
+bool LoadBothAtOnce(CDataFile& fileA, CDataFile& fileB, LoadContext& ctxA, LoadContext& ctxB, int& resultA,
+                    int& resultB);
 
 // The delimiter a kind stands for; Auto (and unknown kinds) detect it from the first
 // eleven lines of reader. Returns false when Auto has no readable file.
