@@ -918,6 +918,52 @@ class MainFrameTest : public FrameFixture {
     QVERIFY(frame->Bar()->Field(ctl::FileNameA)->text().isEmpty());
   }
 
+  void reloadShowsEachFileAsIfLoadedOneAfterTheOther() {
+    // Both files load at once; the bar, the column reset and a failure come out as
+    // they would one file after the other.
+    LoadPair("a,b,c\r\nd,e,f\r\n", "x,y\r\nz,w\r\nq,r\r\n");
+    app->options.LOADCLEAR = 1;
+    app->options.KEYCOL = "2";
+    app->options.DATACOL = "3";
+    Write(Path("a.csv"), "a,b,c,d\r\n");
+    Write(Path("b.csv"), "x\r\ny\r\n");
+    frame->RunCommand(cmd::Reload);
+    const auto field = [&](int id) { return frame->Bar()->Field(id)->text(); };
+    QCOMPARE(field(ctl::FileNameA), QStringLiteral("a.csv"));
+    QCOMPARE(field(ctl::RecordsA), QStringLiteral("1"));
+    QCOMPARE(field(ctl::ColumnsA), QStringLiteral("4"));
+    QCOMPARE(field(ctl::FileNameB), QStringLiteral("b.csv"));
+    QCOMPARE(field(ctl::RecordsB), QStringLiteral("2"));
+    QCOMPARE(field(ctl::ColumnsB), QStringLiteral("1"));
+    QCOMPARE(field(ctl::KeyColumns), QStringLiteral("全項目"));
+    QCOMPARE(app->options.KEYCOL, AllColumnsText());
+    QCOMPARE(app->options.DATACOL, AllColumnsText());
+    QVERIFY(messages.errors.isEmpty());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone again
+
+    QFile::remove(Path("b.csv"));
+    frame->RunCommand(cmd::Reload);
+    QCOMPARE(messages.errors, QStringList{Path("b.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
+    QCOMPARE(field(ctl::RecordsA), QStringLiteral("1"));
+    QCOMPARE(app->fileB.recordCount, 0);
+  }
+
+  void progressWindowShowsTheLastExtractedCount() {
+    // The count is not put on screen at every line, but the last one is shown.
+    CMsgDlg progress(frame, messages);
+    progress.Create();
+    QLineEdit* extracted = progress.findChildren<QLineEdit*>().last();
+    for (int i = 1; i <= 5000; ++i) progress.SetExtractCount(i);
+    progress.PumpMessages();
+    QCOMPARE(extracted->text(), QStringLiteral("5000"));
+    for (int i = 5001; i <= 6000; ++i) progress.SetExtractCount(i);
+    progress.Destroy();
+    QCOMPARE(extracted->text(), QStringLiteral("6000"));
+    progress.Create();  // a new run starts from nothing
+    QCOMPARE(extracted->text(), QStringLiteral("0"));
+    progress.Destroy();
+  }
+
   void releaseClearsFieldsAndRefusesExtraction() {
     LoadPair("a\r\n", "b\r\n");
     frame->Action(cmd::ReleaseFiles)->trigger();
