@@ -32,6 +32,7 @@ fuzz: deps
 bench: build
 	@sh bench/run.sh
 	@bash bench/shapes.sh
+	@bash bench/gui_vs_cli.sh
 
 clean:
 	rm -rf build build-asan build-fuzz
