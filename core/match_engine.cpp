@@ -232,7 +232,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           } else if (simple) {
             m_table.SetSlot(slots + j, r, {}, index, worker, inPlace ? CKeyTable::kKeyStays : 0u);
           } else {
-            builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare);
+            // The table needs the compare value only where there is no stretch to keep.
+            std::string_view region;
+            builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare,
+                                      regions && inPlace ? &region : nullptr, true);
             std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
             // The table points at the record instead of holding copies where it
             // can: a key that stands in the record as it is, and the stretch the
@@ -246,12 +249,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
                 ++foundInRecord[worker];
               }
             }
-            if (regions && inPlace) {
-              const std::string_view region = builders[worker].CompareRegion(r, compareColumns);
-              if (region.data()) {
-                c = region;
-                stays |= CKeyTable::kCompareIsRegion;
-              }
+            if (region.data()) {
+              c = region;
+              stays |= CKeyTable::kCompareIsRegion;
             }
             m_table.SetSlot(slots + j, k, c, index, worker, stays);
           }
@@ -345,6 +345,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     std::string_view keys[CKeyTable::kMaxBatch];
     std::string_view baseRegions[CKeyTable::kMaxBatch];
     std::string otherKey, otherCompare;  // an entry's compare value where it holds only its region
+    std::string againKey, againCompare;  // a base record's compare value built after all
+    // Looking for differences, most records agree and need no compare value once
+    // their stretches match; those that do get it built again.
+    const bool lazy = regions && mode == kExtractDifferences;
     const KeyEntry* found[CKeyTable::kMaxBatch];
     bool comment[CKeyTable::kMaxBatch];
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
@@ -352,6 +356,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       for (std::size_t q = 0; q < count; ++q) {
         const std::string_view r = records[b + q];
         keys[q] = {};
+        baseRegions[q] = {};
         comment[q] = IsComment(r);
         if (comment[q]) continue;
         if (simple) {
@@ -359,9 +364,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           keys[q] = r;
         } else {
           builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, batch[q].key,
-                                    batch[q].compare);
+                                    batch[q].compare, regions ? &baseRegions[q] : nullptr, lazy);
           keys[q] = batch[q].key;
-          baseRegions[q] = regions ? builders[worker].CompareRegion(r, compareColumns) : std::string_view();
         }
       }
       m_table.SearchMany(keys, count, found);
@@ -378,7 +382,15 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         if (comment[q]) continue;
         const std::string_view baseKey = keys[q];
         if (countBase || (countUnfound && !found[q])) hashes[j] = KeyHash(baseKey) | 1;
-        const std::string_view baseCompare = batch[q].compare;
+        std::string_view baseCompare = batch[q].compare;
+        bool compareBuilt = !(lazy && baseRegions[q].data());
+        const auto needBaseCompare = [&] {
+          if (compareBuilt) return;
+          builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, againKey,
+                                    againCompare);
+          baseCompare = againCompare;
+          compareBuilt = true;
+        };
         if (Excepted(simple ? r : baseCompare)) {
           verdicts[j] = Verdict::Hidden;
           continue;
@@ -401,14 +413,12 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
             continue;
           }
           std::string_view foundCompare = e->Compare();
-          bool sameStretch = false;
-          if (e->region) {
-            // Equal stretches are equal compare values; otherwise the value itself
-            // is built again from the record, which stays in memory.
-            sameStretch = baseRegions[q].data() && baseRegions[q] == e->Compare();
-            if (sameStretch) {
-              foundCompare = baseCompare;
-            } else {
+          // Equal stretches are equal compare values; otherwise the values
+          // themselves, the entry's built again from its record (in memory).
+          const bool sameStretch = e->region && baseRegions[q].data() && baseRegions[q] == e->Compare();
+          if (!sameStretch) {
+            needBaseCompare();
+            if (e->region) {
               builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(e->index)), other, allColumns, keyColumns,
                                         compareColumns, separator, otherKey, otherCompare);
               foundCompare = otherCompare;
@@ -423,6 +433,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
             continue;
           }
           if (equal == (mode == kExtractDifferences)) continue;
+          needBaseCompare();
+          if (sameStretch) foundCompare = baseCompare;
           lines[j] = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
                                                CReportWriter::InfoPart(o, r, baseKey, baseCompare, foundCompare, true));
         }

@@ -160,7 +160,8 @@ CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates
 void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
                            const std::vector<std::int32_t>& keyColumns,
                            const std::vector<std::int32_t>& compareColumns, std::string_view separator,
-                           std::string& key, std::string& compare) {
+                           std::string& key, std::string& compare, std::string_view* region, bool lazyCompare) {
+  if (region) *region = {};
   // Fields stay views into the record; only a field a step rewrites gets its own
   // buffer, so a steady run allocates nothing.
   if (m_scratch.size() < static_cast<std::size_t>(file.columnCount > 0 ? file.columnCount : 0))
@@ -182,6 +183,13 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
     return;
   }
   Join(*columns, keyColumns, separator, key);
+  if (region) {
+    *region = CompareRegion(record, compareColumns);
+    if (lazyCompare && region->data()) {
+      compare.clear();
+      return;
+    }
+  }
   Join(*columns, compareColumns, separator, compare);
 }
 

@@ -60,9 +60,13 @@ class CKeyBuilder {
   // Key and compare value of one record of file. allColumns: the key is every
   // column and compare equals it; otherwise the listed (1-based) columns, in list
   // order, joined with separator.
+  // With region, also the stretch CompareRegion gives (no data: none); with
+  // lazyCompare too, compare is left empty where there is a stretch, for the
+  // caller to build again only if it needs the value.
   void BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
                 const std::vector<std::int32_t>& keyColumns, const std::vector<std::int32_t>& compareColumns,
-                std::string_view separator, std::string& key, std::string& compare);
+                std::string_view separator, std::string& key, std::string& compare,
+                std::string_view* region = nullptr, bool lazyCompare = false);
   // After BuildKey of record: the stretch of the record from the first compare
   // column to the last, when the columns are consecutive, in order, each a
   // single delimiter apart and left as they stand by every option. Between files
