@@ -339,14 +339,23 @@ void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, cons
     for (std::size_t q = 0; q < count; ++q) found[q] = Search(keys[q]);
     return;
   }
+  std::uint32_t hash[kMaxBatch];
+  for (std::size_t q = 0; q < count; ++q) {
+    hash[q] = LookupHash(keys[q]);
+    PrefetchSlot(hash[q]);
+  }
+  SearchMany(keys, hash, count, found);
+}
+
+void CKeyTable::SearchMany(const std::string_view* keys, const std::uint32_t* hash, std::size_t count,
+                           const KeyEntry** found) const {
+  if (m_slots.empty() || count > kMaxBatch) {
+    for (std::size_t q = 0; q < count; ++q) found[q] = Search(keys[q]);
+    return;
+  }
   // Each key's slot, then the entry its slot names, then that entry's key bytes
   // are fetched for all keys before any is used, so the misses overlap.
-  std::uint32_t hash[kMaxBatch];
   const std::uint64_t* slots = m_slots.data();
-  for (std::size_t q = 0; q < count; ++q) {
-    hash[q] = static_cast<std::uint32_t>(KeyHash(keys[q]));
-    __builtin_prefetch(&slots[hash[q] & m_mask]);
-  }
   for (std::size_t q = 0; q < count; ++q) {
     const std::uint64_t s = slots[hash[q] & m_mask];
     if (s != 0) __builtin_prefetch(&m_entries[static_cast<std::uint32_t>(s) - 1]);

@@ -99,6 +99,15 @@ class CKeyTable {
   // Search for each of count keys, with the lookups interleaved so that their
   // memory accesses overlap; found[i] is what Search(keys[i]) gives.
   void SearchMany(const std::string_view* keys, std::size_t count, const KeyEntry** found) const;
+  // The same with each key's LookupHash known: a caller that works out each hash
+  // and fetches its slot as soon as it has the key lets the fetch overlap its own
+  // work.
+  static std::uint32_t LookupHash(std::string_view key) { return static_cast<std::uint32_t>(KeyHash(key)); }
+  void PrefetchSlot(std::uint32_t hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & m_mask]);
+  }
+  void SearchMany(const std::string_view* keys, const std::uint32_t* hashes, std::size_t count,
+                  const KeyEntry** found) const;
 
  private:
   struct Ranked {

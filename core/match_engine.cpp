@@ -350,6 +350,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     // their stretches match; those that do get it built again.
     const bool lazy = regions && mode == kExtractDifferences;
     const KeyEntry* found[CKeyTable::kMaxBatch];
+    std::uint32_t lookupHashes[CKeyTable::kMaxBatch];
     bool comment[CKeyTable::kMaxBatch];
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
       const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
@@ -358,7 +359,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         keys[q] = {};
         baseRegions[q] = {};
         comment[q] = IsComment(r);
-        if (comment[q]) continue;
+        if (comment[q]) {
+          lookupHashes[q] = CKeyTable::LookupHash({});
+          continue;
+        }
         if (simple) {
           batch[q].compare.clear();
           keys[q] = r;
@@ -367,8 +371,11 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
                                     batch[q].compare, regions ? &baseRegions[q] : nullptr, lazy);
           keys[q] = batch[q].key;
         }
+        // The slot is fetched while the next records are keyed.
+        lookupHashes[q] = CKeyTable::LookupHash(keys[q]);
+        m_table.PrefetchSlot(lookupHashes[q]);
       }
-      m_table.SearchMany(keys, count, found);
+      m_table.SearchMany(keys, lookupHashes, count, found);
       for (std::size_t q = 0; q < count; ++q) {
         const std::size_t j = b + q;
         const std::int64_t k = first + static_cast<std::int64_t>(j);
