@@ -1,16 +1,20 @@
 #include "core/key_table.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "core/sjis_text.h"
+#include "core/two_cores.h"
 
 namespace tabulon {
 
 namespace {
 constexpr std::size_t kBlock = 32u << 20;
+// Fewer entries than this are hashed on one thread.
+constexpr std::size_t kTwoThreadHash = 1u << 15;
 }  // namespace
 
 char* CKeyTable::Arena::Allocate(std::size_t bytes) {
@@ -298,20 +302,36 @@ bool CKeyTable::BuildHash() {
   if (!fresh) std::memset(m_slots.data(), 0, size * sizeof(std::uint64_t));
   m_mask = size - 1;
   std::uint64_t* slots = m_slots.data();
-  constexpr std::size_t kAhead = 16;  // the slot of a later entry is fetched meanwhile
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(&slots[m_entries[i + kAhead].hash & m_mask], 1);
-    const KeyEntry& e = m_entries[i];
-    std::size_t p = e.hash & m_mask;
-    for (; slots[p] != 0; p = (p + 1) & m_mask) {
-      if (static_cast<std::uint32_t>(slots[p] >> 32) != e.hash) continue;
-      const KeyEntry& other = m_entries[static_cast<std::uint32_t>(slots[p]) - 1];
-      if (SameKey(other.Key(), other.plain, e.Key(), e.plain)) {
-        m_slots.clear();
-        return false;
+  // Two threads insert halves of the table at once, each slot claimed by
+  // compare-and-swap. Two equal keys probe the same slots from the same start,
+  // so whichever comes second meets the first, whatever the interleaving.
+  std::atomic<bool> repeated{false};
+  const auto insert = [&](std::size_t from, std::size_t to) {
+    constexpr std::size_t kAhead = 16;  // the slot of a later entry is fetched meanwhile
+    for (std::size_t i = from; i < to; ++i) {
+      if (i + kAhead < to) __builtin_prefetch(&slots[m_entries[i + kAhead].hash & m_mask], 1);
+      const KeyEntry& e = m_entries[i];
+      const std::uint64_t mine = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
+      for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask) {
+        std::atomic_ref<std::uint64_t> slot(slots[p]);
+        std::uint64_t s = slot.load(std::memory_order_relaxed);
+        if (s == 0 && slot.compare_exchange_strong(s, mine, std::memory_order_relaxed)) break;
+        // Taken (s now holds what took it): equal keys, or go on probing.
+        if (static_cast<std::uint32_t>(s >> 32) != e.hash) continue;
+        const KeyEntry& other = m_entries[static_cast<std::uint32_t>(s) - 1];
+        if (SameKey(other.Key(), other.plain, e.Key(), e.plain)) {
+          repeated.store(true, std::memory_order_relaxed);
+          return;
+        }
       }
+      if ((i & 1023) == 0 && repeated.load(std::memory_order_relaxed)) return;
     }
-    slots[p] = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
+  };
+  const std::size_t half = n / 2;
+  if (n < kTwoThreadHash || !RunAside([&] { insert(half, n); }, [&] { insert(0, half); })) insert(0, n);
+  if (repeated.load()) {
+    m_slots.clear();
+    return false;
   }
   return true;
 }

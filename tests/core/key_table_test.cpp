@@ -256,6 +256,36 @@ TEST(CKeyTable, ArrangedTablesFindWhatTheSortedTableFinds) {
   }
 }
 
+TEST(CKeyTable, LargeTablesFindEveryRepeatWhereverItLies) {
+  // Large tables are hashed by two threads at once; a repeated key must be found
+  // whether its two records fall in the same half or in different ones.
+  const int n = 100000;
+  const struct {
+    const char* name;
+    int first, second;  // records given the same key; -1: none
+  } cases[] = {{"none", -1, -1}, {"one in each half", 10, n - 10}, {"both in the first half", 5, 6},
+               {"both in the second half", n - 2, n - 1}, {"key equal to CompareMb only", 7, n / 2 + 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) keys.push_back("K" + std::to_string(i * 7919 % 1000003));
+    if (c.first >= 0) keys[c.second] = keys[c.first];
+    if (std::string(c.name).find("CompareMb") != std::string::npos) keys[c.second] += '\x82';
+    CKeyTable table;
+    for (int i = 0; i < n; ++i) table.Add(keys[i], "c" + std::to_string(i), i);
+    table.Arrange();
+    EXPECT_EQ(table.CountSharedKeys().records, c.first >= 0 ? 2 : 0);
+    for (int i = 0; i < n; i += 997) {
+      const KeyEntry* e = table.Search(keys[i]);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(CompareMb(e->Key(), keys[i]), 0);
+      if (i != c.first && i != c.second) {
+        EXPECT_EQ(e->index, i);
+      }
+    }
+  }
+}
+
 TEST(CKeyTable, EntriesPointIntoTheRecordOnlyWhenAsked) {
   // A record whose key stands after its compare value: the entry reads both from
   // the record itself. Without the flags it holds copies that outlive the source,
