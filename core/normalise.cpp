@@ -1,5 +1,6 @@
 #include "core/normalise.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/codec.h"
@@ -200,21 +201,27 @@ std::string_view CKeyBuilder::CompareRegion(std::string_view record,
   if (firstColumn < 1) return {};
   const std::size_t first = static_cast<std::size_t>(firstColumn) - 1;
   if (first + compareColumns.size() > m_views.size()) return {};
-  const char* begin = record.data();
-  const char* end = begin + record.size();
-  const char* at = m_views[first].data();
-  if (at == nullptr || at < begin || at > end) return {};
+  // The views may point into a rewritten copy rather than the record: compared
+  // as addresses, which is defined for pointers into different objects.
+  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(record.data());
+  const std::uintptr_t end = begin + record.size();
+  const char* first0 = m_views[first].data();
+  if (first0 == nullptr || reinterpret_cast<std::uintptr_t>(first0) < begin ||
+      reinterpret_cast<std::uintptr_t>(first0) > end)
+    return {};
+  const char* at = first0;
   for (std::size_t i = 0; i < compareColumns.size(); ++i) {
     if (compareColumns[i] != firstColumn + static_cast<std::int32_t>(i)) return {};
     const std::string_view v = m_views[first + i];
     // Each column where the split put it: right after the delimiter that ended
     // the one before, and still inside the record (not a rewritten copy).
-    if (i > 0 && (at >= end || *at != m_delimiter || v.data() != at + 1)) return {};
+    const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(at);
+    if (i > 0 && (here >= end || *at != m_delimiter || v.data() != at + 1)) return {};
     if (i > 0) ++at;
-    if (v.data() != at || static_cast<std::size_t>(end - at) < v.size()) return {};
+    if (v.data() != at || end - reinterpret_cast<std::uintptr_t>(at) < v.size()) return {};
     at += v.size();
   }
-  return {m_views[first].data(), static_cast<std::size_t>(at - m_views[first].data())};
+  return {first0, static_cast<std::size_t>(at - first0)};
 }
 
 std::int32_t ColumnsAfterOrder(const CDataFile& file) {
