@@ -23,8 +23,22 @@ void CDataFile::CloseViewer() {
   viewerOpen = false;
 }
 
+void CDataFile::AddKept(std::uint64_t offset, std::uint64_t length) {
+  if (!m_wide && ((offset >> (64 - kLengthBits)) != 0 || length > kLengthMask)) {
+    if (!m_keptWide.reserve(m_kept.capacity() > m_kept.size() ? m_kept.capacity() : m_kept.size() + 1))
+      throw std::bad_alloc();
+    for (std::size_t i = 0; i < m_kept.size(); ++i) m_keptWide.push_back({m_kept[i] >> kLengthBits, m_kept[i] & kLengthMask});
+    m_kept.release();
+    m_wide = true;
+  }
+  if (m_wide) m_keptWide.push_back({offset, length});
+  else m_kept.push_back(offset << kLengthBits | length);
+}
+
 void CDataFile::ClearKept() {
   m_kept.release();
+  m_keptWide.release();
+  m_wide = false;
   m_whole.Reset();
   m_some.clear();
   m_some.shrink_to_fit();
@@ -86,7 +100,7 @@ bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
 
 bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
   if (m_readFromMemory) {
-    if (index < 0 || static_cast<std::uint64_t>(index) >= m_kept.size()) return false;
+    if (index < 0 || static_cast<std::uint64_t>(index) >= KeptCount()) return false;
     record = Kept(static_cast<std::size_t>(index));
     return true;
   }
@@ -175,7 +189,7 @@ struct DataFileLoader {
     if (endedByLf && len > 0 && base[end - 1] == '\r') --len;
     if (len == 0) return;  // empty lines are neither counted nor kept
     Count(fields);
-    file.m_kept.push_back({start, len});
+    file.AddKept(start, len);
   }
 
   void SplitOnly(std::string_view text) {
@@ -237,7 +251,7 @@ struct DataFileLoader {
       if (line.empty()) continue;
       Count(count ? CountFields(line, file.delimiter) : 1);
       if (file.recordCount <= kKeptWithoutMemory) {
-        file.m_kept.push_back({file.m_some.size(), line.size()});
+        file.AddKept(file.m_some.size(), line.size());
         file.m_some.append(line);
       }
     }

@@ -44,8 +44,12 @@ class CDataFile {
   bool viewerOpen = false;
   LoadError loadError = LoadError::None;  // set by the last load
 
-  std::size_t KeptCount() const { return m_kept.size(); }
-  std::string_view Kept(std::size_t i) const { return {m_base + m_kept[i].offset, m_kept[i].length}; }
+  std::size_t KeptCount() const { return m_wide ? m_keptWide.size() : m_kept.size(); }
+  std::string_view Kept(std::size_t i) const {
+    if (m_wide) return {m_base + m_keptWide[i].offset, m_keptWide[i].length};
+    const std::uint64_t packed = m_kept[i];
+    return {m_base + (packed >> kLengthBits), static_cast<std::size_t>(packed & kLengthMask)};
+  }
 
   // Forgets the file: closes its viewer, empties kept records, column order and path.
   void Release();
@@ -91,7 +95,16 @@ class CDataFile {
   PageBuffer m_whole;                // the file's bytes when every record is kept
   std::string m_some;               // the first records' bytes otherwise
   const char* m_base = nullptr;
-  PodVector<Span> m_kept;  // in huge pages: two per record of a large file
+  // Each kept record's start and length, packed in 64 bits (40 and 24) while
+  // every record fits, which halves what a large file costs besides its bytes;
+  // a record of 16 MiB or more, or a start past a terabyte, turns the file over
+  // to full spans. In huge pages: millions of them for a large file.
+  static constexpr int kLengthBits = 24;
+  static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
+  void AddKept(std::uint64_t offset, std::uint64_t length);
+  PodVector<std::uint64_t> m_kept;
+  PodVector<Span> m_keptWide;
+  bool m_wide = false;
   bool m_readFromMemory = true;
   bool m_heldWhole = false;
   bool m_readFailed = false;

@@ -280,6 +280,30 @@ TEST_F(LoadTest, ReleaseForgetsTheFile) {
   EXPECT_EQ(file.KeptCount(), 0u);
 }
 
+TEST_F(LoadTest, RecordsJustBelowAndAboveSixteenMebibytes) {
+  // Kept records are packed while each is shorter than 16 MiB; one that is not
+  // turns the file over to full spans, before or after other records.
+  const std::size_t limit = std::size_t{1} << 24;
+  for (const std::size_t size : {limit - 1, limit, limit + 5}) {
+    for (const bool longFirst : {true, false}) {
+      SCOPED_TRACE(std::to_string(size) + (longFirst ? ", first" : ", second"));
+      std::string big(size, 'y');
+      big[0] = 'B';
+      big.back() = 'E';
+      const std::string bytes = longFirst ? big + "\nsmall\nlast\n" : "small\n" + big + "\nlast\n";
+      options.ONMEMORY = 1;
+      ASSERT_EQ(LoadBytes(bytes, 3), 1);
+      ASSERT_EQ(file.KeptCount(), 3u);
+      const std::string_view longOne = file.Kept(longFirst ? 0 : 1);
+      EXPECT_EQ(longOne.size(), size);
+      EXPECT_EQ(longOne.front(), 'B');
+      EXPECT_EQ(longOne.back(), 'E');
+      EXPECT_EQ(file.Kept(longFirst ? 1 : 0), "small");
+      EXPECT_EQ(file.Kept(2), "last");
+    }
+  }
+}
+
 TEST_F(LoadTest, HugeLineAndBinaryData) {
   const std::size_t hugeSize = 100u << 20;
   {
