@@ -13,8 +13,25 @@ namespace tabulon {
 
 namespace {
 constexpr std::size_t kBlock = 32u << 20;
-// Fewer entries than this are hashed on one thread.
+// Fewer entries than this are hashed or sorted on one thread.
 constexpr std::size_t kTwoThreadHash = 1u << 15;
+constexpr std::int64_t kTwoThreadSort = 1 << 15;
+
+// std::sort on two threads: the middle element put in place first, then each
+// side sorted on its own thread. For an order without ties (every caller here
+// breaks them) the result is the one std::sort gives.
+template <typename It, typename Less>
+void SortOnTwoThreads(It first, It last, Less less) {
+  if (last - first < 2 * kTwoThreadSort) {
+    std::sort(first, last, less);
+    return;
+  }
+  const It middle = first + (last - first) / 2;
+  std::nth_element(first, middle, last, less);
+  if (!RunAside([&] { std::sort(middle + 1, last, less); }, [&] { std::sort(first, middle, less); }))
+    std::sort(first, last, less);
+}
+
 }  // namespace
 
 char* CKeyTable::Arena::Allocate(std::size_t bytes) {
@@ -185,7 +202,7 @@ void CKeyTable::Sort() {
   const auto compare = [](const KeyEntry& a, const KeyEntry& b) {
     return CompareKeys(a.prefix, a.Key(), a.plain, b.prefix, b.Key(), b.plain);
   };
-  std::sort(m_entries.begin(), m_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
+  SortOnTwoThreads(m_entries.begin(), m_entries.end(), [&](const KeyEntry& a, const KeyEntry& b) {
     const int c = compare(a, b);
     return c < 0 || (c == 0 && a.index < b.index);
   });
@@ -240,20 +257,21 @@ void CKeyTable::RunQuickSort() {
       ++rank;
     rankOfIndex[i] = {m_entries[i].index, rank};
   }
-  std::sort(rankOfIndex.begin(), rankOfIndex.end());
-  std::sort(m_entries.begin(), m_entries.end(), [](const KeyEntry& a, const KeyEntry& b) { return a.index < b.index; });
+  SortOnTwoThreads(rankOfIndex.begin(), rankOfIndex.end(), std::less<>());
+  SortOnTwoThreads(m_entries.begin(), m_entries.end(),
+                   [](const KeyEntry& a, const KeyEntry& b) { return a.index < b.index; });
   std::vector<Ranked> ranked(n);
   for (std::size_t i = 0; i < n; ++i) ranked[i] = {rankOfIndex[i].second, static_cast<std::uint32_t>(i)};
   rankOfIndex.clear();
   rankOfIndex.shrink_to_fit();
-  QuickSort(ranked, 0, static_cast<std::int64_t>(n) - 1);
+  QuickSort(ranked, 0, static_cast<std::int64_t>(n) - 1, true);
   PodVector<KeyEntry> sorted;
   sorted.reserve(n);
   for (const Ranked& r : ranked) sorted.push_back(m_entries[r.position]);
   m_entries.swap(sorted);
 }
 
-void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi) {
+void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi, bool share) {
   while (lo < hi) {
     const std::uint32_t pivot = t[static_cast<std::size_t>((lo + hi) / 2)].rank;
     std::int64_t i = lo, j = hi;
@@ -266,13 +284,19 @@ void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t 
         --j;
       }
     } while (i <= j);
-    // The two parts do not overlap, so sorting them in either order gives the same
-    // table; recursing into the smaller keeps the stack shallow.
+    // The two parts do not overlap, so sorting them in either order, or both at
+    // once, gives the same table; recursing into the smaller keeps the stack
+    // shallow. The first split whose smaller part is large, and an eighth of
+    // the whole at least, goes to two threads.
+    const std::int64_t smaller = std::min(j - lo, hi - i);
+    if (share && smaller >= kTwoThreadSort / 8 && smaller * 8 >= hi - lo &&
+        RunAside([&] { QuickSort(t, i, hi, false); }, [&] { QuickSort(t, lo, j, false); }))
+      return;
     if (j - lo < hi - i) {
-      if (lo < j) QuickSort(t, lo, j);
+      if (lo < j) QuickSort(t, lo, j, false);
       lo = i;
     } else {
-      if (i < hi) QuickSort(t, i, hi);
+      if (i < hi) QuickSort(t, i, hi, false);
       hi = j;
     }
   }

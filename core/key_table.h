@@ -125,7 +125,8 @@ class CKeyTable {
     char* Allocate(std::size_t bytes);
     void Rewind();  // every block reusable by the next fill
   };
-  static void QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi);
+  // share: the first split into two large parts sorts them on two threads.
+  static void QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi, bool share);
   // The hash index over the entries in their present order; false, with no index,
   // when two keys are equal or there is no memory for it.
   bool BuildHash();

@@ -70,6 +70,28 @@ TEST(CKeyTable, SameOrderAsTheRecursiveSortWithDistinctKeys) {
   }
 }
 
+TEST(CKeyTable, LargeTablesSortOnTwoThreadsInTheSameOrder) {
+  // Large tables are sorted by two threads at once; the order must still be the
+  // recursive quicksort's, with many repeated keys and with none.
+  std::mt19937 rng(29);
+  for (const int distinct : {500, 0}) {
+    SCOPED_TRACE(distinct ? "repeated keys" : "distinct keys");
+    const int n = 150000;
+    std::vector<std::pair<std::string, int>> ref;
+    CKeyTable table;
+    for (int i = 0; i < n; ++i) {
+      const std::string key = "k" + std::to_string(distinct ? rng() % distinct : rng() % 1000000000u * 1000u + i);
+      ref.emplace_back(key, i);
+      table.Add(key, {}, i);
+    }
+    ReferenceSort(ref, 0, n - 1);
+    table.Sort();
+    std::vector<int> want;
+    for (const auto& e : ref) want.push_back(e.second);
+    ASSERT_EQ(TableIndexes(table), want);
+  }
+}
+
 TEST(CKeyTable, DuplicateKeysDecideTheCounterpart) {
   struct Case {
     std::vector<std::string> keys;
