@@ -160,7 +160,7 @@ void CKeyTable::SetSlot(std::size_t slot, std::string_view key, std::string_view
                      static_cast<std::uint32_t>(key.size()),
                      static_cast<std::uint32_t>(compare.size()),
                      index,
-                     static_cast<std::uint32_t>(KeyHash(key)),
+                     LookupHash(key),
                      PlainKey(key),
                      (stays & kCompareIsRegion) == kCompareIsRegion};
 }
@@ -374,7 +374,7 @@ const KeyEntry* CKeyTable::HashFind(std::string_view key, std::uint32_t hash) co
 }
 
 const KeyEntry* CKeyTable::Search(std::string_view key) const {
-  if (!m_slots.empty()) return HashFind(key, static_cast<std::uint32_t>(KeyHash(key)));
+  if (!m_slots.empty()) return HashFind(key, LookupHash(key));
   return BinarySearch(key, KeyPrefix(key), PlainKey(key));
 }
 

@@ -102,7 +102,8 @@ class CKeyTable {
   // The same with each key's LookupHash known: a caller that works out each hash
   // and fetches its slot as soon as it has the key lets the fetch overlap its own
   // work.
-  static std::uint32_t LookupHash(std::string_view key) { return static_cast<std::uint32_t>(KeyHash(key)); }
+  static std::uint32_t LookupHashOf(std::uint64_t keyHash) { return static_cast<std::uint32_t>(keyHash); }
+  static std::uint32_t LookupHash(std::string_view key) { return LookupHashOf(KeyHash(key)); }
   void PrefetchSlot(std::uint32_t hash) const {
     if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & m_mask]);
   }

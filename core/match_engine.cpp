@@ -335,6 +335,23 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     m_mirror.equal.extend_uninitialized(n);
     if (n) std::memset(m_mirror.counterpart.data(), 0xFF, n * sizeof(std::int32_t));
   }
+  // What a record's lookup decides once its counterpart (or none) and, for
+  // compare columns, the equality of the values are known.
+  const auto decide = [&](bool found, bool equal) {
+    if (!found) return o.NONDISP == 0 ? Verdict::Hidden : mode == kExtractAgreements ? Verdict::Skip : Verdict::Line;
+    if (allColumns) return mode == kExtractDifferences ? Verdict::Skip : Verdict::Line;
+    if (!equal && o.DIFDISP == 0) return Verdict::Hidden;
+    return equal == (mode == kExtractDifferences) ? Verdict::Skip : Verdict::Line;
+  };
+  // The result line of record k with counterpart index found (-1: none).
+  const auto resultLine = [&](std::int64_t k, std::string_view r, std::int32_t found, std::string_view key,
+                              std::string_view compare, std::string_view foundCompare) {
+    if (found < 0) return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
+    if (allColumns)
+      return CReportWriter::ResultLine(o, mode, k + 1, found + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true));
+    return CReportWriter::ResultLine(o, mode, k + 1, found + 1,
+                                     CReportWriter::InfoPart(o, r, key, compare, foundCompare, true));
+  };
   const auto judge = [&](std::int64_t first, std::size_t from, std::size_t to, int worker) {
     // Records are keyed and looked up a batch at a time, so that the lookups'
     // memory accesses overlap.
@@ -350,6 +367,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     // their stretches match; those that do get it built again.
     const bool lazy = regions && mode == kExtractDifferences;
     const KeyEntry* found[CKeyTable::kMaxBatch];
+    std::uint64_t keyHashes[CKeyTable::kMaxBatch];
     std::uint32_t lookupHashes[CKeyTable::kMaxBatch];
     bool comment[CKeyTable::kMaxBatch];
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
@@ -360,7 +378,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         baseRegions[q] = {};
         comment[q] = IsComment(r);
         if (comment[q]) {
-          lookupHashes[q] = CKeyTable::LookupHash({});
+          lookupHashes[q] = CKeyTable::LookupHash({});  // looked up, never used
           continue;
         }
         if (simple) {
@@ -372,7 +390,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           keys[q] = batch[q].key;
         }
         // The slot is fetched while the next records are keyed.
-        lookupHashes[q] = CKeyTable::LookupHash(keys[q]);
+        keyHashes[q] = KeyHash(keys[q]);
+        lookupHashes[q] = CKeyTable::LookupHashOf(keyHashes[q]);
         m_table.PrefetchSlot(lookupHashes[q]);
       }
       m_table.SearchMany(keys, lookupHashes, count, found);
@@ -388,7 +407,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         }
         if (comment[q]) continue;
         const std::string_view baseKey = keys[q];
-        if (countBase || (countUnfound && !found[q])) hashes[j] = KeyHash(baseKey) | 1;
+        if (countBase || (countUnfound && !found[q])) hashes[j] = keyHashes[q] | 1;
         std::string_view baseCompare = batch[q].compare;
         bool compareBuilt = !(lazy && baseRegions[q].data());
         const auto needBaseCompare = [&] {
@@ -403,26 +422,18 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           continue;
         }
         const KeyEntry* e = found[q];
-        if (!e) {
-          if (o.NONDISP == 0) {
-            verdicts[j] = Verdict::Hidden;
-            continue;
-          }
-          if (mode == kExtractAgreements) continue;
-          lines[j] = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, false));
-        } else if (allColumns) {
-          if (mode == kExtractDifferences) continue;
-          lines[j] = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
-                                               CReportWriter::InfoPart(o, r, baseKey, {}, {}, true));
-        } else {
-          if (Excepted(e->Compare())) {
-            verdicts[j] = Verdict::Hidden;
-            continue;
-          }
-          std::string_view foundCompare = e->Compare();
+        const bool compared = e && !allColumns;
+        if (compared && Excepted(e->Compare())) {
+          verdicts[j] = Verdict::Hidden;
+          continue;
+        }
+        std::string_view foundCompare;
+        bool sameStretch = false, equal = false;
+        if (compared) {
+          foundCompare = e->Compare();
           // Equal stretches are equal compare values; otherwise the values
           // themselves, the entry's built again from its record (in memory).
-          const bool sameStretch = e->region && baseRegions[q].data() && baseRegions[q] == e->Compare();
+          sameStretch = e->region && baseRegions[q].data() && baseRegions[q] == e->Compare();
           if (!sameStretch) {
             needBaseCompare();
             if (e->region) {
@@ -432,20 +443,16 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
             }
           }
           // Equal bytes are equal texts; only texts that differ need the character walk.
-          const bool equal =
-              sameStretch || baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
+          equal = sameStretch || baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
           if (noteMirror) sameCompare[j] = equal ? 1 : 0;
-          if (!equal && o.DIFDISP == 0) {
-            verdicts[j] = Verdict::Hidden;
-            continue;
-          }
-          if (equal == (mode == kExtractDifferences)) continue;
+        }
+        verdicts[j] = decide(e != nullptr, equal);
+        if (verdicts[j] != Verdict::Line) continue;
+        if (compared) {
           needBaseCompare();
           if (sameStretch) foundCompare = baseCompare;
-          lines[j] = CReportWriter::ResultLine(o, mode, k + 1, e->index + 1,
-                                               CReportWriter::InfoPart(o, r, baseKey, baseCompare, foundCompare, true));
         }
-        verdicts[j] = Verdict::Line;
+        lines[j] = resultLine(k, r, e ? e->index : -1, baseKey, baseCompare, foundCompare);
       }
     }
   };
@@ -460,44 +467,20 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       hashes[j] = 0;
       if (IsComment(r)) continue;
       const std::int32_t i = m_mirror.counterpart[static_cast<std::size_t>(k)];
-      if (i < 0) {
-        if (o.NONDISP == 0) {
-          verdicts[j] = Verdict::Hidden;
-          continue;
-        }
-        if (mode == kExtractAgreements) continue;
-      } else if (allColumns) {
-        if (mode == kExtractDifferences) continue;
-      } else {
-        const bool equal = m_mirror.equal[static_cast<std::size_t>(k)] != 0;
-        if (!equal && o.DIFDISP == 0) {
-          verdicts[j] = Verdict::Hidden;
-          continue;
-        }
-        if (equal == (mode == kExtractDifferences)) continue;
-      }
-      std::string_view baseKey = r, baseCompare;
+      verdicts[j] = decide(i >= 0, i >= 0 && m_mirror.equal[static_cast<std::size_t>(k)] != 0);
+      if (verdicts[j] != Verdict::Line) continue;
+      std::string_view baseKey = r, baseCompare, foundCompare;
       if (!simple) {
         builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, key, compare);
         baseKey = key;
         baseCompare = compare;
-      }
-      if (i < 0) {
-        lines[j] = CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, false));
-      } else if (allColumns) {
-        lines[j] =
-            CReportWriter::ResultLine(o, mode, k + 1, i + 1, CReportWriter::InfoPart(o, r, baseKey, {}, {}, true));
-      } else {
-        std::string_view foundCompare;
-        if (!simple) {
+        if (i >= 0 && !allColumns) {
           builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(i)), other, allColumns, keyColumns,
                                     compareColumns, separator, otherKey, otherCompare);
           foundCompare = otherCompare;
         }
-        lines[j] = CReportWriter::ResultLine(o, mode, k + 1, i + 1,
-                                             CReportWriter::InfoPart(o, r, baseKey, baseCompare, foundCompare, true));
       }
-      verdicts[j] = Verdict::Line;
+      lines[j] = resultLine(k, r, i, baseKey, baseCompare, foundCompare);
     }
   };
   for (std::int64_t first = 0; !stopped; first += static_cast<std::int64_t>(chunk)) {
