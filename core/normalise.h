@@ -67,14 +67,15 @@ class CKeyBuilder {
                 const std::vector<std::int32_t>& keyColumns, const std::vector<std::int32_t>& compareColumns,
                 std::string_view separator, std::string& key, std::string& compare,
                 std::string_view* region = nullptr, bool lazyCompare = false);
-  // After BuildKey of record: the stretch of the record from the first compare
+
+ private:
+  // For the record just split: the stretch of the record from the first compare
   // column to the last, when the columns are consecutive, in order, each a
   // single delimiter apart and left as they stand by every option. Between files
   // split by the same delimiter and without column orders, equal stretches mean
   // equal compare values; otherwise (nothing to say) a view with no data.
   std::string_view CompareRegion(std::string_view record, const std::vector<std::int32_t>& compareColumns) const;
 
- private:
   const NormaliseFlags m_flags;
   const CDateConverter& m_dates;
   std::vector<std::string> m_scratch;  // one per column, for rewritten fields
