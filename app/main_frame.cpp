@@ -402,8 +402,11 @@ void CMainFrame::LoadFile(int which) {
   LoadContext load{m_app.options, m_app.Messages(), this};
   // The loader itself says nothing of a file it cannot open; a user who chose the
   // file is told here.
-  if (Load(which, file, true, load) == -1)
-    m_app.Messages().Error(LoadFailureText(file, S("%s ファイルがオープン出来ませんでした。")));
+  if (Load(which, file, true, load) == -1) ReportLoadFailure(file);
+}
+
+void CMainFrame::ReportLoadFailure(const CDataFile& file) {
+  m_app.Messages().Error(LoadFailureText(file, S("%s ファイルがオープン出来ませんでした。")));
 }
 
 void CMainFrame::ShowFile(int which) {
@@ -474,9 +477,7 @@ bool CMainFrame::ReloadBothAtOnce() {
       ShowFileLoaded(which, name, records, columnCount);
     }
     if (report.columns) ShowColumnTexts(report.columns->first, report.columns->second);
-    if (results[which - 1] == -1)
-      m_app.Messages().Error(LoadFailureText(which == 1 ? m_app.fileA : m_app.fileB,
-                                             S("%s ファイルがオープン出来ませんでした。")));
+    if (results[which - 1] == -1) ReportLoadFailure(which == 1 ? m_app.fileA : m_app.fileB);
   }
   return true;
 }

@@ -80,6 +80,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void ChooseFile(int which);
   // Loads data file which (1 A, 2 B) with column counting; says so when it cannot.
   void LoadFile(int which);
+  // The message for a file the user chose that could not be loaded.
+  void ReportLoadFailure(const CDataFile& file);
   void ShowFile(int which);
   void Extract(int mode);
   void ToggleSimple();

@@ -925,6 +925,7 @@ class MainFrameTest : public FrameFixture {
     app->options.LOADCLEAR = 1;
     app->options.KEYCOL = "2";
     app->options.DATACOL = "3";
+    frame->ShowColumnTexts("2", "3");
     Write(Path("a.csv"), "a,b,c,d\r\n");
     Write(Path("b.csv"), "x\r\ny\r\n");
     frame->RunCommand(cmd::Reload);
@@ -936,6 +937,11 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(field(ctl::RecordsB), QStringLiteral("2"));
     QCOMPARE(field(ctl::ColumnsB), QStringLiteral("1"));
     QCOMPARE(field(ctl::KeyColumns), QStringLiteral("全項目"));
+    QCOMPARE(field(ctl::CompareColumns), QStringLiteral("全項目"));
+    frame->resize(750, 530);  // the window's default size
+    frame->show();
+    QCoreApplication::processEvents();
+    Screenshot(frame, QStringLiteral("main-window-reloaded"));
     QCOMPARE(app->options.KEYCOL, AllColumnsText());
     QCOMPARE(app->options.DATACOL, AllColumnsText());
     QVERIFY(messages.errors.isEmpty());
