@@ -181,6 +181,28 @@ const KeyEntry* PlainSearch(const CKeyTable& t, std::string_view key) {
   return nullptr;
 }
 
+// 200 lookups, half of them keys of the table, some with what CompareMb ignores
+// appended (a lone lead byte, NULs) and some keys the table lacks.
+std::vector<std::string> AwkwardQueries(std::mt19937& rng, const std::vector<std::string>& added) {
+  std::vector<std::string> queries;
+  for (int q = 0; q < 200; ++q) {
+    std::string key = q % 2 ? AwkwardKey(rng) : added[rng() % added.size()];
+    if (q % 5 == 0) key += '\x82';                              // the same key to CompareMb
+    if (q % 7 == 0) key += std::string(1 + rng() % 2, '\0');  // so is this
+    queries.push_back(std::move(key));
+  }
+  return queries;
+}
+
+// What SearchMany finds for each query, asked a batch at a time.
+std::vector<const KeyEntry*> SearchInBatches(const CKeyTable& table, const std::vector<std::string>& queries) {
+  const std::vector<std::string_view> views(queries.begin(), queries.end());
+  std::vector<const KeyEntry*> found(views.size());
+  for (std::size_t first = 0; first < views.size(); first += CKeyTable::kMaxBatch)
+    table.SearchMany(views.data() + first, std::min(CKeyTable::kMaxBatch, views.size() - first), found.data() + first);
+  return found;
+}
+
 TEST(CKeyTable, PrefixComparisonAgreesWithCompareMb) {
   std::mt19937 rng(11);
   for (int round = 0; round < 200000; ++round) {
@@ -209,22 +231,12 @@ TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {
       table.Add(key, {}, i);
     }
     table.Sort();
-    std::vector<std::string> queries;
-    for (int q = 0; q < 200; ++q) {
-      std::string key = q % 2 ? AwkwardKey(rng) : added[rng() % added.size()];
-      if (q % 5 == 0) key += '\x82';  // the same key to CompareMb
-      queries.push_back(std::move(key));
-    }
-    std::vector<std::string_view> views(queries.begin(), queries.end());
-    for (std::size_t first = 0; first < views.size(); first += CKeyTable::kMaxBatch) {
-      const std::size_t count = std::min(CKeyTable::kMaxBatch, views.size() - first);
-      const KeyEntry* found[CKeyTable::kMaxBatch];
-      table.SearchMany(views.data() + first, count, found);
-      for (std::size_t j = 0; j < count; ++j) {
-        const KeyEntry* want = PlainSearch(table, views[first + j]);
-        ASSERT_EQ(found[j], want) << testing::PrintToString(queries[first + j]);
-        ASSERT_EQ(table.Search(views[first + j]), want) << testing::PrintToString(queries[first + j]);
-      }
+    const std::vector<std::string> queries = AwkwardQueries(rng, added);
+    const std::vector<const KeyEntry*> found = SearchInBatches(table, queries);
+    for (std::size_t j = 0; j < queries.size(); ++j) {
+      const KeyEntry* want = PlainSearch(table, queries[j]);
+      ASSERT_EQ(found[j], want) << testing::PrintToString(queries[j]);
+      ASSERT_EQ(table.Search(queries[j]), want) << testing::PrintToString(queries[j]);
     }
   }
 }
@@ -253,26 +265,14 @@ TEST(CKeyTable, ArrangedTablesFindWhatTheSortedTableFinds) {
     const SharedKeys a = arranged.CountSharedKeys(), s = sorted.CountSharedKeys();
     ASSERT_EQ(a.records, s.records);
     ASSERT_EQ(a.examples, s.examples);
-    std::vector<std::string> queries;
-    for (int q = 0; q < 200; ++q) {
-      std::string key = q % 2 ? AwkwardKey(rng) : added[rng() % added.size()];
-      if (q % 5 == 0) key += '\x82';  // the same key to CompareMb
-      if (q % 7 == 0) key += std::string(1 + rng() % 2, '\0');  // so is this
-      queries.push_back(std::move(key));
-    }
-    std::vector<std::string_view> views(queries.begin(), queries.end());
-    for (std::size_t first = 0; first < views.size(); first += CKeyTable::kMaxBatch) {
-      const std::size_t count = std::min(CKeyTable::kMaxBatch, views.size() - first);
-      const KeyEntry* found[CKeyTable::kMaxBatch];
-      arranged.SearchMany(views.data() + first, count, found);
-      for (std::size_t j = 0; j < count; ++j) {
-        const KeyEntry* want = PlainSearch(sorted, views[first + j]);
-        const KeyEntry* one = arranged.Search(views[first + j]);
-        ASSERT_EQ(found[j] ? found[j]->index : -1, want ? want->index : -1) << testing::PrintToString(queries[first + j]);
-        ASSERT_EQ(one, found[j]);
-        if (want) {
-          ASSERT_EQ(found[j]->Compare(), want->Compare());
-        }
+    const std::vector<std::string> queries = AwkwardQueries(rng, added);
+    const std::vector<const KeyEntry*> found = SearchInBatches(arranged, queries);
+    for (std::size_t j = 0; j < queries.size(); ++j) {
+      const KeyEntry* want = PlainSearch(sorted, queries[j]);
+      ASSERT_EQ(found[j] ? found[j]->index : -1, want ? want->index : -1) << testing::PrintToString(queries[j]);
+      ASSERT_EQ(arranged.Search(queries[j]), found[j]);
+      if (want) {
+        ASSERT_EQ(found[j]->Compare(), want->Compare());
       }
     }
   }
