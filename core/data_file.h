@@ -51,6 +51,14 @@ class CDataFile {
     return {m_base + (packed >> kLengthBits), static_cast<std::size_t>(packed & kLengthMask)};
   }
 
+  // Fetches where Kept(i) lies into the cache, ahead of its use.
+  void PrefetchKept(std::size_t i) const {
+    if (m_wide)
+      __builtin_prefetch(&m_keptWide[i]);
+    else
+      __builtin_prefetch(&m_kept[i]);
+  }
+
   // Forgets the file: closes its viewer, empties kept records, column order and path.
   void Release();
   // Closes the content viewer if one is open.

@@ -314,6 +314,11 @@ bool SameKey(std::string_view a, bool plainA, std::string_view b, bool plainB) {
 
 }  // namespace
 
+bool EqualKeys(std::string_view a, std::string_view b) {
+  if (a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)) return true;
+  return !(PlainKey(a) && PlainKey(b)) && CompareMb(a, b) == 0;
+}
+
 bool CKeyTable::BuildHash() {
   m_slots.clear();
   const std::size_t n = m_entries.size();

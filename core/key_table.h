@@ -48,6 +48,9 @@ KeyOrder KeyPrefix(std::string_view key);
 // before every two-byte character), no lead byte at the very end.
 bool PlainKey(std::string_view key);
 
+// CompareMb(a, b) == 0, with the bytes first.
+bool EqualKeys(std::string_view a, std::string_view b);
+
 // CompareMb of two keys, through their prefixes where those decide, and as bytes
 // where both keys are plain.
 int CompareKeys(const KeyOrder& prefixA, std::string_view a, bool plainA, const KeyOrder& prefixB, std::string_view b,

@@ -119,6 +119,7 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
       if (s.file == file && s.keys.records > 0) outcome.sharedKeys.push_back({file, s.keys});
 
   m_table.Release();
+  m_index.Release();
   m_mirror.note = m_mirror.usable = false;
   m_mirror.counterpart.release();
   m_mirror.equal.release();
@@ -138,6 +139,7 @@ int CMatchEngine::RunPass(int mode, IProgressPort& progress, CDataFile& base, CD
     base.EndRead();
     other.EndRead();
     m_table.Release();
+    m_index.Release();
     m_ctx.messages.Error(T().noMemory);
     m_error = true;
     stopped = true;
@@ -196,74 +198,135 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     m_error = stopped = true;
     return 0;
   }
+  bool useIndex = false;
   if (!fromMirror) {
     const std::int32_t otherStep = ProgressStep(other.recordCount);
     // Records in memory stay put for the whole pass, so the table may point at them.
     const bool inPlace = other.ReadsFromMemory();
-    // Whether to look for the key in the record: given up after a chunk where
-    // most were not there, since the looking then costs more than it saves.
-    bool lookInRecord = inPlace;
-    std::size_t foundInRecord[2] = {0, 0};
-    m_table.Clear();
-    m_table.Reserve(static_cast<std::size_t>(other.recordCount));
-    for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
-      const std::size_t count = ReadChunk(other, first, chunk, records, copies);
-      for (std::size_t j = 0; j < count; ++j) {
-        const std::int64_t i = first + static_cast<std::int64_t>(j);
-        if (i % otherStep != 0) continue;
-        progress.PumpMessages();
-        if (progress.CancelRequested()) {
-          stopped = true;
-          other.EndRead();
-          m_table.Clear();
-          writer.Write(CReportWriter::StopLine());
-          return output;
+    // With the records in memory, the index of key hashes is tried first: it holds
+    // no keys, so it takes a fraction of the table's memory. The first repeated
+    // key ends the try, and the table is built after all.
+    useIndex = inPlace && m_index.Reset(static_cast<std::size_t>(std::max(other.recordCount, 0)));
+    enum class Fill { Done, Repeated, Cancelled };
+    const auto fill = [&](bool intoIndex) {
+      // Whether to look for the key in the record: given up after a chunk where
+      // most were not there, since the looking then costs more than it saves.
+      bool lookInRecord = inPlace;
+      std::size_t foundInRecord[2] = {0, 0};
+      std::atomic<bool> repeated{false};
+      m_table.Clear();
+      if (!intoIndex) m_table.Reserve(static_cast<std::size_t>(other.recordCount));
+      for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
+        const std::size_t count = ReadChunk(other, first, chunk, records, copies);
+        for (std::size_t j = 0; j < count; ++j) {
+          const std::int64_t i = first + static_cast<std::int64_t>(j);
+          if (i % otherStep != 0) continue;
+          progress.PumpMessages();
+          if (progress.CancelRequested()) return Fill::Cancelled;
+          progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
         }
-        progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
-      }
-      const std::size_t slots = m_table.Extend(count);
-      const auto add = [&](std::size_t from, std::size_t to, int worker) {
-        std::string key, compare;
-        for (std::size_t j = from; j < to; ++j) {
-          const std::string_view r = records[j];
-          const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
-          if (IsComment(r)) {
-            m_table.SkipSlot(slots + j);
-          } else if (simple) {
-            m_table.SetSlot(slots + j, r, {}, index, worker, inPlace ? CKeyTable::kKeyStays : 0u);
-          } else {
-            // The table needs the compare value only where there is no stretch to keep.
-            std::string_view region;
-            builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare,
-                                      regions && inPlace ? &region : nullptr, true);
-            std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
-            // The table points at the record instead of holding copies where it
-            // can: a key that stands in the record as it is, and the stretch the
-            // compare columns came from.
-            unsigned stays = 0;
-            if (lookInRecord) {
-              const std::size_t kAt = k.empty() ? 0 : r.find(k);
-              if (kAt != std::string_view::npos) {
-                k = r.substr(kAt, k.size());
-                stays |= CKeyTable::kKeyStays;
-                ++foundInRecord[worker];
+        // Into the index: keys a batch at a time, so that each slot is fetched
+        // while the rest of the batch is keyed.
+        const auto index = [&](std::size_t from, std::size_t to, int worker) {
+          std::string built[CKeyTable::kMaxBatch], earlier;
+          std::string_view keys[CKeyTable::kMaxBatch];
+          std::uint32_t hashes[CKeyTable::kMaxBatch];
+          for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
+            if (repeated.load(std::memory_order_relaxed)) return;
+            const std::size_t n = std::min(CKeyTable::kMaxBatch, to - b);
+            for (std::size_t q = 0; q < n; ++q) {
+              const std::string_view r = records[b + q];
+              keys[q] = r;
+              if (IsComment(r)) continue;
+              if (!simple) {
+                builders[worker].BuildKeyOnly(r, other, allColumns, keyColumns, separator, built[q]);
+                keys[q] = built[q];
+              }
+              hashes[q] = CKeyTable::LookupHash(keys[q]);
+              m_index.Prefetch(hashes[q], true);
+            }
+            for (std::size_t q = 0; q < n; ++q) {
+              if (IsComment(records[b + q])) continue;
+              const std::int32_t at = static_cast<std::int32_t>(first + static_cast<std::int64_t>(b + q));
+              const bool added = m_index.Add(hashes[q], at, [&](std::int32_t i) {
+                std::string_view k = other.Kept(static_cast<std::size_t>(i));
+                if (!simple) {
+                  builders[worker].BuildKeyOnly(k, other, allColumns, keyColumns, separator, earlier);
+                  k = earlier;
+                }
+                return EqualKeys(k, keys[q]);
+              });
+              if (!added) {
+                repeated.store(true, std::memory_order_relaxed);
+                return;
               }
             }
-            if (region.data()) {
-              c = region;
-              stays |= CKeyTable::kCompareIsRegion;
-            }
-            m_table.SetSlot(slots + j, k, c, index, worker, stays);
           }
-        }
-      };
-      // Both halves may run on one thread; the table does not depend on which.
-      const std::size_t half = count / 2;
-      if (count < m_twoThreadMinimum || !RunAside([&] { add(half, count, 1); }, [&] { add(0, half, 0); }))
-        add(0, count, 0);
-      if (lookInRecord && (foundInRecord[0] + foundInRecord[1]) * 2 < count) lookInRecord = false;
-      foundInRecord[0] = foundInRecord[1] = 0;
-      if (count < chunk) break;
+        };
+        const std::size_t slots = intoIndex ? 0 : m_table.Extend(count);
+        const auto add = [&](std::size_t from, std::size_t to, int worker) {
+          std::string key, compare;
+          for (std::size_t j = from; j < to; ++j) {
+            const std::string_view r = records[j];
+            const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
+            if (IsComment(r)) {
+              m_table.SkipSlot(slots + j);
+            } else if (simple) {
+              m_table.SetSlot(slots + j, r, {}, index, worker, inPlace ? CKeyTable::kKeyStays : 0u);
+            } else {
+              // The table needs the compare value only where there is no stretch to keep.
+              std::string_view region;
+              builders[worker].BuildKey(r, other, allColumns, keyColumns, compareColumns, separator, key, compare,
+                                        regions && inPlace ? &region : nullptr, true);
+              std::string_view k = key, c = allColumns ? std::string_view() : std::string_view(compare);
+              // The table points at the record instead of holding copies where it
+              // can: a key that stands in the record as it is, and the stretch the
+              // compare columns came from.
+              unsigned stays = 0;
+              if (lookInRecord) {
+                const std::size_t kAt = k.empty() ? 0 : r.find(k);
+                if (kAt != std::string_view::npos) {
+                  k = r.substr(kAt, k.size());
+                  stays |= CKeyTable::kKeyStays;
+                  ++foundInRecord[worker];
+                }
+              }
+              if (region.data()) {
+                c = region;
+                stays |= CKeyTable::kCompareIsRegion;
+              }
+              m_table.SetSlot(slots + j, k, c, index, worker, stays);
+            }
+          }
+        };
+        const auto work = [&](std::size_t from, std::size_t to, int worker) {
+          if (intoIndex)
+            index(from, to, worker);
+          else
+            add(from, to, worker);
+        };
+        // Both halves may run on one thread; the result does not depend on which.
+        const std::size_t half = count / 2;
+        if (count < m_twoThreadMinimum || !RunAside([&] { work(half, count, 1); }, [&] { work(0, half, 0); }))
+          work(0, count, 0);
+        if (repeated.load()) return Fill::Repeated;
+        if (lookInRecord && (foundInRecord[0] + foundInRecord[1]) * 2 < count) lookInRecord = false;
+        foundInRecord[0] = foundInRecord[1] = 0;
+        if (count < chunk) break;
+      }
+      return Fill::Done;
+    };
+    Fill filled = fill(useIndex);
+    if (filled == Fill::Repeated) {
+      useIndex = false;
+      filled = fill(false);
+    }
+    if (filled == Fill::Cancelled) {
+      stopped = true;
+      other.EndRead();
+      m_table.Clear();
+      writer.Write(CReportWriter::StopLine());
+      return output;
     }
     other.EndRead();
     if (other.ReadFailed()) {
@@ -271,14 +334,19 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       m_error = stopped = true;
       return 0;
     }
-    m_table.Compact();
 
     // Phase 2: the table readied for lookups (sorted only where keys repeat).
     progress.SetMessageText(T().sorting);
-    m_table.Arrange();
-    SharedKeys otherShared = m_table.CountSharedKeys();
-    otherUnique = otherShared.records == 0;
-    NoteShared(other, std::move(otherShared), true);
+    if (useIndex) {
+      otherUnique = true;
+      NoteShared(other, SharedKeys(), true);
+    } else {
+      m_table.Compact();
+      m_table.Arrange();
+      SharedKeys otherShared = m_table.CountSharedKeys();
+      otherUnique = otherShared.records == 0;
+      NoteShared(other, std::move(otherShared), true);
+    }
   }
 
   // Phase 3: every record of the base file looked up in the table. Each chunk's
@@ -367,9 +435,11 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     // their stretches match; those that do get it built again.
     const bool lazy = regions && mode == kExtractDifferences;
     const KeyEntry* found[CKeyTable::kMaxBatch];
+    std::int32_t likely[CKeyTable::kMaxBatch];
     std::uint64_t keyHashes[CKeyTable::kMaxBatch];
     std::uint32_t lookupHashes[CKeyTable::kMaxBatch];
     bool comment[CKeyTable::kMaxBatch];
+    std::string_view otherRegion;
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
       const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
       for (std::size_t q = 0; q < count; ++q) {
@@ -392,22 +462,61 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         // The slot is fetched while the next records are keyed.
         keyHashes[q] = KeyHash(keys[q]);
         lookupHashes[q] = CKeyTable::LookupHashOf(keyHashes[q]);
-        m_table.PrefetchSlot(lookupHashes[q]);
+        if (useIndex)
+          m_index.Prefetch(lookupHashes[q]);
+        else
+          m_table.PrefetchSlot(lookupHashes[q]);
       }
-      m_table.SearchMany(keys, lookupHashes, count, found);
+      if (useIndex) {
+        // The record each slot names, where its span lies and then its bytes, are
+        // fetched for the whole batch before any is used, so the misses overlap.
+        for (std::size_t q = 0; q < count; ++q) {
+          likely[q] = comment[q] ? -1 : m_index.Likely(lookupHashes[q]);
+          if (likely[q] >= 0) other.PrefetchKept(static_cast<std::size_t>(likely[q]));
+        }
+        for (std::size_t q = 0; q < count; ++q)
+          if (likely[q] >= 0) __builtin_prefetch(other.Kept(static_cast<std::size_t>(likely[q])).data());
+      } else {
+        m_table.SearchMany(keys, lookupHashes, count, found);
+      }
       for (std::size_t q = 0; q < count; ++q) {
         const std::size_t j = b + q;
         const std::int64_t k = first + static_cast<std::int64_t>(j);
         const std::string_view r = records[j];
         verdicts[j] = Verdict::Skip;
         hashes[j] = 0;
+        // The counterpart: its record, and its compare value or the stretch of
+        // record that value came from.
+        struct {
+          std::int32_t index = -1;
+          std::string_view compare;
+          bool region = false;
+        } e;
+        if (comment[q]) {
+        } else if (useIndex) {
+          // A record whose hash matches has its key built again and compared.
+          e.index = m_index.Find(lookupHashes[q], [&](std::int32_t i) {
+            const std::string_view o = other.Kept(static_cast<std::size_t>(i));
+            if (simple) return EqualKeys(o, keys[q]);
+            builders[worker].BuildKey(o, other, allColumns, keyColumns, compareColumns, separator, otherKey,
+                                      otherCompare, regions ? &otherRegion : nullptr, true);
+            return EqualKeys(otherKey, keys[q]);
+          });
+          if (e.index >= 0 && !simple && !allColumns) {
+            e.region = otherRegion.data() != nullptr;
+            e.compare = e.region ? otherRegion : std::string_view(otherCompare);
+          }
+        } else if (found[q]) {
+          e = {found[q]->index, found[q]->Compare(), found[q]->region};
+        }
+        const bool isFound = e.index >= 0;
         if (noteMirror) {
-          foundAt[j] = comment[q] || !found[q] ? -1 : found[q]->index;
+          foundAt[j] = e.index;
           sameCompare[j] = 1;
         }
         if (comment[q]) continue;
         const std::string_view baseKey = keys[q];
-        if (countBase || (countUnfound && !found[q])) hashes[j] = keyHashes[q] | 1;
+        if (countBase || (countUnfound && !isFound)) hashes[j] = keyHashes[q] | 1;
         std::string_view baseCompare = batch[q].compare;
         bool compareBuilt = !(lazy && baseRegions[q].data());
         const auto needBaseCompare = [&] {
@@ -421,23 +530,22 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           verdicts[j] = Verdict::Hidden;
           continue;
         }
-        const KeyEntry* e = found[q];
-        const bool compared = e && !allColumns;
-        if (compared && Excepted(e->Compare())) {
+        const bool compared = isFound && !allColumns;
+        if (compared && Excepted(e.compare)) {
           verdicts[j] = Verdict::Hidden;
           continue;
         }
         std::string_view foundCompare;
         bool sameStretch = false, equal = false;
         if (compared) {
-          foundCompare = e->Compare();
+          foundCompare = e.compare;
           // Equal stretches are equal compare values; otherwise the values
-          // themselves, the entry's built again from its record (in memory).
-          sameStretch = e->region && baseRegions[q].data() && baseRegions[q] == e->Compare();
+          // themselves, the counterpart's built again from its record (in memory).
+          sameStretch = e.region && baseRegions[q].data() && baseRegions[q] == e.compare;
           if (!sameStretch) {
             needBaseCompare();
-            if (e->region) {
-              builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(e->index)), other, allColumns, keyColumns,
+            if (e.region) {
+              builders[worker].BuildKey(other.Kept(static_cast<std::size_t>(e.index)), other, allColumns, keyColumns,
                                         compareColumns, separator, otherKey, otherCompare);
               foundCompare = otherCompare;
             }
@@ -446,13 +554,13 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           equal = sameStretch || baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
           if (noteMirror) sameCompare[j] = equal ? 1 : 0;
         }
-        verdicts[j] = decide(e != nullptr, equal);
+        verdicts[j] = decide(isFound, equal);
         if (verdicts[j] != Verdict::Line) continue;
         if (compared) {
           needBaseCompare();
           if (sameStretch) foundCompare = baseCompare;
         }
-        lines[j] = resultLine(k, r, e ? e->index : -1, baseKey, baseCompare, foundCompare);
+        lines[j] = resultLine(k, r, e.index, baseKey, baseCompare, foundCompare);
       }
     }
   };

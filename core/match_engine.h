@@ -12,6 +12,7 @@
 #include "core/date_converter.h"
 #include "core/key_table.h"
 #include "core/pod_vector.h"
+#include "core/record_index.h"
 #include "core/ports.h"
 #include "core/report_writer.h"
 #include "core/shared_keys.h"
@@ -133,6 +134,9 @@ class CMatchEngine {
   CSharedKeyCounter m_counter;
   bool m_countBaseKeys = false;  // the base file's keys are counted in this run
   CKeyTable m_table;
+  // Instead of the table where the other file is in memory and its keys all
+  // differ: no keys held, each built again from its record when found.
+  CRecordIndex m_index;
   // Both ways, the first pass notes which base record found each record of the
   // other file. Where each was found by one record at most, keys in the other
   // file all differ and no exception values are set, that is all the second pass

@@ -158,11 +158,7 @@ std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vect
 
 CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates) : m_flags(options), m_dates(dates) {}
 
-void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
-                           const std::vector<std::int32_t>& keyColumns,
-                           const std::vector<std::int32_t>& compareColumns, std::string_view separator,
-                           std::string& key, std::string& compare, std::string_view* region, bool lazyCompare) {
-  if (region) *region = {};
+const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record, const CDataFile& file) {
   // Fields stay views into the record; only a field a step rewrites gets its own
   // buffer, so a steady run allocates nothing.
   if (m_scratch.size() < static_cast<std::size_t>(file.columnCount > 0 ? file.columnCount : 0))
@@ -171,19 +167,25 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
   SplitFieldsWith(record, file.columnCount, file.delimiter, m_views, [this, &next](std::string_view& f) {
     f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]);
   });
-  const std::vector<std::string_view>* columns = &m_views;
   m_delimiter = file.delimiter;
   m_ordered = !file.columnOrder.empty();
-  if (m_ordered) {
-    Reorder(file.columnOrder, m_views, m_orderedViews);
-    columns = &m_orderedViews;
-  }
+  if (!m_ordered) return m_views;
+  Reorder(file.columnOrder, m_views, m_orderedViews);
+  return m_orderedViews;
+}
+
+void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
+                           const std::vector<std::int32_t>& keyColumns,
+                           const std::vector<std::int32_t>& compareColumns, std::string_view separator,
+                           std::string& key, std::string& compare, std::string_view* region, bool lazyCompare) {
+  if (region) *region = {};
+  const std::vector<std::string_view>& columns = Split(record, file);
   if (allColumns) {
-    JoinAll(*columns, separator, key);
+    JoinAll(columns, separator, key);
     compare = key;
     return;
   }
-  Join(*columns, keyColumns, separator, key);
+  Join(columns, keyColumns, separator, key);
   if (region) {
     *region = CompareRegion(record, compareColumns);
     if (lazyCompare && region->data()) {
@@ -191,7 +193,17 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
       return;
     }
   }
-  Join(*columns, compareColumns, separator, compare);
+  Join(columns, compareColumns, separator, compare);
+}
+
+void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, bool allColumns,
+                               const std::vector<std::int32_t>& keyColumns, std::string_view separator,
+                               std::string& key) {
+  const std::vector<std::string_view>& columns = Split(record, file);
+  if (allColumns)
+    JoinAll(columns, separator, key);
+  else
+    Join(columns, keyColumns, separator, key);
 }
 
 std::string_view CKeyBuilder::CompareRegion(std::string_view record,

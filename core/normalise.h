@@ -67,8 +67,13 @@ class CKeyBuilder {
                 const std::vector<std::int32_t>& keyColumns, const std::vector<std::int32_t>& compareColumns,
                 std::string_view separator, std::string& key, std::string& compare,
                 std::string_view* region = nullptr, bool lazyCompare = false);
+  // The key alone, as BuildKey builds it.
+  void BuildKeyOnly(std::string_view record, const CDataFile& file, bool allColumns,
+                    const std::vector<std::int32_t>& keyColumns, std::string_view separator, std::string& key);
 
  private:
+  // Splits record into normalised fields, in the file's column order.
+  const std::vector<std::string_view>& Split(std::string_view record, const CDataFile& file);
   // For the record just split: the stretch of the record from the first compare
   // column to the last, when the columns are consecutive, in order, each a
   // single delimiter apart and left as they stand by every option. Between files

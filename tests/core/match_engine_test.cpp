@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <unordered_map>
 
 #include "core/codec.h"
 #include "support/engine_check.h"
@@ -306,6 +307,38 @@ TEST_F(EngineTest, LoneLeadByteAtTheKeyEndStillFindsItsCounterpart) {
   ASSERT_EQ(Load(2, fileB, true, load), 1);
   options.INF = 0;
   EXPECT_EQ(Run(kExtractAgreements), "[k]\t<>,<>\n");
+}
+
+TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
+  // Two different keys with the same lookup hash (the first such pair among
+  // "K0", "K1", ...): looking up one must not find the other, whether the key is
+  // a column or the whole record, and the table may hold both.
+  std::unordered_map<std::uint32_t, int> seen;
+  std::string k1, k2;
+  for (int i = 0; k1.empty(); ++i) {
+    const std::string k = "K" + std::to_string(i);
+    const auto [it, added] = seen.emplace(CKeyTable::LookupHash(k), i);
+    if (!added) {
+      k1 = "K" + std::to_string(it->second);
+      k2 = k;
+    }
+  }
+  options.INF = 0;
+  options.EXECMODE = 0;
+  for (const bool simple : {false, true}) {
+    SCOPED_TRACE(simple ? "whole record" : "column 1");
+    options.SIMPLE = simple ? 1 : 0;
+    const std::string tail = simple ? "" : ",x";
+    Files(k1 + tail + "\n", k2 + tail + "\nK" + tail + "\n");
+    EXPECT_EQ(Run(kExtractAgreements), "");
+    EXPECT_NE(Run(kExtractDifferences), "");
+    Files(k1 + tail + "\n" + k2 + tail + "\n", k2 + tail + "\n" + k1 + tail + "\n");
+    const std::string agreed = Run(kExtractAgreements);
+    EXPECT_NE(agreed.find(k1), std::string::npos) << agreed;
+    EXPECT_NE(agreed.find(k2), std::string::npos) << agreed;
+    EXPECT_EQ(Run(kExtractDifferences), "");
+    EXPECT_TRUE(outcome.sharedKeys.empty());
+  }
 }
 
 TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
