@@ -51,9 +51,9 @@ std::uint64_t KeyHash(std::string_view key) {
 }
 
 void CSharedKeyCounter::Reset(std::size_t expected) {
-  std::size_t size = 1024;
-  while (size < expected * 2) size *= 2;
-  const std::size_t bytes = size * (sizeof(std::uint64_t) + 1);
+  std::size_t size = expected + expected / 3 + 16;
+  if (size < 1024) size = 1024;
+  const std::size_t bytes = size * sizeof(std::uint64_t);
   // Memory of an earlier pass is used again; fresh memory comes zeroed.
   if (m_memory.capacity() >= bytes) {
     std::memset(m_memory.data(), 0, bytes);
@@ -62,48 +62,45 @@ void CSharedKeyCounter::Reset(std::size_t expected) {
     if (!m_memory.Reserve(bytes)) throw std::bad_alloc();
   }
   m_slots = reinterpret_cast<std::uint64_t*>(m_memory.data());
-  m_seen = reinterpret_cast<std::uint8_t*>(m_memory.data() + size * sizeof(std::uint64_t));
   m_size = size;
-  m_mask = size - 1;
   m_used = 0;
   m_result = {};
 }
 
 void CSharedKeyCounter::Prefetch(std::uint64_t hash) const {
-  if (m_slots) __builtin_prefetch(&m_slots[hash & m_mask]);
+  if (m_slots) __builtin_prefetch(&m_slots[Start(hash)]);
 }
 
 bool CSharedKeyCounter::Add(std::uint64_t hash) {
   if (!m_slots) Reset(0);
-  if (m_used * 2 >= m_size) {
+  constexpr std::uint64_t kShared = 2;
+  if (m_used * 4 >= m_size * 3) {
     // More records than expected: a table twice as large, the same counts.
     std::vector<std::uint64_t> slots(m_slots, m_slots + m_size);
-    std::vector<std::uint8_t> seen(m_seen, m_seen + m_size);
     const SharedKeys result = m_result;
     PageBuffer old;
     swap(old, m_memory);
-    Reset(slots.size());
+    Reset(slots.size() * 2);
     m_result = result;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      if (!slots[i]) continue;
-      std::size_t at = slots[i] & m_mask;
-      while (m_slots[at]) at = (at + 1) & m_mask;
-      m_slots[at] = slots[i];
-      m_seen[at] = seen[i];
+    for (const std::uint64_t s : slots) {
+      if (!s) continue;
+      std::size_t at = Start(s);
+      while (m_slots[at]) at = at + 1 == m_size ? 0 : at + 1;
+      m_slots[at] = s;
       ++m_used;
     }
   }
-  const std::uint64_t stored = hash | 1;
-  for (std::size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-    if (m_slots[at] == 0) {
+  const std::uint64_t stored = (hash | 1) & ~kShared;
+  for (std::size_t at = Start(hash);; at = at + 1 == m_size ? 0 : at + 1) {
+    const std::uint64_t s = m_slots[at];
+    if (s == 0) {
       m_slots[at] = stored;
-      m_seen[at] = 1;
       ++m_used;
       return false;
     }
-    if (m_slots[at] == stored) {
-      if (m_seen[at] == 1) {
-        m_seen[at] = 2;
+    if ((s & ~kShared) == stored) {
+      if (!(s & kShared)) {
+        m_slots[at] = s | kShared;
         m_result.records += 2;  // this record and the first one
         return true;
       }

@@ -23,7 +23,7 @@ struct SharedKeys {
 std::uint64_t KeyHash(std::string_view key);
 
 // Counts keys seen before, record by record, by their hash (two different keys
-// share a 64-bit hash with a chance of about one in 10^19 a pair).
+// share the 62 bits kept of their hash with a chance of about one in 4.6 * 10^18 a pair).
 class CSharedKeyCounter {
  public:
   // Empties the counter for about expected records.
@@ -36,14 +36,17 @@ class CSharedKeyCounter {
   SharedKeys& Result() { return m_result; }
 
  private:
-  // Per slot the hash | 1 (0: empty) and whether it was seen once (1) or shared
-  // (2); in huge pages, since a million records take 18 MB and this machine's
-  // page faults are dear.
+  // The first slot a hash probes: any table size, not just a power of two, so
+  // that the table stays a third larger than the records it expects.
+  std::size_t Start(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash >> 32) * static_cast<std::uint64_t>(m_size)) >> 32);
+  }
+  // Per slot the hash with its lowest bit set (0: empty) and the next one telling
+  // a shared key (set) from a key seen once; in huge pages, since a million
+  // records take 10 MB and this machine's page faults are dear.
   PageBuffer m_memory;
   std::uint64_t* m_slots = nullptr;
-  std::uint8_t* m_seen = nullptr;
   std::size_t m_size = 0;
-  std::size_t m_mask = 0;
   std::size_t m_used = 0;
   SharedKeys m_result;
 };
