@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -33,15 +34,28 @@ void PageBuffer::Reset() {
 
 bool PageBuffer::Reserve(std::size_t size, std::size_t keep) {
   if (size <= m_capacity) return true;
-  const bool huge = size >= kHugePage;
-  const std::size_t unit = huge ? kHugePage : 4096;
-  const std::size_t rounded = (size + unit - 1) / unit * unit;
-  void* p = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return false;
-  if (huge) ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; refusal is harmless
+  const std::size_t rounded = (size + 4095) / 4096 * 4096;
+  char* p = nullptr;
+  if (size >= kHugePage) {
+    // Mapped a huge page longer, then trimmed to start on a huge-page boundary:
+    // every whole huge page of it can be one, and the tail past the last boundary
+    // stays in small pages, so that no more than size is resident once written.
+    void* raw = ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return false;
+    char* start = static_cast<char*>(raw);
+    const std::size_t head = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    if (head) ::munmap(start, head);
+    p = start + head;
+    ::munmap(p + rounded, kHugePage - head);
+    ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint; refusal is harmless
+  } else {
+    void* raw = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return false;
+    p = static_cast<char*>(raw);
+  }
   if (m_data && keep) std::memcpy(p, m_data, keep < m_capacity ? keep : m_capacity);
   Reset();
-  m_data = static_cast<char*>(p);
+  m_data = p;
   m_capacity = rounded;
   return true;
 }
