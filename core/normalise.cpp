@@ -158,15 +158,36 @@ std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vect
 
 CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates) : m_flags(options), m_dates(dates) {}
 
-const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record, const CDataFile& file) {
+namespace {
+
+// How many fields of a record, counted as they stand in the file, reach every
+// column of the lists (numbered after the column order).
+int FieldsReached(const CDataFile& file, const std::vector<std::int32_t>& list,
+                  const std::vector<std::int32_t>* more = nullptr) {
+  const std::vector<std::int32_t>& order = file.columnOrder;
+  int most = 0;
+  for (const std::vector<std::int32_t>* l : {&list, more}) {
+    if (!l) continue;
+    for (const std::int32_t n : *l) {
+      const std::int32_t source =
+          order.empty() ? n : (n >= 1 && static_cast<std::size_t>(n) <= order.size() ? order[static_cast<std::size_t>(n - 1)] : 0);
+      if (source > most) most = source;
+    }
+  }
+  return most;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record, const CDataFile& file, int needed) {
   // Fields stay views into the record; only a field a step rewrites gets its own
   // buffer, so a steady run allocates nothing.
   if (m_scratch.size() < static_cast<std::size_t>(file.columnCount > 0 ? file.columnCount : 0))
     m_scratch.resize(static_cast<std::size_t>(file.columnCount));
   std::size_t next = 0;
-  SplitFieldsWith(record, file.columnCount, file.delimiter, m_views, [this, &next](std::string_view& f) {
-    f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]);
-  });
+  SplitFieldsWith(
+      record, file.columnCount, file.delimiter, m_views,
+      [this, &next](std::string_view& f) { f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]); }, needed);
   m_delimiter = file.delimiter;
   m_ordered = !file.columnOrder.empty();
   if (!m_ordered) return m_views;
@@ -179,7 +200,8 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
                            const std::vector<std::int32_t>& compareColumns, std::string_view separator,
                            std::string& key, std::string& compare, std::string_view* region, bool lazyCompare) {
   if (region) *region = {};
-  const std::vector<std::string_view>& columns = Split(record, file);
+  const std::vector<std::string_view>& columns =
+      Split(record, file, allColumns ? file.columnCount : FieldsReached(file, keyColumns, &compareColumns));
   if (allColumns) {
     JoinAll(columns, separator, key);
     compare = key;
@@ -199,7 +221,8 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool 
 void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, bool allColumns,
                                const std::vector<std::int32_t>& keyColumns, std::string_view separator,
                                std::string& key) {
-  const std::vector<std::string_view>& columns = Split(record, file);
+  const std::vector<std::string_view>& columns =
+      Split(record, file, allColumns ? file.columnCount : FieldsReached(file, keyColumns));
   if (allColumns)
     JoinAll(columns, separator, key);
   else

@@ -72,8 +72,9 @@ class CKeyBuilder {
                     const std::vector<std::int32_t>& keyColumns, std::string_view separator, std::string& key);
 
  private:
-  // Splits record into normalised fields, in the file's column order.
-  const std::vector<std::string_view>& Split(std::string_view record, const CDataFile& file);
+  // Splits record into normalised fields, in the file's column order; only the
+  // first needed fields of the record are worked out.
+  const std::vector<std::string_view>& Split(std::string_view record, const CDataFile& file, int needed);
   // For the record just split: the stretch of the record from the first compare
   // column to the last, when the columns are consecutive, in order, each a
   // single delimiter apart and left as they stand by every option. Between files

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,10 +63,12 @@ int CountFields(std::string_view line, char delimiter);
 void SplitFields(std::string_view line, int count, char delimiter, const IFieldNormaliser* normaliser,
                  std::vector<std::string>& fields);
 // The same split with the normaliser as any callable (inlined where it is hot);
-// Text is std::string, or std::string_view for views into the line.
+// Text is std::string, or std::string_view for views into the line. With needed
+// below count, only the first needed fields are set (as the whole split sets
+// them); the rest are left as they were.
 template <typename Text, typename Normalise>
 void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
-                     Normalise&& normalise);
+                     Normalise&& normalise, int needed = std::numeric_limits<int>::max());
 std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,
                                      const IFieldNormaliser* normaliser = nullptr);
 
@@ -126,12 +129,16 @@ inline constexpr auto kTrailLength = [] {
 
 template <typename Text, typename Normalise>
 void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
-                     Normalise&& normalise) {
+                     Normalise&& normalise, int needed) {
   if (count <= 0) {
     fields.clear();
     return;
   }
   fields.resize(static_cast<std::size_t>(count));
+  // A field ends where its delimiter is, whatever follows, so the split may stop
+  // after the last field needed.
+  const int last = needed < count ? (needed > 0 ? needed : 0) : count;
+  if (last == 0) return;
   const char* s = line.data();
   const std::size_t n = line.size();
   const unsigned char delim = static_cast<unsigned char>(delimiter);
@@ -168,12 +175,12 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
     if (d >= n) break;
     detail::SetField(fields[i], s + p, d - p);
     normalise(fields[i]);
-    if (++i >= count) return;  // the rest of the line is dropped
+    if (++i >= last) return;  // the rest of the line is dropped, or not needed
     p = d + 1;
   }
   detail::SetField(fields[i], s + p, p < n ? n - p : 0);
   normalise(fields[i]);
-  for (++i; i < count; ++i) {
+  for (++i; i < last; ++i) {
     detail::SetField(fields[i], s, 0);
     normalise(fields[i]);
   }

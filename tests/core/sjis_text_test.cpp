@@ -199,6 +199,35 @@ TEST(SplitFields, NormaliserSeesEveryFieldIncludingPadding) {
   EXPECT_EQ(marker.calls, 4);
 }
 
+TEST(SplitFields, StoppingAfterTheFieldsNeededSetsThemAsTheWholeSplitDoes) {
+  // Random lines of delimiters, lead bytes (some whose trail is the delimiter, some
+  // alone at the end), kana and ASCII, long enough for the word-at-a-time scan.
+  std::mt19937 rng(17);
+  const char* const pieces[] = {",", "|", "a", "\x82\xA0", "\x83|", "\x83,", "\xB1", "\x82", "bcdefghij", "\""};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const int length = std::uniform_int_distribution<int>(0, 24)(rng);
+    for (int k = 0; k < length; ++k) line += pieces[std::uniform_int_distribution<int>(0, 9)(rng)];
+    const char delim = round % 2 ? ',' : '|';
+    const int count = std::uniform_int_distribution<int>(0, 12)(rng);
+    std::vector<std::string_view> whole, part;
+    int wholeCalls = 0;
+    SplitFieldsWith(line, count, delim, whole, [&](std::string_view&) { ++wholeCalls; });
+    for (int needed = 0; needed <= count + 1; ++needed) {
+      part.assign(static_cast<std::size_t>(count), std::string_view("stale"));
+      int calls = 0;
+      SplitFieldsWith(line, count, delim, part, [&](std::string_view&) { ++calls; }, needed);
+      ASSERT_EQ(part.size(), whole.size());
+      const int set = std::min(needed, count);
+      EXPECT_EQ(calls, set) << "line " << line << ", needed " << needed;
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(part[static_cast<std::size_t>(i)], i < set ? whole[static_cast<std::size_t>(i)] : "stale")
+            << "line " << line << ", field " << i << ", needed " << needed;
+    }
+    EXPECT_EQ(wholeCalls, count);
+  }
+}
+
 TEST(Trims, BlanksZerosAndQuotes) {
   std::string s = "a b  ";
   TrimTrailingBlanks(s);
