@@ -213,10 +213,21 @@ struct DataFileLoader {
     for (int b = 0; b < 256; ++b) special[b] = IsLeadByte(static_cast<unsigned char>(b));
     special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('"')] = special[delim] = true;
 
+    // Eight bytes at a time past runs with no LF, quote, delimiter or byte from
+    // 0x80 up (every lead byte is one); the table walk takes the rest.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto has = [](std::uint64_t w, unsigned char c) {
+      const std::uint64_t x = w ^ (kOnes * c);
+      return (x - kOnes) & ~x & kHigh;
+    };
     std::size_t lineStart = 0, i = 0;
     int delimiters = 0;
     bool inQuotes = false;
     while (i < n) {
+      for (std::uint64_t w; i + 8 <= n; i += 8) {
+        std::memcpy(&w, p + i, 8);
+        if ((w & kHigh) | has(w, '\n') | has(w, '"') | has(w, delim)) break;
+      }
       while (i < n && !special[p[i]]) ++i;
       if (i >= n) break;
       const unsigned char b = p[i];

@@ -341,11 +341,20 @@ namespace {
 // The loader counts fields in its own walk over the buffer; it must agree with
 // CountFields on every line, whatever the quotes, lead bytes and line ends.
 TEST_F(LoadTest, ColumnCountAgreesWithCountFields) {
-  const char alphabet[] = {',', '"', 'a', '\r', '\n', '\x82', '\x83', '|', '\t', ' '};
+  // Lead bytes alone and with trails (one a delimiter), half-width kana, and runs
+  // of plain bytes long enough for the word-at-a-time scan; half the rounds are
+  // one line, where a miscounted field cannot hide behind another line's count.
+  const char* const pieces[] = {",", "\"", "a", "\r", "\n", "\x82", "\x83", "|", "\t", " ",
+                                "abcdefghijklm", "\xB1", "\x82\xA0", "\x83|", "\x83,"};
   std::mt19937 rng(7);
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes(static_cast<std::size_t>(rng() % 40), ' ');
-    for (char& c : bytes) c = alphabet[rng() % std::size(alphabet)];
+  for (int round = 0; round < 600; ++round) {
+    std::string bytes;
+    const std::size_t length = rng() % (round % 3 == 0 ? 120 : 40);
+    while (bytes.size() < length) {
+      const std::string piece = pieces[rng() % std::size(pieces)];
+      if (round % 2 == 0 && piece == "\n") continue;
+      bytes += piece;
+    }
     for (std::int32_t kind : {1, 2}) {
       ASSERT_EQ(LoadBytes(bytes, kind), 1);
       std::int32_t want = 0;
