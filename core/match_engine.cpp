@@ -192,6 +192,13 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   const bool regions = !simple && !allColumns && !compareColumns.empty() && m_exceptions.empty() &&
                        base.delimiter == other.delimiter && base.columnOrder.empty() && other.columnOrder.empty();
 
+  // Records equal byte for byte have equal keys and compare values where the
+  // files are split alike (as for regions) and both have every column used.
+  std::int32_t reached = 0;
+  for (const std::vector<std::int32_t>* list : {&keyColumns, &compareColumns})
+    for (const std::int32_t n : *list) reached = std::max(reached, n);
+  const bool equalBytesAgree = regions && reached <= std::min(base.columnCount, other.columnCount);
+
   // Phase 1: the key table of the other file, a chunk of records at a time, each
   // chunk shared by two threads; the progress window is served between chunks.
   if (!other.BeginRead(onMemory, m_ctx.messages)) {
@@ -442,7 +449,22 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     std::string_view otherRegion;
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
       const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
-      for (std::size_t q = 0; q < count; ++q) {
+      // With the index, each record's fetches run behind its keying: its slot
+      // right away, the span its slot names a few records later, that record's
+      // bytes a few more later, so each fetch has arrived before the next needs it.
+      constexpr std::size_t kSpanLag = 4, kRecordLag = 8;
+      for (std::size_t q = 0; q < count + (useIndex ? kRecordLag : 0); ++q) {
+        if (useIndex && q >= kSpanLag && q - kSpanLag < count) {
+          const std::size_t p = q - kSpanLag;
+          likely[p] = comment[p] ? -1 : m_index.Likely(lookupHashes[p]);
+          if (likely[p] >= 0) other.PrefetchKept(static_cast<std::size_t>(likely[p]));
+        }
+        if (useIndex && q >= kRecordLag && likely[q - kRecordLag] >= 0) {
+          const std::string_view o = other.Kept(static_cast<std::size_t>(likely[q - kRecordLag]));
+          __builtin_prefetch(o.data());
+          if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
+        }
+        if (q >= count) continue;
         const std::string_view r = records[b + q];
         keys[q] = {};
         baseRegions[q] = {};
@@ -459,26 +481,14 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
                                     batch[q].compare, regions ? &baseRegions[q] : nullptr, lazy);
           keys[q] = batch[q].key;
         }
-        // The slot is fetched while the next records are keyed.
         keyHashes[q] = KeyHash(keys[q]);
         lookupHashes[q] = CKeyTable::LookupHashOf(keyHashes[q]);
         if (useIndex)
           m_index.Prefetch(lookupHashes[q]);
         else
-          m_table.PrefetchSlot(lookupHashes[q]);
+          m_table.PrefetchSlot(lookupHashes[q]);  // fetched while the next records are keyed
       }
-      if (useIndex) {
-        // The record each slot names, where its span lies and then its bytes, are
-        // fetched for the whole batch before any is used, so the misses overlap.
-        for (std::size_t q = 0; q < count; ++q) {
-          likely[q] = comment[q] ? -1 : m_index.Likely(lookupHashes[q]);
-          if (likely[q] >= 0) other.PrefetchKept(static_cast<std::size_t>(likely[q]));
-        }
-        for (std::size_t q = 0; q < count; ++q)
-          if (likely[q] >= 0) __builtin_prefetch(other.Kept(static_cast<std::size_t>(likely[q])).data());
-      } else {
-        m_table.SearchMany(keys, lookupHashes, count, found);
-      }
+      if (!useIndex) m_table.SearchMany(keys, lookupHashes, count, found);
       for (std::size_t q = 0; q < count; ++q) {
         const std::size_t j = b + q;
         const std::int64_t k = first + static_cast<std::int64_t>(j);
@@ -495,16 +505,28 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         if (comment[q]) {
         } else if (useIndex) {
           // A record whose hash matches has its key built again and compared.
+          bool asBase = false;  // the record found is the base record's bytes
           e.index = m_index.Find(lookupHashes[q], [&](std::int32_t i) {
             const std::string_view o = other.Kept(static_cast<std::size_t>(i));
             if (simple) return EqualKeys(o, keys[q]);
+            if (equalBytesAgree && o == r) return asBase = true;
             builders[worker].BuildKey(o, other, allColumns, keyColumns, compareColumns, separator, otherKey,
                                       otherCompare, regions ? &otherRegion : nullptr, true);
             return EqualKeys(otherKey, keys[q]);
           });
           if (e.index >= 0 && !simple && !allColumns) {
-            e.region = otherRegion.data() != nullptr;
-            e.compare = e.region ? otherRegion : std::string_view(otherCompare);
+            if (asBase) {
+              // The base record's stretch, at the same place in the other record,
+              // or its compare value, which is the other record's too.
+              e.region = baseRegions[q].data() != nullptr;
+              e.compare = e.region ? other.Kept(static_cast<std::size_t>(e.index))
+                                         .substr(static_cast<std::size_t>(baseRegions[q].data() - r.data()),
+                                                 baseRegions[q].size())
+                                   : std::string_view(batch[q].compare);
+            } else {
+              e.region = otherRegion.data() != nullptr;
+              e.compare = e.region ? otherRegion : std::string_view(otherCompare);
+            }
           }
         } else if (found[q]) {
           e = {found[q]->index, found[q]->Compare(), found[q]->region};

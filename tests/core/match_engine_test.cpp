@@ -341,6 +341,17 @@ TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
   }
 }
 
+TEST_F(EngineTest, EqualRecordsUnderAColumnOrderCompareTheirOwnColumns) {
+  // The same bytes on both sides, but A's column order puts its third column
+  // second: equal keys, different compare values.
+  options.INF = 0;
+  options.EXECMODE = 0;
+  Files("k,a,b\nm,c,c\n", "k,a,b\nm,c,c\n");
+  fileA.columnOrder = {1, 3, 2};
+  EXPECT_EQ(Run(kExtractDifferences), "[k]\t<b>,<a>\n");
+  EXPECT_EQ(Run(kExtractAgreements), "[m]\t<c>,<c>\n");
+}
+
 TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
   // Random small files full of duplicate keys, blanks, quotes, dates, kana, lone
   // lead bytes and comment lines, under random options and both ONMEMORY modes.
