@@ -441,6 +441,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     // Looking for differences, most records agree and need no compare value once
     // their stretches match; those that do get it built again.
     const bool lazy = regions && mode == kExtractDifferences;
+    // Most of those find a record with their very bytes through the index and
+    // need nothing but their key; the rest are built in full once looked up.
+    const bool keyFirst = lazy && useIndex && equalBytesAgree;
     const KeyEntry* found[CKeyTable::kMaxBatch];
     std::int32_t likely[CKeyTable::kMaxBatch];
     std::uint64_t keyHashes[CKeyTable::kMaxBatch];
@@ -476,6 +479,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         if (simple) {
           batch[q].compare.clear();
           keys[q] = r;
+        } else if (keyFirst) {
+          builders[worker].BuildKeyOnly(r, base, allColumns, keyColumns, separator, batch[q].key);
+          batch[q].compare.clear();
+          keys[q] = batch[q].key;
         } else {
           builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, batch[q].key,
                                     batch[q].compare, regions ? &baseRegions[q] : nullptr, lazy);
@@ -502,6 +509,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           std::string_view compare;
           bool region = false;
         } e;
+        bool sameBytes = false;  // found through the index with the base record's bytes
         if (comment[q]) {
         } else if (useIndex) {
           // A record whose hash matches has its key built again and compared.
@@ -514,7 +522,16 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
                                       otherCompare, regions ? &otherRegion : nullptr, true);
             return EqualKeys(otherKey, keys[q]);
           });
-          if (e.index >= 0 && !simple && !allColumns) {
+          asBase = asBase && e.index >= 0;
+          if (keyFirst && !asBase) {
+            builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, batch[q].key,
+                                      batch[q].compare, &baseRegions[q], lazy);
+            keys[q] = batch[q].key;
+          }
+          sameBytes = asBase;
+          if (keyFirst && asBase) {
+            e.region = true;  // equal as the bytes are; the base's own value is built if a line needs it
+          } else if (e.index >= 0 && !simple && !allColumns) {
             if (asBase) {
               // The base record's stretch, at the same place in the other record,
               // or its compare value, which is the other record's too.
@@ -540,7 +557,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         const std::string_view baseKey = keys[q];
         if (countBase || (countUnfound && !isFound)) hashes[j] = keyHashes[q] | 1;
         std::string_view baseCompare = batch[q].compare;
-        bool compareBuilt = !(lazy && baseRegions[q].data());
+        bool compareBuilt = !(lazy && (baseRegions[q].data() || (keyFirst && sameBytes)));
         const auto needBaseCompare = [&] {
           if (compareBuilt) return;
           builders[worker].BuildKey(r, base, allColumns, keyColumns, compareColumns, separator, againKey,
@@ -563,7 +580,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           foundCompare = e.compare;
           // Equal stretches are equal compare values; otherwise the values
           // themselves, the counterpart's built again from its record (in memory).
-          sameStretch = e.region && baseRegions[q].data() && baseRegions[q] == e.compare;
+          sameStretch = (keyFirst && sameBytes) || (e.region && baseRegions[q].data() && baseRegions[q] == e.compare);
           if (!sameStretch) {
             needBaseCompare();
             if (e.region) {
