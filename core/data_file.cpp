@@ -209,9 +209,11 @@ struct DataFileLoader {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     const unsigned char delim = static_cast<unsigned char>(file.delimiter);
-    bool special[256] = {};
-    for (int b = 0; b < 256; ++b) special[b] = IsLeadByte(static_cast<unsigned char>(b));
-    special[static_cast<unsigned char>('\n')] = special[static_cast<unsigned char>('"')] = special[delim] = true;
+    // Per byte: 0 nothing to do, 1 a lead byte, 2 a line end, quote or delimiter
+    // (a delimiter is one even where it is a lead byte).
+    unsigned char kind[256] = {};
+    for (int b = 0; b < 256; ++b) kind[b] = IsLeadByte(static_cast<unsigned char>(b)) ? 1 : 0;
+    kind[static_cast<unsigned char>('\n')] = kind[static_cast<unsigned char>('"')] = kind[delim] = 2;
 
     // Eight bytes at a time past runs with no LF, quote, delimiter or byte from
     // 0x80 up (every lead byte is one); the table walk takes the rest.
@@ -228,7 +230,17 @@ struct DataFileLoader {
         std::memcpy(&w, p + i, 8);
         if ((w & kHigh) | has(w, '\n') | has(w, '"') | has(w, delim)) break;
       }
-      while (i < n && !special[p[i]]) ++i;
+      // Two-byte characters are stepped over here too: Japanese text is full of them.
+      while (i < n) {
+        const unsigned char k = kind[p[i]];
+        if (k == 0) {
+          ++i;
+        } else if (k == 1) {
+          i += (i + 1 < n && p[i + 1] != '\n') ? 2 : 1;  // a lead byte before the LF is a byte of its own
+        } else {
+          break;
+        }
+      }
       if (i >= n) break;
       const unsigned char b = p[i];
       if (b == '\n') {
@@ -243,8 +255,6 @@ struct DataFileLoader {
           inQuotes = !inQuotes;
           ++i;
         }
-      } else if (IsLeadByte(b) && b != delim) {
-        i += (i + 1 < n && p[i + 1] != '\n') ? 2 : 1;
       } else {
         if (!inQuotes) ++delimiters;
         ++i;
