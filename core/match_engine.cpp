@@ -453,9 +453,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
       const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
       // With the index, each record's fetches run behind its keying: its slot
-      // right away, the span its slot names a few records later, that record's
-      // bytes a few more later, so each fetch has arrived before the next needs it.
-      constexpr std::size_t kSpanLag = 4, kRecordLag = 8;
+      // right away, the span its slot names sixteen records later, that record's
+      // bytes sixteen more later, so each fetch has arrived before the next needs
+      // it even where memory is slow (the tables of ten million records).
+      constexpr std::size_t kSpanLag = 16, kRecordLag = 32;
       for (std::size_t q = 0; q < count + (useIndex ? kRecordLag : 0); ++q) {
         if (useIndex && q >= kSpanLag && q - kSpanLag < count) {
           const std::size_t p = q - kSpanLag;
