@@ -326,6 +326,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     Fill filled = fill(useIndex);
     if (filled == Fill::Repeated) {
       useIndex = false;
+      m_index.Release();  // its memory goes to the table instead
       filled = fill(false);
     }
     if (filled == Fill::Cancelled) {
