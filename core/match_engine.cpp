@@ -213,7 +213,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     // With the records in memory, the index of key hashes is tried first: it holds
     // no keys, so it takes a fraction of the table's memory. The first repeated
     // key ends the try, and the table is built after all.
-    useIndex = inPlace && m_index.Reset(static_cast<std::size_t>(std::max(other.recordCount, 0)));
+    useIndex = inPlace && m_index.Reset(other.KeptCount());  // every record read is a kept one
     enum class Fill { Done, Repeated, Cancelled };
     const auto fill = [&](bool intoIndex) {
       // Whether to look for the key in the record: given up after a chunk where
@@ -513,6 +513,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         } e;
         bool sameBytes = false;  // found through the index with the base record's bytes
         if (comment[q]) {
+          // no key, so no counterpart
         } else if (useIndex) {
           // A record whose hash matches has its key built again and compared.
           bool asBase = false;  // the record found is the base record's bytes

@@ -169,8 +169,9 @@ int FieldsReached(const CDataFile& file, const std::vector<std::int32_t>& list,
   for (const std::vector<std::int32_t>* l : {&list, more}) {
     if (!l) continue;
     for (const std::int32_t n : *l) {
-      const std::int32_t source =
-          order.empty() ? n : (n >= 1 && static_cast<std::size_t>(n) <= order.size() ? order[static_cast<std::size_t>(n - 1)] : 0);
+      std::int32_t source = n;
+      if (!order.empty())
+        source = n >= 1 && static_cast<std::size_t>(n) <= order.size() ? order[static_cast<std::size_t>(n - 1)] : 0;
       if (source > most) most = source;
     }
   }

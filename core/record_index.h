@@ -33,8 +33,7 @@ class CRecordIndex {
       std::uint64_t s = slot.load(std::memory_order_relaxed);
       if (s == 0 && slot.compare_exchange_strong(s, mine, std::memory_order_relaxed)) return true;
       // Taken (s now holds what took it): an equal key, or probe on.
-      if (static_cast<std::uint32_t>(s >> 32) == hash && same(static_cast<std::int32_t>(static_cast<std::uint32_t>(s) - 1u)))
-        return false;
+      if (static_cast<std::uint32_t>(s >> 32) == hash && same(RecordOf(s))) return false;
     }
   }
 
@@ -44,7 +43,7 @@ class CRecordIndex {
     const std::uint64_t* table = m_slots.data();
     for (std::size_t p = Start(hash); table[p] != 0; p = Next(p)) {
       if (static_cast<std::uint32_t>(table[p] >> 32) != hash) continue;
-      const std::int32_t i = static_cast<std::int32_t>(static_cast<std::uint32_t>(table[p]) - 1u);
+      const std::int32_t i = RecordOf(table[p]);
       if (same(i)) return i;
     }
     return -1;
@@ -60,15 +59,19 @@ class CRecordIndex {
   // likely answer, for fetching its record ahead of the Find.
   std::int32_t Likely(std::uint32_t hash) const {
     const std::uint64_t s = m_slots[Start(hash)];
-    return s != 0 && static_cast<std::uint32_t>(s >> 32) == hash ? static_cast<std::int32_t>(static_cast<std::uint32_t>(s) - 1u)
-                                                                   : -1;
+    return s != 0 && static_cast<std::uint32_t>(s >> 32) == hash ? RecordOf(s) : -1;
   }
 
  private:
   // Any size, not just a power of two, so that the index stays small: the hash
   // scaled to the size picks the first slot.
-  std::size_t Start(std::uint32_t hash) const { return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_size) >> 32); }
+  std::size_t Start(std::uint32_t hash) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * m_size) >> 32);
+  }
   std::size_t Next(std::size_t p) const { return p + 1 == m_size ? 0 : p + 1; }
+  static std::int32_t RecordOf(std::uint64_t slot) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(slot) - 1u);
+  }
 
   // The hash above, the record's number + 1 below (0: empty).
   PodVector<std::uint64_t> m_slots;
