@@ -29,23 +29,31 @@ std::vector<int> TableIndexes(const CKeyTable& t) {
   return out;
 }
 
+// Fills table with keys (record i: keys[i], compare value "c" and i) and sorts it;
+// returns the record order it leaves and the one the recursive quicksort leaves.
+std::pair<std::vector<int>, std::vector<int>> SortBothWays(const std::vector<std::string>& keys, CKeyTable& table) {
+  std::vector<std::pair<std::string, int>> ref;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    ref.emplace_back(keys[i], static_cast<int>(i));
+    table.Add(keys[i], "c" + std::to_string(i), static_cast<int>(i));
+  }
+  ReferenceSort(ref, 0, static_cast<long>(keys.size()) - 1);
+  table.Sort();
+  std::vector<int> want;
+  for (const auto& e : ref) want.push_back(e.second);
+  return {TableIndexes(table), want};
+}
+
 TEST(CKeyTable, SameOrderAsTheRecursiveSortWithManyDuplicates) {
   std::mt19937 rng(3);
   for (int round = 0; round < 200; ++round) {
     const int n = 2 + static_cast<int>(rng() % 300);
     const int distinct = 1 + static_cast<int>(rng() % 20);
-    std::vector<std::pair<std::string, int>> ref;
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) keys.push_back("k" + std::to_string(rng() % distinct));
     CKeyTable table;
-    for (int i = 0; i < n; ++i) {
-      const std::string key = "k" + std::to_string(rng() % distinct);
-      ref.emplace_back(key, i);
-      table.Add(key, "c" + std::to_string(i), i);
-    }
-    ReferenceSort(ref, 0, n - 1);
-    table.Sort();
-    std::vector<int> want;
-    for (const auto& e : ref) want.push_back(e.second);
-    ASSERT_EQ(TableIndexes(table), want);
+    const auto [got, want] = SortBothWays(keys, table);
+    ASSERT_EQ(got, want);
     for (std::size_t i = 0; i < table.Size(); ++i)
       ASSERT_EQ(table[i].Compare(), "c" + std::to_string(table[i].index));  // entries move whole
   }
@@ -55,18 +63,11 @@ TEST(CKeyTable, SameOrderAsTheRecursiveSortWithDistinctKeys) {
   std::mt19937 rng(5);
   for (int round = 0; round < 100; ++round) {
     const int n = 2 + static_cast<int>(rng() % 300);
-    std::vector<std::pair<std::string, int>> ref;
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i) keys.push_back(std::to_string(rng()) + "-" + std::to_string(i));
     CKeyTable table;
-    for (int i = 0; i < n; ++i) {
-      const std::string key = std::to_string(rng()) + "-" + std::to_string(i);
-      ref.emplace_back(key, i);
-      table.Add(key, {}, i);
-    }
-    ReferenceSort(ref, 0, n - 1);
-    table.Sort();
-    std::vector<int> want;
-    for (const auto& e : ref) want.push_back(e.second);
-    ASSERT_EQ(TableIndexes(table), want);
+    const auto [got, want] = SortBothWays(keys, table);
+    ASSERT_EQ(got, want);
   }
 }
 
@@ -77,18 +78,12 @@ TEST(CKeyTable, LargeTablesSortOnTwoThreadsInTheSameOrder) {
   for (const int distinct : {500, 0}) {
     SCOPED_TRACE(distinct ? "repeated keys" : "distinct keys");
     const int n = 150000;
-    std::vector<std::pair<std::string, int>> ref;
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i)
+      keys.push_back("k" + std::to_string(distinct ? rng() % distinct : rng() % 1000000000u * 1000u + i));
     CKeyTable table;
-    for (int i = 0; i < n; ++i) {
-      const std::string key = "k" + std::to_string(distinct ? rng() % distinct : rng() % 1000000000u * 1000u + i);
-      ref.emplace_back(key, i);
-      table.Add(key, {}, i);
-    }
-    ReferenceSort(ref, 0, n - 1);
-    table.Sort();
-    std::vector<int> want;
-    for (const auto& e : ref) want.push_back(e.second);
-    ASSERT_EQ(TableIndexes(table), want);
+    const auto [got, want] = SortBothWays(keys, table);
+    ASSERT_EQ(got, want);
   }
 }
 
