@@ -1,14 +1,11 @@
 #include "cli/cli_run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/match_engine.h"
 #include "core/str_format.h"
-#include "core/sys_memory.h"
-#include "core/two_cores.h"
 #include "settings/condition_apply.h"
 #include "settings/dir_compare.h"
 
@@ -22,7 +19,7 @@ struct RequestedRun : IAutoRunPort {
   void RunCommand(int c) override { command = c; }
 };
 
-// The size of a regular file; nullopt for anything else.
+// Whether the command line sets an option that changes how files are loaded.
 bool TouchesLoading(const Request& request) {
   for (const Assignment& a : request.assignments) {
     const std::string_view name = a.def->name;

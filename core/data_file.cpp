@@ -27,7 +27,8 @@ void CDataFile::AddKept(std::uint64_t offset, std::uint64_t length) {
   if (!m_wide && ((offset >> (64 - kLengthBits)) != 0 || length > kLengthMask)) {
     if (!m_keptWide.reserve(m_kept.capacity() > m_kept.size() ? m_kept.capacity() : m_kept.size() + 1))
       throw std::bad_alloc();
-    for (std::size_t i = 0; i < m_kept.size(); ++i) m_keptWide.push_back({m_kept[i] >> kLengthBits, m_kept[i] & kLengthMask});
+    for (std::size_t i = 0; i < m_kept.size(); ++i)
+      m_keptWide.push_back({m_kept[i] >> kLengthBits, m_kept[i] & kLengthMask});
     m_kept.release();
     m_wide = true;
   }
@@ -403,6 +404,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
 
 namespace {
 
+// The size of a regular file; nullopt for anything else.
 std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
