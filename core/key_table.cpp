@@ -302,21 +302,12 @@ void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t 
   }
 }
 
-namespace {
-
-// CompareMb(a, b) == 0, with the bytes first: equal bytes are equal keys, and
-// plain keys are equal only as equal bytes.
-bool SameKey(std::string_view a, bool plainA, std::string_view b, bool plainB) {
+bool EqualKeys(std::string_view a, std::string_view b, int plainA, int plainB) {
+  // Equal bytes are equal keys, and plain keys are equal only as equal bytes.
   if (a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)) return true;
-  if (plainA && plainB) return false;
+  if (plainA < 0) plainA = PlainKey(a) ? 1 : 0;
+  if (plainA && (plainB < 0 ? PlainKey(b) : plainB != 0)) return false;
   return CompareMb(a, b) == 0;
-}
-
-}  // namespace
-
-bool EqualKeys(std::string_view a, std::string_view b) {
-  if (a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0)) return true;
-  return !(PlainKey(a) && PlainKey(b)) && CompareMb(a, b) == 0;
 }
 
 bool CKeyTable::BuildHash() {
@@ -348,7 +339,7 @@ bool CKeyTable::BuildHash() {
         // Taken (s now holds what took it): equal keys, or go on probing.
         if (static_cast<std::uint32_t>(s >> 32) != e.hash) continue;
         const KeyEntry& other = m_entries[static_cast<std::uint32_t>(s) - 1];
-        if (SameKey(other.Key(), other.plain, e.Key(), e.plain)) {
+        if (EqualKeys(other.Key(), e.Key(), other.plain, e.plain)) {
           repeated.store(true, std::memory_order_relaxed);
           return;
         }
@@ -367,13 +358,10 @@ bool CKeyTable::BuildHash() {
 
 const KeyEntry* CKeyTable::HashFind(std::string_view key, std::uint32_t hash) const {
   const std::uint64_t* slots = m_slots.data();
-  int plain = -1;  // PlainKey(key), worked out when first needed
   for (std::size_t p = hash & m_mask; slots[p] != 0; p = (p + 1) & m_mask) {
     if (static_cast<std::uint32_t>(slots[p] >> 32) != hash) continue;
     const KeyEntry& e = m_entries[static_cast<std::uint32_t>(slots[p]) - 1];
-    if (e.keyLength == key.size() && (key.empty() || std::memcmp(e.key, key.data(), key.size()) == 0)) return &e;
-    if (plain < 0) plain = PlainKey(key) ? 1 : 0;
-    if (!(plain && e.plain) && CompareMb(key, e.Key()) == 0) return &e;
+    if (EqualKeys(e.Key(), key, e.plain)) return &e;
   }
   return nullptr;
 }

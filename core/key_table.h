@@ -48,8 +48,9 @@ KeyOrder KeyPrefix(std::string_view key);
 // before every two-byte character), no lead byte at the very end.
 bool PlainKey(std::string_view key);
 
-// CompareMb(a, b) == 0, with the bytes first.
-bool EqualKeys(std::string_view a, std::string_view b);
+// CompareMb(a, b) == 0, with the bytes first. plainA and plainB: PlainKey of
+// each where the caller knows it (1 or 0); -1 has it worked out if needed.
+bool EqualKeys(std::string_view a, std::string_view b, int plainA = -1, int plainB = -1);
 
 // CompareMb of two keys, through their prefixes where those decide, and as bytes
 // where both keys are plain.
