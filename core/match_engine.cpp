@@ -324,7 +324,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       return Fill::Done;
     };
     Fill filled = fill(useIndex);
-    if (filled == Fill::Repeated) {
+    const bool keysRepeat = filled == Fill::Repeated;
+    if (keysRepeat) {
       useIndex = false;
       m_index.Release();  // its memory goes to the table instead
       filled = fill(false);
@@ -350,7 +351,11 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       NoteShared(other, SharedKeys(), true);
     } else {
       m_table.Compact();
-      m_table.Arrange();
+      // Keys the index found repeated need no second try at a hash.
+      if (keysRepeat)
+        m_table.Sort();
+      else
+        m_table.Arrange();
       SharedKeys otherShared = m_table.CountSharedKeys();
       otherUnique = otherShared.records == 0;
       NoteShared(other, std::move(otherShared), true);
