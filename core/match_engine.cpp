@@ -103,8 +103,9 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   bool stopped = false;
   m_shared[0] = {};
   m_shared[1] = {};
-  // Both ways, each file is once the sorted table, whose count is exact and
-  // cheap; one way, the base file's keys are counted as they are looked up.
+  // Both ways, each file is once the other file of a pass, whose shared keys its
+  // table counts exactly (an index means there are none); one way, the base
+  // file's keys are counted as they are looked up.
   m_countBaseKeys = direction != 2;
   m_mirror.note = direction == 2 && o.EXPENT.empty();
   m_mirror.usable = false;
