@@ -114,7 +114,7 @@ CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
   BuildStatusBar();
   ConnectBar();
   setAcceptDrops(true);
-  connect(m_view->document(), &QTextDocument::modificationChanged, this, [this] { UpdateTitle(); });
+  connect(m_view, &QPlainTextEdit::modificationChanged, this, [this] { UpdateTitle(); });
   auto* idle = new QTimer(this);
   connect(idle, &QTimer::timeout, this, &CMainFrame::RefreshStatusPanes);
   idle->start(250);
@@ -554,7 +554,7 @@ void CMainFrame::ColumnCommand(int command) {
 void CMainFrame::Extract(int mode) {
   m_app.options.EXECMODE = m_bar->Direction()->currentIndex();
   CMsgDlg progress(this, m_app.Messages());
-  progress.SetBeforePump([this] { m_view->FlushPending(); });
+  progress.SetBeforePump([this] { m_view->ShowPending(); });
   EngineContext ctx{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(), progress, *m_view,
                     &m_app.Dialogs(), &m_screenSave};
   CMatchEngine engine(ctx);
@@ -598,7 +598,7 @@ void CMainFrame::CompareDirectories() {
   CDirSearchDlg dialog(m_app.options, m_app.dir, m_app.Dialogs(), m_app.Messages(),
                        [this](int mode, const DirRunValues& values) {
                          CMsgDlg progress(this, m_app.Messages());
-                         progress.SetBeforePump([this] { m_view->FlushPending(); });
+                         progress.SetBeforePump([this] { m_view->ShowPending(); });
                          DirRunContext ctx{{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(),
                                             progress, *m_view, &m_app.Dialogs(), &m_screenSave},
                                            m_app.dir,

@@ -17,11 +17,18 @@
 #include <QTextDocument>
 #include <QAbstractTextDocumentLayout>
 #include <QPageSetupDialog>
+#include <QPlainTextDocumentLayout>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <system_error>
+#include <utility>
+
 #include "core/codec.h"
+#include "views/document_filler.h"
 #include "views/find_dialog.h"
 #include "views/qt_text.h"
 
@@ -42,6 +49,19 @@ QFont ResultFont() {
   return font;
 }
 
+// The blocks text adds to the end of a document, as QTextCursor::insertText splits
+// it: at each line feed, paragraph separator and carriage return (CR LF is one).
+qsizetype BlockBreaks(const QString& text) {
+  qsizetype breaks = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\n') || c == QChar::ParagraphSeparator ||
+        (c == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n'))))
+      ++breaks;
+  }
+  return breaks;
+}
+
 void HalfInchMargins(QPrinter& printer) {
   printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
 }
@@ -53,32 +73,62 @@ CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QS
   setFont(ResultFont());
   setAcceptDrops(false);  // dropped files go to the main window
   document()->setModified(false);
+  // Text the user edits is no longer the report alone.
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (!m_ownChange) m_cleared = false;
+  });
 }
 
 CTabulonView::~CTabulonView() = default;
 
 void CTabulonView::Clear() {
+  m_filler.reset();
+  m_filledBreaks = 0;
   m_pending.clear();
   m_pendingBreaks = 0;
-  clear();
+  {
+    const QScopedValueRollback<bool> own(m_ownChange, true);
+    clear();
+  }
   document()->clearUndoRedoStacks();
   document()->setModified(false);
+  m_cleared = true;
 }
 
-bool CTabulonView::IsModified() const { return document()->isModified() || !m_pending.isEmpty(); }
+bool CTabulonView::IsModified() const { return document()->isModified() || !m_pending.isEmpty() || m_filler; }
 
 void CTabulonView::Append(const std::string& text) {
   const QString q = FromSjis(text);
   m_pending += q;
   m_pendingBreaks += q.count(QLatin1Char('\n'));
-  if (m_pending.size() >= kFlushAt) FlushPending();
+  if (m_pending.size() >= kFlushAt) ShowPending();
 }
 
-std::int64_t CTabulonView::LineCount() const { return document()->blockCount() + m_pendingBreaks; }
+std::int64_t CTabulonView::LineCount() const {
+  return (m_filler ? 1 + m_filledBreaks : document()->blockCount()) + m_pendingBreaks;
+}
 
-void CTabulonView::FlushPending() {
+void CTabulonView::ShowPending() {
   if (m_pending.isEmpty()) return;
+  // A report's first stretch is shown as it comes; past it, the document is filled
+  // aside, beginning with that stretch, as long as nothing but the report is in it.
+  if (!m_filler && m_cleared && document()->characterCount() + m_pending.size() > kFlushAt) {
+    try {
+      m_filler = std::make_unique<CDocumentFiller>(thread());
+      m_filledBreaks = document()->blockCount() - 1;
+      if (!document()->isEmpty()) m_filler->Add(document()->toRawText());
+    } catch (const std::system_error&) {
+      m_cleared = false;  // no thread to be had: filled in place, as a short report is
+    }
+  }
+  if (m_filler) {
+    m_filledBreaks += BlockBreaks(m_pending);
+    m_filler->Add(std::exchange(m_pending, QString()));
+    m_pendingBreaks = 0;
+    return;
+  }
   // Appended report text cannot be undone, as the report is not an edit.
+  const QScopedValueRollback<bool> own(m_ownChange, true);
   const bool undo = document()->isUndoRedoEnabled();
   document()->setUndoRedoEnabled(false);
   QTextCursor cursor(document());
@@ -88,6 +138,31 @@ void CTabulonView::FlushPending() {
   document()->setModified(true);
   m_pending.clear();
   m_pendingBreaks = 0;
+}
+
+void CTabulonView::FlushPending() {
+  ShowPending();
+  m_cleared = false;
+  if (!m_filler) return;
+  std::unique_ptr<QTextDocument> filled = m_filler->Finish();
+  m_filler.reset();
+  m_filledBreaks = 0;
+  // Set up as the view's own (font, wrapping and margin first, so that the layout
+  // goes over the blocks once).
+  filled->setDefaultFont(document()->defaultFont());
+  filled->setDefaultTextOption(document()->defaultTextOption());
+  filled->setDocumentMargin(document()->documentMargin());
+  filled->setDocumentLayout(new QPlainTextDocumentLayout(filled.get()));
+  filled->setUndoRedoEnabled(document()->isUndoRedoEnabled());
+  filled->setModified(true);
+  filled->setParent(this);
+  const QPointer<QTextDocument> old = document();
+  {
+    const QScopedValueRollback<bool> own(m_ownChange, true);
+    setDocument(filled.release());
+  }
+  // The view's first document goes with its text control; later ones are ours.
+  if (old && old->parent() == this) delete old.data();
 }
 
 void CTabulonView::SetFilePath(const QString& path) {
@@ -124,6 +199,8 @@ bool CTabulonView::OpenFile(const QString& path, QString& error) {
   const QByteArray bytes = file.readAll();
   QString text = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  m_filler.reset();
+  m_filledBreaks = 0;
   m_pending.clear();
   m_pendingBreaks = 0;
   setPlainText(text);

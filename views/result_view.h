@@ -17,6 +17,7 @@ class QTextDocument;
 
 namespace tabulon {
 
+class CDocumentFiller;
 class CFindDialog;
 
 class CTabulonView : public QPlainTextEdit, public IResultText {
@@ -26,14 +27,18 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   explicit CTabulonView(QWidget* parent = nullptr);
   ~CTabulonView() override;
 
-  // IResultText. Appends are gathered and shown in batches (FlushPending), so a run
-  // that writes tens of thousands of lines does not crawl.
+  // IResultText. Appends are gathered and shown in batches (ShowPending), so a run
+  // that writes tens of thousands of lines does not crawl; past its first stretch a
+  // report cleared for is filled into a document aside, which FlushPending takes.
   void Clear() override;
   bool IsModified() const override;
   void Append(const std::string& text) override;
   std::int64_t LineCount() const override;
-  // Puts gathered text into the view.
+  // Puts gathered text into the view, waiting for a document being filled aside.
   void FlushPending();
+  // Shows gathered text while a run goes on, or hands it to the document being
+  // filled aside.
+  void ShowPending();
 
   // The document's title and path ("抽出結果.txt" for a new one).
   QString Title() const { return m_title; }
@@ -86,6 +91,12 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   QString m_path;
   QString m_pending;            // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;
+  // Filling aside: the document the view takes at the next FlushPending, and its
+  // line breaks so far.
+  std::unique_ptr<CDocumentFiller> m_filler;
+  std::int64_t m_filledBreaks = 0;
+  bool m_cleared = false;    // nothing but appended report text since Clear
+  bool m_ownChange = false;  // the view itself is changing the text
   QList<QAction*> m_contextActions;
   QStringList m_contextTexts;
   std::unique_ptr<QPrinter> m_printer;

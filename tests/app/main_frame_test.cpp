@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <random>
 #include <functional>
 #include <sstream>
 
@@ -1113,6 +1114,139 @@ class MainFrameTest : public FrameFixture {
     frame->Action(cmd::DialogBar)->trigger();
     QCOMPARE(frame->BarDock()->isVisible(), !shown);
     QCOMPARE(frame->Action(cmd::DialogBar)->isChecked(), !shown);
+  }
+
+  // A long report is put into a document of its own on another thread, which the
+  // view takes at the end; it must hold exactly what appending in place gives.
+  void reportFilledAsideIsTheTextAppendedInPlace() {
+    std::mt19937 random(20261217);
+    const std::vector<std::string> pieces = {Sjis("差異(00000001):(なし)\t[K1]\t<なし>\n"), Sjis("ｱｲｳｴｵ,漢字,abc"), "\n",
+                                             "\n\n", "\r", "\r\n", "x", std::string(300, 'w'), Sjis("# 出力 1 件\n")};
+    for (int round = 0; round < 6; ++round) {
+      // Rounds 0-2 show a little first (as the progress window does), so the
+      // document aside starts with it; rounds 3-5 go aside from the first burst.
+      const bool showFirst = round < 3;
+      std::string text;
+      while (text.size() < 700000) text += pieces[random() % pieces.size()];
+      CTabulonView aside, inPlace;
+      aside.resize(600, 400);
+      inPlace.resize(600, 400);
+      aside.Clear();
+      const QTextDocument* before = aside.document();
+      std::size_t at = 0;
+      if (showFirst) {
+        aside.Append(text.substr(0, 500));
+        inPlace.Append(text.substr(0, 500));
+        aside.ShowPending();
+        inPlace.ShowPending();
+        at = 500;
+      }
+      while (at < text.size()) {
+        const std::size_t n = std::min<std::size_t>(text.size() - at, 1 + random() % 40000);
+        aside.Append(text.substr(at, n));
+        inPlace.Append(text.substr(at, n));
+        at += n;
+        if (random() % 4 == 0) {
+          aside.ShowPending();
+          inPlace.ShowPending();
+        }
+        QCOMPARE(aside.LineCount(), inPlace.LineCount());
+      }
+      QVERIFY(aside.IsModified());
+      aside.FlushPending();
+      inPlace.FlushPending();
+      QVERIFY(aside.document() != before);  // it did go aside
+      QCOMPARE(aside.document()->toRawText(), inPlace.document()->toRawText());
+      QCOMPARE(aside.document()->blockCount(), inPlace.document()->blockCount());
+      QCOMPARE(aside.LineCount(), inPlace.LineCount());
+      QVERIFY(aside.IsModified());
+      QVERIFY(!aside.document()->isUndoAvailable());
+      QVERIFY(aside.document()->isUndoRedoEnabled());
+      QCOMPARE(aside.document()->defaultFont(), aside.font());
+      QCOMPARE(aside.document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+      QCOMPARE(aside.document()->documentMargin(), inPlace.document()->documentMargin());
+      QCOMPARE(aside.verticalScrollBar()->maximum(), inPlace.verticalScrollBar()->maximum());
+      QCOMPARE(aside.textCursor().position(), 0);
+      // The view's own edits work on what it took, and can be undone.
+      aside.textCursor().insertText(QStringLiteral("編集"));
+      QVERIFY(aside.toPlainText().startsWith(QStringLiteral("編集")));
+      aside.undo();
+      QCOMPARE(aside.document()->toRawText(), inPlace.document()->toRawText());
+      // A second report replaces it the same way (in one piece, so a CR ending one
+      // piece no longer meets an LF starting the next).
+      aside.Clear();
+      aside.Append(text);
+      aside.FlushPending();
+      QTextDocument whole;
+      QTextCursor(&whole).insertText(FromSjis(text));
+      QCOMPARE(aside.document()->toRawText(), whole.toRawText());
+      QCOMPARE(aside.LineCount(), whole.blockCount());
+    }
+  }
+
+  void reportFilledAsideStopsCleanlyAndNeverTakesTheUsersText() {
+    const std::string burst = [] {
+      std::string s;
+      for (int i = 0; i < 20000; ++i) s += "差異(" + std::to_string(i) + "):(なし)\n";
+      return Sjis(s);
+    }();
+    CTabulonView view;
+    // Cleared half-way through: nothing of the first report is left.
+    view.Clear();
+    view.Append(burst);
+    QVERIFY(view.LineCount() > 20000);
+    view.Clear();
+    QCOMPARE(view.LineCount(), 1);
+    QVERIFY(!view.IsModified());
+    view.Append(Sjis("次\n"));
+    view.FlushPending();
+    QCOMPARE(view.toPlainText(), QStringLiteral("次\n"));
+    // Text the user typed after a clear stays in its document, undo and all.
+    view.Clear();
+    view.textCursor().insertText(QStringLiteral("メモ\n"));
+    const QTextDocument* typedInto = view.document();
+    view.Append(burst);
+    view.FlushPending();
+    QVERIFY(view.document() == typedInto);  // compared, not printed: the old one is gone
+    QVERIFY(view.toPlainText().startsWith(QStringLiteral("メモ\n差異(0):(なし)\n")));
+    QCOMPARE(view.LineCount(), 20002);
+    // A view destroyed while filling aside waits for the filling and frees it.
+    auto gone = std::make_unique<CTabulonView>();
+    gone->Clear();
+    gone->Append(burst);
+    gone.reset();
+  }
+
+  // A run whose report is long enough to be filled aside shows what the command
+  // line reports, and the window counts its lines.
+  void longReportInTheViewMatchesTheCommandLine() {
+    std::string a, b;
+    for (int i = 0; i < 3000; ++i) {
+      a += "K" + std::to_string(i) + ",東京都千代田区千代田一丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" + std::string(40, 'a') + "\r\n";
+      b += "K" + std::to_string(i) + ",東京都千代田区千代田二丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" + std::string(40, 'b') + "\r\n";
+    }
+    LoadPair(a, b);
+    app->options.MAXOUTNUM = 65535;
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    const QTextDocument* before = frame->View()->document();
+    Click(cmd::ExtractDifferences);
+    QVERIFY(frame->View()->document() != before);  // filled aside
+    const QString shown = frame->View()->toPlainText();
+    QVERIFY(shown.size() > 300000);
+    const QString cli = Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")}));
+    QCOMPARE(Masked(shown), cli);
+    QCOMPARE(frame->View()->LineCount(), static_cast<std::int64_t>(shown.count(QLatin1Char('\n')) + 1));
+    QVERIFY(frame->View()->IsModified());
+    // Scrolled a line per step, as over a document filled in place.
+    QApplication::processEvents();
+    QVERIFY(frame->View()->verticalScrollBar()->isVisible());
+    QCOMPARE(frame->View()->verticalScrollBar()->maximum() + frame->View()->verticalScrollBar()->pageStep(),
+             frame->View()->document()->blockCount());
+    Screenshot(frame, QStringLiteral("main-window-long-report"));
+    // The next run asks before throwing it away, as for any report.
+    messages.answers = {false};
+    Click(cmd::ExtractDifferences);
+    QCOMPARE(messages.questions.last(), QStringLiteral("現在の編集を破棄しますか？"));
   }
 
   void choosingAFileClearsTheResultEvenWhenCancelled() {

@@ -1,0 +1,68 @@
+#include "views/document_filler.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QTextDocument>
+#include <QThread>
+
+namespace tabulon {
+
+CDocumentFiller::CDocumentFiller(QThread* home) : m_home(home), m_thread([this] { Fill(); }) {}
+
+CDocumentFiller::~CDocumentFiller() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_finish) m_drop = true;
+    m_queue.clear();
+  }
+  m_wake.notify_one();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void CDocumentFiller::Add(QString text) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.push_back(std::move(text));
+  }
+  m_wake.notify_one();
+}
+
+std::unique_ptr<QTextDocument> CDocumentFiller::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_finish = true;
+  }
+  m_wake.notify_one();
+  m_thread.join();
+  return std::unique_ptr<QTextDocument>(m_doc);
+}
+
+void CDocumentFiller::Fill() {
+  // Created here, so that it belongs to this thread while it is filled.
+  auto doc = std::make_unique<QTextDocument>();
+  doc->setUndoRedoEnabled(false);
+  QTextCursor cursor(doc.get());
+  for (;;) {
+    QString text;
+    {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_wake.wait(lock, [this] { return m_drop || m_finish || !m_queue.empty(); });
+      if (m_drop) return;
+      if (m_queue.empty()) break;  // finishing, and all is in
+      text = std::move(m_queue.front());
+      m_queue.pop_front();
+    }
+    QTextBlock block = cursor.block();
+    cursor.insertText(text);
+    // Each block's layout object: the view makes one for every block when it takes
+    // the document, and here that costs the matching nothing.
+    for (; block.isValid(); block = block.next()) block.layout();
+  }
+  cursor = QTextCursor();
+  // Only the owning thread may give an object away.
+  doc->moveToThread(m_home);
+  m_doc = doc.release();
+}
+
+}  // namespace tabulon

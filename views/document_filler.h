@@ -1,0 +1,49 @@
+#pragma once
+
+// Fills a text document on a thread of its own. Putting tens of thousands of
+// report lines into a document costs about as much as finding them; filled
+// aside, the document is built while the matching goes on and the view takes it
+// whole at the end.
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QTextDocument;
+class QThread;
+
+namespace tabulon {
+
+class CDocumentFiller {
+ public:
+  // The document is handed to home (the thread that will show it) when done.
+  explicit CDocumentFiller(QThread* home);
+  // Stops the filling and throws the document away if Finish was not called.
+  ~CDocumentFiller();
+  CDocumentFiller(const CDocumentFiller&) = delete;
+  CDocumentFiller& operator=(const CDocumentFiller&) = delete;
+
+  // Queues text to be appended, in order.
+  void Add(QString text);
+  // Waits until every queued text is in; the document then belongs to home's
+  // thread, with undo and redo off and no layout. Called once.
+  std::unique_ptr<QTextDocument> Finish();
+
+ private:
+  void Fill();
+
+  QThread* m_home;
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::deque<QString> m_queue;
+  bool m_finish = false;  // no more text comes; hand the document over
+  bool m_drop = false;    // no more text comes; throw the document away
+  QTextDocument* m_doc = nullptr;  // set by the filling thread once handed over
+  std::thread m_thread;
+};
+
+}  // namespace tabulon
