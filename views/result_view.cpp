@@ -37,6 +37,9 @@ namespace {
 
 // Flushing this much text at once keeps a long run's appends cheap.
 constexpr qsizetype kFlushAt = 256 * 1024;
+// Text filled aside goes over in smaller pieces, so that little is left to fill
+// when the run ends.
+constexpr qsizetype kHandOverAt = 32 * 1024;
 
 // "ＭＳ ゴシック", else its metric twin IPAGothic, else any Japanese fixed font.
 QFont ResultFont() {
@@ -49,8 +52,8 @@ QFont ResultFont() {
   return font;
 }
 
-// The blocks text adds to the end of a document, as QTextCursor::insertText splits
-// it: at each line feed, paragraph separator and carriage return (CR LF is one).
+// The line ends in text as a document counts them: each line feed, paragraph
+// separator and carriage return, CR LF being one.
 qsizetype BlockBreaks(const QString& text) {
   qsizetype breaks = 0;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -99,20 +102,30 @@ bool CTabulonView::IsModified() const { return document()->isModified() || !m_pe
 
 void CTabulonView::Append(const std::string& text) {
   const QString q = FromSjis(text);
+  // A CR ending the text before and an LF starting this one end one line.
+  const bool joined = m_pending.endsWith(QLatin1Char('\r')) && q.startsWith(QLatin1Char('\n'));
   m_pending += q;
-  m_pendingBreaks += q.count(QLatin1Char('\n'));
-  if (m_pending.size() >= kFlushAt) ShowPending();
+  m_pendingBreaks += BlockBreaks(q) - (joined ? 1 : 0);
+  if (m_pending.size() >= (m_filler ? kHandOverAt : kFlushAt)) ShowPending();
 }
 
 std::int64_t CTabulonView::LineCount() const {
   return (m_filler ? 1 + m_filledBreaks : document()->blockCount()) + m_pendingBreaks;
 }
 
-void CTabulonView::ShowPending() {
-  if (m_pending.isEmpty()) return;
+void CTabulonView::ShowPending() { PassOn(false); }
+
+void CTabulonView::PassOn(bool all) {
+  // A CR at the end waits for what follows: with an LF it is one line end, and the
+  // document makes two of them when they come in separate pieces.
+  const bool holdCr = !all && m_pending.endsWith(QLatin1Char('\r'));
+  if (m_pending.size() == (holdCr ? 1 : 0)) return;
+  QString text = std::exchange(m_pending, holdCr ? QStringLiteral("\r") : QString());
+  if (holdCr) text.chop(1);
+  const std::int64_t breaks = std::exchange(m_pendingBreaks, holdCr ? 1 : 0) - (holdCr ? 1 : 0);
   // A report's first stretch is shown as it comes; past it, the document is filled
   // aside, beginning with that stretch, as long as nothing but the report is in it.
-  if (!m_filler && m_cleared && document()->characterCount() + m_pending.size() > kFlushAt) {
+  if (!m_filler && m_cleared && document()->characterCount() + text.size() > kFlushAt) {
     try {
       m_filler = std::make_unique<CDocumentFiller>(thread());
       m_filledBreaks = document()->blockCount() - 1;
@@ -122,9 +135,8 @@ void CTabulonView::ShowPending() {
     }
   }
   if (m_filler) {
-    m_filledBreaks += BlockBreaks(m_pending);
-    m_filler->Add(std::exchange(m_pending, QString()));
-    m_pendingBreaks = 0;
+    m_filler->Add(std::move(text));
+    m_filledBreaks += breaks;
     return;
   }
   // Appended report text cannot be undone, as the report is not an edit.
@@ -133,15 +145,13 @@ void CTabulonView::ShowPending() {
   document()->setUndoRedoEnabled(false);
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(m_pending);
+  cursor.insertText(text);
   document()->setUndoRedoEnabled(undo);
   document()->setModified(true);
-  m_pending.clear();
-  m_pendingBreaks = 0;
 }
 
 void CTabulonView::FlushPending() {
-  ShowPending();
+  PassOn(true);
   m_cleared = false;
   if (!m_filler) return;
   std::unique_ptr<QTextDocument> filled = m_filler->Finish();

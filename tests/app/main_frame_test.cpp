@@ -1117,7 +1117,9 @@ class MainFrameTest : public FrameFixture {
   }
 
   // A long report is put into a document of its own on another thread, which the
-  // view takes at the end; it must hold exactly what appending in place gives.
+  // view takes at the end. Either way, in pieces of any size, shown as they come
+  // or not, the document is what the whole text inserted at once makes, and the
+  // line count is its block count all along.
   void reportFilledAsideIsTheTextAppendedInPlace() {
     std::mt19937 random(20261217);
     const std::vector<std::string> pieces = {Sjis("差異(00000001):(なし)\t[K1]\t<なし>\n"), Sjis("ｱｲｳｴｵ,漢字,abc"), "\n",
@@ -1126,39 +1128,41 @@ class MainFrameTest : public FrameFixture {
       // Rounds 0-2 show a little first (as the progress window does), so the
       // document aside starts with it; rounds 3-5 go aside from the first burst.
       const bool showFirst = round < 3;
-      std::string text;
-      while (text.size() < 700000) text += pieces[random() % pieces.size()];
+      std::vector<std::string> parts;
+      for (std::size_t size = 0; size < 700000;) {
+        std::string part;
+        for (std::size_t n = random() % 4000; part.size() <= n;) part += pieces[random() % pieces.size()];
+        part += pieces[random() % pieces.size()];  // ends in any piece, a lone CR as often as a long one
+        size += part.size();
+        parts.push_back(std::move(part));
+      }
       CTabulonView aside, inPlace;
       aside.resize(600, 400);
       inPlace.resize(600, 400);
       aside.Clear();
       const QTextDocument* before = aside.document();
-      std::size_t at = 0;
-      if (showFirst) {
-        aside.Append(text.substr(0, 500));
-        inPlace.Append(text.substr(0, 500));
-        aside.ShowPending();
-        inPlace.ShowPending();
-        at = 500;
-      }
-      while (at < text.size()) {
-        const std::size_t n = std::min<std::size_t>(text.size() - at, 1 + random() % 40000);
-        aside.Append(text.substr(at, n));
-        inPlace.Append(text.substr(at, n));
-        at += n;
-        if (random() % 4 == 0) {
+      QString all;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        all += FromSjis(parts[i]);
+        aside.Append(parts[i]);
+        inPlace.Append(parts[i]);
+        if ((showFirst && i == 0) || random() % 40 == 0) {
           aside.ShowPending();
           inPlace.ShowPending();
         }
         QCOMPARE(aside.LineCount(), inPlace.LineCount());
       }
+      QTextDocument whole;
+      QTextCursor(&whole).insertText(all);
+      QCOMPARE(aside.LineCount(), whole.blockCount());
       QVERIFY(aside.IsModified());
       aside.FlushPending();
       inPlace.FlushPending();
       QVERIFY(aside.document() != before);  // it did go aside
-      QCOMPARE(aside.document()->toRawText(), inPlace.document()->toRawText());
-      QCOMPARE(aside.document()->blockCount(), inPlace.document()->blockCount());
-      QCOMPARE(aside.LineCount(), inPlace.LineCount());
+      QCOMPARE(aside.document()->toRawText(), whole.toRawText());
+      QCOMPARE(inPlace.document()->toRawText(), whole.toRawText());
+      QCOMPARE(aside.LineCount(), whole.blockCount());
+      QCOMPARE(inPlace.LineCount(), whole.blockCount());
       QVERIFY(aside.IsModified());
       QVERIFY(!aside.document()->isUndoAvailable());
       QVERIFY(aside.document()->isUndoRedoEnabled());
@@ -1171,16 +1175,7 @@ class MainFrameTest : public FrameFixture {
       aside.textCursor().insertText(QStringLiteral("編集"));
       QVERIFY(aside.toPlainText().startsWith(QStringLiteral("編集")));
       aside.undo();
-      QCOMPARE(aside.document()->toRawText(), inPlace.document()->toRawText());
-      // A second report replaces it the same way (in one piece, so a CR ending one
-      // piece no longer meets an LF starting the next).
-      aside.Clear();
-      aside.Append(text);
-      aside.FlushPending();
-      QTextDocument whole;
-      QTextCursor(&whole).insertText(FromSjis(text));
       QCOMPARE(aside.document()->toRawText(), whole.toRawText());
-      QCOMPARE(aside.LineCount(), whole.blockCount());
     }
   }
 
