@@ -37,6 +37,9 @@ namespace {
 
 // Flushing this much text at once keeps a long run's appends cheap.
 constexpr qsizetype kFlushAt = 256 * 1024;
+// A report is shown as it comes for its first few hundred lines, and filled aside
+// after them.
+constexpr qsizetype kShownFirst = 64 * 1024;
 // Text filled aside goes over in smaller pieces, so that little is left to fill
 // when the run ends.
 constexpr qsizetype kHandOverAt = 32 * 1024;
@@ -123,9 +126,9 @@ void CTabulonView::PassOn(bool all) {
   QString text = std::exchange(m_pending, holdCr ? QStringLiteral("\r") : QString());
   if (holdCr) text.chop(1);
   const std::int64_t breaks = std::exchange(m_pendingBreaks, holdCr ? 1 : 0) - (holdCr ? 1 : 0);
-  // A report's first stretch is shown as it comes; past it, the document is filled
-  // aside, beginning with that stretch, as long as nothing but the report is in it.
-  if (!m_filler && m_cleared && document()->characterCount() + text.size() > kFlushAt) {
+  // Past a report's first stretch the document is filled aside, beginning with
+  // that stretch, as long as nothing but the report is in it.
+  if (!m_filler && m_cleared && document()->characterCount() + text.size() > kShownFirst) {
     try {
       m_filler = std::make_unique<CDocumentFiller>(thread());
       m_filledBreaks = document()->blockCount() - 1;
