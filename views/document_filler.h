@@ -1,9 +1,9 @@
 #pragma once
 
 // Fills a text document on a thread of its own. Putting tens of thousands of
-// report lines into a document costs about as much as finding them; filled
-// aside, the document is built while the matching goes on and the view takes it
-// whole at the end.
+// report lines into a document costs a good part of what finding them costs;
+// filled aside, the document is built while the matching goes on and the view
+// takes it whole at the end.
 
 #include <QString>
 

@@ -87,12 +87,12 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  QString m_title;
-  QString m_path;
   // Puts gathered text into the document or hands it to the one filled aside; all
   // of it, or all but a CR at its end.
   void PassOn(bool all);
 
+  QString m_title;
+  QString m_path;
   QString m_pending;            // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;  // its line ends
   // Filling aside: the document the view takes at the next FlushPending, and its
