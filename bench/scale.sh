@@ -19,6 +19,9 @@ run() {  # wall ms and peak KB of the median of three runs
 }
 for n in 1000000 10000000; do
   "$BIN/gen_pair" "$n" "$TMP/a" "$TMP/b" 1 a >/dev/null
+  # Written out before timing, so that the kernel's writing of the fresh pair does
+  # not run alongside the runs; then read once into the page cache.
+  sync "$TMP/a" "$TMP/b"
   cat "$TMP/a" "$TMP/b" >/dev/null
   files=$(( ($(stat -c %s "$TMP/a") + $(stat -c %s "$TMP/b")) / 1024 ))
   read -r ms kb <<< "$(run "$TMP/a" "$TMP/b")"
