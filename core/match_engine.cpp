@@ -468,7 +468,13 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         if (useIndex && q >= kSpanLag && q - kSpanLag < count) {
           const std::size_t p = q - kSpanLag;
           likely[p] = comment[p] ? -1 : m_index.Likely(lookupHashes[p]);
-          if (likely[p] >= 0) other.PrefetchKept(static_cast<std::size_t>(likely[p]));
+          if (likely[p] >= 0) {
+            other.PrefetchKept(static_cast<std::size_t>(likely[p]));
+            if (noteMirror) {
+              __builtin_prefetch(&m_mirror.counterpart[static_cast<std::size_t>(likely[p])], 1);
+              __builtin_prefetch(&m_mirror.equal[static_cast<std::size_t>(likely[p])], 1);
+            }
+          }
         }
         if (useIndex && q >= kRecordLag && likely[q - kRecordLag] >= 0) {
           const std::string_view o = other.Kept(static_cast<std::size_t>(likely[q - kRecordLag]));
@@ -610,6 +616,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         }
         lines[j] = resultLine(k, r, e.index, baseKey, baseCompare, foundCompare);
       }
+      // Noted while the notes fetched for this batch are at hand.
+      if (noteMirror) noteFound(first, b, b + count);
     }
   };
   // The second pass from the notes: a line's keys and compare values are built
@@ -647,7 +655,6 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         judgeFromMirror(first, from, to, worker);
       } else {
         judge(first, from, to, worker);
-        if (noteMirror) noteFound(first, from, to);
       }
     };
     if (count < m_twoThreadMinimum || !RunAside([&] { work(half, count, 1); }, [&] { work(0, half, 0); }))
