@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/codec.h"
+#include "core/line_walk.h"
 #include "core/sjis_text.h"
 #include "core/str_format.h"
 #include "core/sys_memory.h"
@@ -207,61 +208,9 @@ struct DataFileLoader {
   // Splits lines and counts their fields in one walk; the counting follows
   // CountFields exactly (a lead byte right before the LF is a byte of its own).
   void SplitCounting(std::string_view text) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    const unsigned char delim = static_cast<unsigned char>(file.delimiter);
-    // Per byte: 0 nothing to do, 1 a lead byte, 2 a line end, quote or delimiter
-    // (a delimiter is one even where it is a lead byte).
-    unsigned char kind[256] = {};
-    for (int b = 0; b < 256; ++b) kind[b] = IsLeadByte(static_cast<unsigned char>(b)) ? 1 : 0;
-    kind[static_cast<unsigned char>('\n')] = kind[static_cast<unsigned char>('"')] = kind[delim] = 2;
-
-    // Eight bytes at a time past runs with no LF, quote, delimiter or byte from
-    // 0x80 up (every lead byte is one); the table walk takes the rest.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const auto has = [](std::uint64_t w, unsigned char c) {
-      const std::uint64_t x = w ^ (kOnes * c);
-      return (x - kOnes) & ~x & kHigh;
-    };
-    std::size_t lineStart = 0, i = 0;
-    int delimiters = 0;
-    bool inQuotes = false;
-    while (i < n) {
-      for (std::uint64_t w; i + 8 <= n; i += 8) {
-        std::memcpy(&w, p + i, 8);
-        if ((w & kHigh) | has(w, '\n') | has(w, '"') | has(w, delim)) break;
-      }
-      // Two-byte characters are stepped over here too: Japanese text is full of them.
-      while (i < n) {
-        const unsigned char k = kind[p[i]];
-        if (k == 0) {
-          ++i;
-        } else if (k == 1) {
-          i += (i + 1 < n && p[i + 1] != '\n') ? 2 : 1;  // a lead byte before the LF is a byte of its own
-        } else {
-          break;
-        }
-      }
-      if (i >= n) break;
-      const unsigned char b = p[i];
-      if (b == '\n') {
-        Line(text.data(), lineStart, i, true, delimiters + 1);
-        lineStart = ++i;
-        delimiters = 0;
-        inQuotes = false;
-      } else if (b == '"') {
-        if (i + 1 < n && p[i + 1] == '"') {
-          i += 2;
-        } else {
-          inQuotes = !inQuotes;
-          ++i;
-        }
-      } else {
-        if (!inQuotes) ++delimiters;
-        ++i;
-      }
-    }
-    if (lineStart < n) Line(text.data(), lineStart, n, false, delimiters + 1);
+    WalkLines(text, file.delimiter, [&](std::size_t start, std::size_t end, bool endedByLf, int fields) {
+      Line(text.data(), start, end, endedByLf, fields);
+    });
   }
 
   // Streams the file and keeps only its first records.

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/codec.h"
+#include "core/line_walk.h"
 
 namespace tabulon {
 namespace {
@@ -158,6 +162,46 @@ TEST(CountFields, QuotesAndTwoByteCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(CountFields(c.line, c.delim), c.want);
+  }
+}
+
+// The block walk of a loaded buffer against the plain rule: the lines the LFs
+// make, each counted by CountFields. Lines long and short around the 64-byte
+// blocks, runs of lead bytes of every length (so a run or its partner crosses a
+// block's edge), lead bytes before delimiters, quotes and LFs, doubled quotes,
+// kana and bytes next to the lead ranges.
+TEST(WalkLines, AgreesWithCountFieldsLineByLine) {
+  const std::vector<std::string> pieces = {",", "\t", "|", "\"", "\"\"", "\n", "\r\n", "a", "abcdefghijklmnopqrstuvwxyz",
+                                           "\x81", "\x9F", "\xE0", "\xFC", "\x80", "\xA0", "\xDF", "\xFD",
+                                           "\x82\xA0", "\x83,", "\x83|", "\x83\"", "\x93\x8C\x8B\x9E\x93\x73",
+                                           "\xB1\xB2", std::string(1, '\0')};
+  std::mt19937 rng(20261217);
+  for (int round = 0; round < 4000; ++round) {
+    std::string text;
+    const std::size_t length = rng() % (round % 4 == 0 ? 1200 : 300);
+    while (text.size() < length) {
+      if (rng() % 8 == 0) {
+        text.append(rng() % 140, static_cast<char>(rng() % 2 ? 0x81 : 0xE5));  // a long run of lead bytes
+        continue;
+      }
+      const std::string& piece = pieces[rng() % pieces.size()];
+      if (round % 3 == 0 && piece == "\n") continue;  // one long line
+      text += piece;
+    }
+    for (const char delimiter : {',', '\t', '|', '\n', '\0'}) {
+      std::vector<std::tuple<std::size_t, std::size_t, bool, int>> walked, plain;
+      WalkLines(text, delimiter, [&](std::size_t start, std::size_t end, bool lf, int fields) {
+        walked.emplace_back(start, end, lf, fields);
+      });
+      for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lf = text.find('\n', start);
+        const std::size_t end = lf == std::string::npos ? text.size() : lf;
+        plain.emplace_back(start, end, lf != std::string::npos,
+                           CountFields(std::string_view(text).substr(start, end - start), delimiter));
+        start = end + 1;
+      }
+      ASSERT_EQ(walked, plain) << "delimiter " << int(delimiter) << " in " << testing::PrintToString(text);
+    }
   }
 }
 

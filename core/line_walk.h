@@ -1,0 +1,143 @@
+#pragma once
+// Splits a loaded buffer into lines and counts each line's fields as CountFields
+// does, sixty-four bytes at a time: the bytes that matter (line feeds, quotes,
+// delimiters) are found by comparing whole blocks, and only they are visited one by
+// one. A lead byte takes the byte after it, whatever it is, except a line feed.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tabulon {
+
+namespace line_walk_detail {
+
+struct Masks {
+  std::uint64_t lf = 0, quote = 0, delim = 0, lead = 0;
+};
+
+// Bit i of each mask: byte i of the 64 at p is a line feed, a quote, the delimiter,
+// a lead byte (0x81-0x9F, 0xE0-0xFC).
+inline Masks Classify(const unsigned char* p, unsigned char delim) {
+  Masks m;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"'), d = _mm_set1_epi8(static_cast<char>(delim));
+  const __m128i low = _mm_set1_epi8(static_cast<char>(0x81)), lowSpan = _mm_set1_epi8(0x9F - 0x81);
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0)), highSpan = _mm_set1_epi8(0xFC - 0xE0);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    // x - base, unsigned, at most span: x in [base, base + span].
+    const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, lowSpan), a),
+                                      _mm_cmpeq_epi8(_mm_min_epu8(b, highSpan), b));
+    const int shift = 16 * k;
+    m.lf |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << shift;
+    m.quote |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, quote))))
+               << shift;
+    m.delim |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, d)))) << shift;
+    m.lead |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(lead))) << shift;
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    const unsigned char c = p[i];
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (c == '\n') m.lf |= bit;
+    if (c == '"') m.quote |= bit;
+    if (c == delim) m.delim |= bit;
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) m.lead |= bit;
+  }
+#endif
+  return m;
+}
+
+// The bytes of a block taken as second bytes. In a run of lead-range bytes the
+// bytes pair up from the run's start, so a run of odd length takes the byte after
+// it (a line feed after it takes nothing: it is never a lead byte's partner, and
+// no lead byte either, so what follows starts afresh). runAtEnd carries the length
+// of the run that reaches the end of the block, 0 for none.
+inline std::uint64_t SecondBytes(std::uint64_t lead, std::uint64_t& runAtEnd) {
+  std::uint64_t second = 0;
+  std::uint64_t rest = lead;
+  if (runAtEnd != 0) {
+    // The run before goes on for as many bytes as this block starts with.
+    const int on = std::countr_one(lead);
+    if (on == 64) {
+      runAtEnd += 64;
+      return 0;
+    }
+    if ((runAtEnd + static_cast<std::uint64_t>(on)) & 1) second |= std::uint64_t{1} << on;
+    rest &= ~((std::uint64_t{1} << on) - 1);
+  }
+  runAtEnd = 0;
+  while (rest) {
+    const int start = std::countr_zero(rest);
+    const int length = std::countr_one(rest >> start);
+    if (start + length == 64) {
+      runAtEnd = static_cast<std::uint64_t>(length);
+      break;
+    }
+    if (length & 1) second |= std::uint64_t{1} << (start + length);
+    rest &= ~(((std::uint64_t{1} << length) - 1) << start);
+  }
+  return second;
+}
+
+}  // namespace line_walk_detail
+
+// Calls line(start, end, endedByLf, fields) for each line of text in order: [start,
+// end) without its LF, fields as CountFields counts them for that line.
+template <typename OnLine>
+void WalkLines(std::string_view text, char delimiter, OnLine&& line) {
+  using namespace line_walk_detail;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const unsigned char delim = static_cast<unsigned char>(delimiter);
+  std::size_t lineStart = 0;
+  int delimiters = 0;
+  bool inQuotes = false;
+  std::uint64_t runAtEnd = 0;
+  for (std::size_t base = 0; base < n; base += 64) {
+    Masks m;
+    if (n - base >= 64) {
+      m = Classify(p + base, delim);
+    } else {
+      // The last bytes, padded; the padding is cut from every mask.
+      unsigned char tail[64] = {};
+      std::memcpy(tail, p + base, n - base);
+      m = Classify(tail, delim);
+      const std::uint64_t valid = (std::uint64_t{1} << (n - base)) - 1;
+      m.lf &= valid;
+      m.quote &= valid;
+      m.delim &= valid;
+      m.lead &= valid;
+    }
+    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
+    // A line feed is never a second byte: the lead byte before it stands alone.
+    std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);
+    while (events) {
+      const int bit = std::countr_zero(events);
+      events &= events - 1;
+      const std::uint64_t mask = std::uint64_t{1} << bit;
+      const std::size_t at = base + static_cast<std::size_t>(bit);
+      if (m.lf & mask) {
+        line(lineStart, at, true, delimiters + 1);
+        lineStart = at + 1;
+        delimiters = 0;
+        inQuotes = false;
+      } else if (m.quote & mask) {
+        inQuotes = !inQuotes;  // a doubled quote turns it twice, which is no turn
+      } else if (!inQuotes) {
+        ++delimiters;
+      }
+    }
+  }
+  if (lineStart < n) line(lineStart, n, false, delimiters + 1);
+}
+
+}  // namespace tabulon
