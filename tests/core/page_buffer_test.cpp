@@ -22,7 +22,9 @@ TEST(PageBuffer, HoldsWhatWasAskedForAndLittleMore) {
     ASSERT_TRUE(buffer.Reserve(size, written));
     EXPECT_GE(buffer.capacity(), size);
     EXPECT_LT(buffer.capacity(), size + 4096);
-    if (size >= 2 * kMiB) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % (2 * kMiB), 0u);
+    if (size >= 2 * kMiB) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % (2 * kMiB), 0u);
+    }
     for (std::size_t i = 0; i < written; ++i)
       ASSERT_EQ(buffer.data()[i], static_cast<char>(i * 7)) << "byte " << i;
     for (std::size_t i = written; i < buffer.capacity(); ++i) buffer.data()[i] = static_cast<char>(i * 7);
