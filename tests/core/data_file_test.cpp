@@ -342,8 +342,9 @@ namespace {
 // CountFields on every line, whatever the quotes, lead bytes and line ends.
 TEST_F(LoadTest, ColumnCountAgreesWithCountFields) {
   // Lead bytes alone and with trails (one a delimiter), half-width kana, and runs
-  // of plain bytes long enough for the word-at-a-time scan; half the rounds are
-  // one line, where a miscounted field cannot hide behind another line's count.
+  // of plain bytes, some lines crossing a 64-byte block of the walk; half the
+  // rounds are one line, where a miscounted field cannot hide behind another
+  // line's count.
   const char* const pieces[] = {",", "\"", "a", "\r", "\n", "\x82", "\x83", "|", "\t", " ",
                                 "abcdefghijklm", "\xB1", "\x82\xA0", "\x83|", "\x83,"};
   std::mt19937 rng(7);
