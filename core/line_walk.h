@@ -58,9 +58,9 @@ inline Masks Classify(const unsigned char* p, unsigned char delim) {
 
 // The bytes of a block taken as second bytes. In a run of lead-range bytes the
 // bytes pair up from the run's start, so a run of odd length takes the byte after
-// it (a line feed after it takes nothing: it is never a lead byte's partner, and
-// no lead byte either, so what follows starts afresh). runAtEnd carries the length
-// of the run that reaches the end of the block, 0 for none.
+// it (where that byte is a line feed, the caller keeps it: a lead byte before a
+// line feed stands alone). runAtEnd carries the length of the run that reaches the
+// end of the block, 0 for none.
 inline std::uint64_t SecondBytes(std::uint64_t lead, std::uint64_t& runAtEnd) {
   std::uint64_t second = 0;
   std::uint64_t rest = lead;
