@@ -233,8 +233,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           if (progress.CancelRequested()) return Fill::Cancelled;
           progress.SetProgressPos(static_cast<std::int32_t>(i + 1));
         }
-        // Into the index: keys a batch at a time, so that each slot is fetched
-        // while the rest of the batch is keyed.
+        // Into the index: keys a batch at a time, then the batch's slots fetched
+        // together, then claimed.
         const auto index = [&](std::size_t from, std::size_t to, int worker) {
           std::string built[CKeyTable::kMaxBatch], earlier;
           std::string_view keys[CKeyTable::kMaxBatch];
@@ -251,8 +251,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
                 keys[q] = built[q];
               }
               hashes[q] = CKeyTable::LookupHash(keys[q]);
-              m_index.Prefetch(hashes[q], true);
             }
+            // The slots fetched in a loop of their own, as for the lookups below.
+            for (std::size_t q = 0; q < n; ++q) m_index.Prefetch(hashes[q], true);
             for (std::size_t q = 0; q < n; ++q) {
               if (IsComment(records[b + q])) continue;
               const std::int32_t at = static_cast<std::int32_t>(first + static_cast<std::int64_t>(b + q));
@@ -459,29 +460,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     std::string_view otherRegion;
     for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
       const std::size_t count = std::min(CKeyTable::kMaxBatch, to - b);
-      // With the index, each record's fetches run behind its keying: its slot
-      // right away, the span its slot names sixteen records later, that record's
-      // bytes sixteen more later, so each fetch has arrived before the next needs
-      // it even where memory is slow (the tables of ten million records).
-      constexpr std::size_t kSpanLag = 16, kRecordLag = 32;
-      for (std::size_t q = 0; q < count + (useIndex ? kRecordLag : 0); ++q) {
-        if (useIndex && q >= kSpanLag && q - kSpanLag < count) {
-          const std::size_t p = q - kSpanLag;
-          likely[p] = comment[p] ? -1 : m_index.Likely(lookupHashes[p]);
-          if (likely[p] >= 0) {
-            other.PrefetchKept(static_cast<std::size_t>(likely[p]));
-            if (noteMirror) {
-              __builtin_prefetch(&m_mirror.counterpart[static_cast<std::size_t>(likely[p])], 1);
-              __builtin_prefetch(&m_mirror.equal[static_cast<std::size_t>(likely[p])], 1);
-            }
-          }
-        }
-        if (useIndex && q >= kRecordLag && likely[q - kRecordLag] >= 0) {
-          const std::string_view o = other.Kept(static_cast<std::size_t>(likely[q - kRecordLag]));
-          __builtin_prefetch(o.data());
-          if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
-        }
-        if (q >= count) continue;
+      for (std::size_t q = 0; q < count; ++q) {
         const std::string_view r = records[b + q];
         keys[q] = {};
         baseRegions[q] = {};
@@ -504,10 +483,28 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         }
         keyHashes[q] = KeyHash(keys[q]);
         lookupHashes[q] = CKeyTable::LookupHashOf(keyHashes[q]);
-        if (useIndex)
-          m_index.Prefetch(lookupHashes[q]);
-        else
-          m_table.PrefetchSlot(lookupHashes[q]);  // fetched while the next records are keyed
+      }
+      // The index's fetches, each stage for the whole batch in a loop of its own
+      // (the slots, the spans they name, those records' bytes): a fetch waits for
+      // its page walk where the memory is not in the translation cache, and one
+      // among the keying of each record would hold the keying up every time.
+      if (useIndex) {
+        for (std::size_t q = 0; q < count; ++q) m_index.Prefetch(lookupHashes[q]);
+        for (std::size_t q = 0; q < count; ++q) {
+          likely[q] = comment[q] ? -1 : m_index.Likely(lookupHashes[q]);
+          if (likely[q] < 0) continue;
+          other.PrefetchKept(static_cast<std::size_t>(likely[q]));
+          if (noteMirror) {
+            __builtin_prefetch(&m_mirror.counterpart[static_cast<std::size_t>(likely[q])], 1);
+            __builtin_prefetch(&m_mirror.equal[static_cast<std::size_t>(likely[q])], 1);
+          }
+        }
+        for (std::size_t q = 0; q < count; ++q) {
+          if (likely[q] < 0) continue;
+          const std::string_view o = other.Kept(static_cast<std::size_t>(likely[q]));
+          __builtin_prefetch(o.data());
+          if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
+        }
       }
       if (!useIndex) m_table.SearchMany(keys, lookupHashes, count, found);
       for (std::size_t q = 0; q < count; ++q) {
