@@ -93,7 +93,8 @@ CMsgDlg::CMsgDlg(QWidget* owner, IMessagePort& messages) : QDialog(owner), m_mes
 void CMsgDlg::Create() {
   m_cancel = false;
   m_extractCount = 0;
-  ShowExtractCount();
+  m_progressPos = 0;
+  ShowCounts();
   m_sinceEvents.invalidate();
   adjustSize();
   if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
@@ -103,13 +104,14 @@ void CMsgDlg::Create() {
 }
 
 void CMsgDlg::Destroy() {
-  ShowExtractCount();
+  ShowCounts();
   hide();
 }
 
-void CMsgDlg::ShowExtractCount() {
+void CMsgDlg::ShowCounts() {
   const QString text = QString::number(m_extractCount);
   if (m_extracted->text() != text) m_extracted->setText(text);
+  m_bar->setValue(m_progressPos);
 }
 
 void CMsgDlg::SetFileTexts(const std::string& base, const std::string& other) {
@@ -123,8 +125,15 @@ void CMsgDlg::SetMessageText(const std::string& text) {
   repaint();
 }
 
-void CMsgDlg::SetProgressRange(std::int32_t range) { m_bar->setRange(0, range > 0 ? range : 0); }
-void CMsgDlg::SetProgressPos(std::int32_t pos) { m_bar->setValue(pos); }
+void CMsgDlg::SetProgressRange(std::int32_t range) {
+  m_bar->setRange(0, range > 0 ? range : 0);
+  m_bar->setValue(m_progressPos);
+}
+void CMsgDlg::SetProgressPos(std::int32_t pos) {
+  // The bar repaints itself at once for every visible step, a few hundred times a
+  // run; it takes the position when the window is next repainted instead.
+  m_progressPos = pos;
+}
 void CMsgDlg::SetLineCount(std::int32_t count) { m_lines->setText(QString::number(count)); }
 void CMsgDlg::SetExtractCount(std::int32_t count) {
   // Called for every reported line: the field takes the count when the window is
@@ -138,7 +147,7 @@ void CMsgDlg::PumpMessages() {
   // cost more than the matching, while a click waits at most this long.
   if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < 30) return;
   m_sinceEvents.start();
-  ShowExtractCount();
+  ShowCounts();
   // Putting gathered text into the view lays it out and repaints it; a few times a
   // second is enough to watch, and every pump would cost more than the matching.
   if (m_beforePump && (!m_sincePump.isValid() || m_sincePump.elapsed() >= 250)) {

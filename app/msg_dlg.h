@@ -59,7 +59,8 @@ class CMsgDlg : public QDialog, public IProgressPort {
   QElapsedTimer m_sincePump;  // since before-pump work last ran
   QElapsedTimer m_sinceEvents;  // since events were last processed
   std::int32_t m_extractCount = 0;  // shown at the next pump
-  void ShowExtractCount();
+  std::int32_t m_progressPos = 0;   // shown at the next pump
+  void ShowCounts();
 };
 
 }  // namespace tabulon

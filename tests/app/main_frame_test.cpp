@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -968,6 +969,36 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(extracted->text(), QStringLiteral("6000"));
     progress.Create();  // a new run starts from nothing
     QCOMPARE(extracted->text(), QStringLiteral("0"));
+    progress.Destroy();
+  }
+
+  void progressBarShowsTheLastPositionAndEachPassFromItsStart() {
+    // The bar, too, takes the position when the window is repainted, not at every
+    // step; each pass starts from its own beginning within the one window.
+    CMsgDlg progress(frame, messages);
+    progress.Create();
+    auto* bar = progress.findChild<QProgressBar*>();
+    QVERIFY(bar);
+    progress.SetProgressPos(0);
+    progress.SetProgressRange(1000);
+    QCOMPARE(bar->value(), 0);
+    for (int i = 1; i <= 600; ++i) progress.SetProgressPos(i);
+    progress.PumpMessages();
+    QCOMPARE(bar->value(), 600);
+    progress.SetProgressPos(1000);
+    QTest::qWait(40);  // past the pause between repaints
+    progress.PumpMessages();
+    QCOMPARE(bar->value(), 1000);
+    // The second pass of a run both ways: a shorter file.
+    progress.SetProgressPos(0);
+    progress.SetProgressRange(50);
+    QCOMPARE(bar->maximum(), 50);
+    QCOMPARE(bar->value(), 0);
+    progress.SetProgressPos(50);
+    progress.Destroy();
+    QCOMPARE(bar->value(), 50);
+    progress.Create();  // a new run starts from nothing
+    QCOMPARE(bar->value(), 0);
     progress.Destroy();
   }
 
