@@ -123,7 +123,6 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   m_index.Release();
   m_mirror.note = m_mirror.usable = false;
   m_mirror.counterpart.release();
-  m_mirror.equal.release();
   m_countBaseKeys = false;
   if (!scope.CloseReport(m_error)) outcome.failed = true;
   return outcome;
@@ -184,7 +183,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
   // The second pass of a run both ways, where the first one's notes answer it.
   const bool fromMirror = m_mirror.usable && m_mirror.base == &other && m_mirror.other == &base;
   m_mirror.usable = false;
-  const bool noteMirror = m_mirror.note && !fromMirror;
+  // (A base record's number must leave the notes' kUnequal bit free.)
+  const bool noteMirror = m_mirror.note && !fromMirror && base.recordCount <= Mirror::kUnequal;
   m_mirror.note = false;
   bool otherUnique = false;
   // Compare values may be told apart by the stretches of record they came from
@@ -400,11 +400,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       if (foundAt[j] < 0) continue;
       const std::size_t at = static_cast<std::size_t>(foundAt[j]);
       std::int32_t none = -1;
-      if (std::atomic_ref<std::int32_t>(m_mirror.counterpart[at])
-              .compare_exchange_strong(none, static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)),
-                                       std::memory_order_relaxed))
-        m_mirror.equal[at] = sameCompare[j];
-      else
+      const std::int32_t note = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)) |
+                                (sameCompare[j] ? 0 : Mirror::kUnequal);
+      if (!std::atomic_ref<std::int32_t>(m_mirror.counterpart[at])
+               .compare_exchange_strong(none, note, std::memory_order_relaxed))
         clash.store(true, std::memory_order_relaxed);
     }
   };
@@ -413,9 +412,7 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
     m_mirror.base = &base;
     m_mirror.other = &other;
     m_mirror.counterpart.clear();
-    m_mirror.equal.clear();
     m_mirror.counterpart.extend_uninitialized(n);
-    m_mirror.equal.extend_uninitialized(n);
     if (n) std::memset(m_mirror.counterpart.data(), 0xFF, n * sizeof(std::int32_t));
   }
   // What a record's lookup decides once its counterpart (or none) and, for
@@ -496,7 +493,6 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           other.PrefetchKept(static_cast<std::size_t>(likely[q]));
           if (noteMirror) {
             __builtin_prefetch(&m_mirror.counterpart[static_cast<std::size_t>(likely[q])], 1);
-            __builtin_prefetch(&m_mirror.equal[static_cast<std::size_t>(likely[q])], 1);
           }
         }
         for (std::size_t q = 0; q < count; ++q) {
@@ -627,8 +623,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
       verdicts[j] = Verdict::Skip;
       hashes[j] = 0;
       if (IsComment(r)) continue;
-      const std::int32_t i = m_mirror.counterpart[static_cast<std::size_t>(k)];
-      verdicts[j] = decide(i >= 0, i >= 0 && m_mirror.equal[static_cast<std::size_t>(k)] != 0);
+      const std::int32_t note = m_mirror.counterpart[static_cast<std::size_t>(k)];
+      const std::int32_t i = note < 0 ? -1 : note & ~Mirror::kUnequal;
+      verdicts[j] = decide(i >= 0, i >= 0 && (note & Mirror::kUnequal) == 0);
       if (verdicts[j] != Verdict::Line) continue;
       std::string_view baseKey = r, baseCompare, foundCompare;
       if (!simple) {

@@ -148,8 +148,11 @@ class CMatchEngine {
     bool usable = false;  // the notes answer the pass of other against base
     const CDataFile* base = nullptr;
     const CDataFile* other = nullptr;
-    PodVector<std::int32_t> counterpart;  // per record of other: the base record, or -1
-    PodVector<std::uint8_t> equal;        // per record of other: its compare value equals the base record's
+    // Per record of other: the base record that found it, with kUnequal added
+    // where their compare values differ; -1: none. One array, so that noting a
+    // record touches one place in memory.
+    PodVector<std::int32_t> counterpart;
+    static constexpr std::int32_t kUnequal = 1 << 30;  // base records number fewer
   };
   Mirror m_mirror;
   std::size_t m_chunk = 16384;
