@@ -44,7 +44,6 @@ int main(int argc, char** argv) {
     int n;
     std::function<long(int)> value;
   };
-  const int pipe = n / 50;  // each key twice: the quicksort's quadratic case, kept small
   const Order orders[] = {
       {"random, distinct", n, [&](int i) { return shuffled[static_cast<std::size_t>(i)]; }},
       {"random, duplicates", n, [&](int i) { return randomDup[static_cast<std::size_t>(i)]; }},
@@ -52,8 +51,10 @@ int main(int argc, char** argv) {
       {"reversed", n, [n](int i) { return static_cast<long>(n - i); }},
       {"all equal", n, [](int) { return 7L; }},
       {"organ pipe, distinct", n, [n](int i) { return i < n / 2 ? 2L * i : 2L * (n - i) - 1; }},
-      {"organ pipe, pairs", pipe, [pipe](int i) { return static_cast<long>(i < pipe / 2 ? i : pipe - i); }},
-      {"organ pipe, pairs x2", pipe * 2, [pipe](int i) { return static_cast<long>(i < pipe ? i : 2 * pipe - i); }},
+      // Orders on which the quicksort's own walk is quadratic.
+      {"organ pipe, pairs", n, [n](int i) { return static_cast<long>(i < n / 2 ? i : n - i); }},
+      {"the same list twice", n, [n](int i) { return static_cast<long>(i % (n / 2)); }},
+      {"its head again", n, [n](int i) { return static_cast<long>(i < n - n / 10 ? i : i - (n - n / 10)); }},
   };
   for (const Order& o : orders) {
     const double sorted = SortMs(o.n, o.value, false);

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "core/rank_sort.h"
 #include "core/sjis_text.h"
 #include "core/two_cores.h"
 
@@ -264,42 +265,11 @@ void CKeyTable::RunQuickSort() {
   for (std::size_t i = 0; i < n; ++i) ranked[i] = {rankOfIndex[i].second, static_cast<std::uint32_t>(i)};
   rankOfIndex.clear();
   rankOfIndex.shrink_to_fit();
-  QuickSort(ranked, 0, static_cast<std::int64_t>(n) - 1, true);
+  RankQuickSort(ranked);
   PodVector<KeyEntry> sorted;
   sorted.reserve(n);
   for (const Ranked& r : ranked) sorted.push_back(m_entries[r.position]);
   m_entries.swap(sorted);
-}
-
-void CKeyTable::QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi, bool share) {
-  while (lo < hi) {
-    const std::uint32_t pivot = t[static_cast<std::size_t>((lo + hi) / 2)].rank;
-    std::int64_t i = lo, j = hi;
-    do {
-      while (t[static_cast<std::size_t>(i)].rank < pivot) ++i;
-      while (t[static_cast<std::size_t>(j)].rank > pivot) --j;
-      if (i <= j) {
-        if (i != j) std::swap(t[static_cast<std::size_t>(i)], t[static_cast<std::size_t>(j)]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
-    // The two parts do not overlap, so sorting them in either order, or both at
-    // once, gives the same table; recursing into the smaller keeps the stack
-    // shallow. The first split whose smaller part is large, and an eighth of
-    // the whole at least, goes to two threads.
-    const std::int64_t smaller = std::min(j - lo, hi - i);
-    if (share && smaller >= kTwoThreadSort / 8 && smaller * 8 >= hi - lo &&
-        RunAside([&] { QuickSort(t, i, hi, false); }, [&] { QuickSort(t, lo, j, false); }))
-      return;
-    if (j - lo < hi - i) {
-      if (lo < j) QuickSort(t, lo, j, false);
-      lo = i;
-    } else {
-      if (i < hi) QuickSort(t, i, hi, false);
-      hi = j;
-    }
-  }
 }
 
 bool EqualKeys(std::string_view a, std::string_view b, int plainA, int plainB) {

@@ -115,10 +115,6 @@ class CKeyTable {
                   const KeyEntry** found) const;
 
  private:
-  struct Ranked {
-    std::uint32_t rank;      // the key's place among the distinct keys
-    std::uint32_t position;  // the entry's place before sorting
-  };
   void RunQuickSort();
   // Where the keys and compare values live: blocks that are never moved, so that
   // entries can point into them.
@@ -130,8 +126,6 @@ class CKeyTable {
     char* Allocate(std::size_t bytes);
     void Rewind();  // every block reusable by the next fill
   };
-  // share: the first split into two large parts sorts them on two threads.
-  static void QuickSort(std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi, bool share);
   // The hash index over the entries in their present order; false, with no index,
   // when two keys are equal or there is no memory for it.
   bool BuildHash();

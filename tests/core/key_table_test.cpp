@@ -87,6 +87,26 @@ TEST(CKeyTable, LargeTablesSortOnTwoThreadsInTheSameOrder) {
   }
 }
 
+TEST(CKeyTable, OrdersTheQuicksortWalksSlowlyKeepItsOrder) {
+  // A file that holds the same sorted list twice, and one whose first lines come
+  // again at its end: the sort's own walk is quadratic on them, and the order
+  // left must still be the recursive quicksort's.
+  const auto key = [](int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "k%06d", v);
+    return std::string(buf);
+  };
+  for (const bool twice : {true, false}) {
+    SCOPED_TRACE(twice ? "the list twice" : "its head again");
+    std::vector<std::string> keys;
+    for (int i = 0; i < 4000; ++i) keys.push_back(key(i));
+    for (int i = 0; i < (twice ? 4000 : 500); ++i) keys.push_back(key(i));
+    CKeyTable table;
+    const auto [got, want] = SortBothWays(keys, table);
+    ASSERT_EQ(got, want);
+  }
+}
+
 TEST(CKeyTable, DuplicateKeysDecideTheCounterpart) {
   struct Case {
     std::vector<std::string> keys;
