@@ -176,6 +176,7 @@ void CKeyTable::Compact() {
 void CKeyTable::Clear() {
   m_entries.clear();
   m_slots.clear();
+  m_memo = false;
   for (Arena& arena : m_arenas) arena.Rewind();
 }
 
@@ -183,6 +184,7 @@ void CKeyTable::Release() {
   Clear();
   m_entries.release();
   m_slots.release();
+  m_found.release();
   for (Arena& arena : m_arenas) arena.blocks.clear();
 }
 
@@ -192,6 +194,7 @@ void CKeyTable::Arrange() {
 
 void CKeyTable::Sort() {
   m_slots.clear();
+  m_memo = false;
   const std::size_t n = m_entries.size();
   for (KeyEntry& e : m_entries) e.prefix = KeyPrefix(e.Key());
   if (n <= 1) {
@@ -210,6 +213,7 @@ void CKeyTable::Sort() {
   for (std::size_t i = 1; i < n; ++i) {
     if (compare(m_entries[i - 1], m_entries[i]) == 0) {
       RunQuickSort();
+      BuildMemo();
       return;
     }
   }
@@ -219,7 +223,7 @@ void CKeyTable::Sort() {
 SharedKeys CKeyTable::CountSharedKeys() const {
   SharedKeys out;
   const std::size_t n = m_entries.size();
-  if (!m_slots.empty() || n < 2) return out;  // every key differs
+  if ((!m_slots.empty() && !m_memo) || n < 2) return out;  // every key differs
   struct Group {
     std::int32_t first;
     std::size_t at;
@@ -280,8 +284,9 @@ bool EqualKeys(std::string_view a, std::string_view b, int plainA, int plainB) {
   return CompareMb(a, b) == 0;
 }
 
-bool CKeyTable::BuildHash() {
+bool CKeyTable::ResetSlots() {
   m_slots.clear();
+  m_memo = false;
   const std::size_t n = m_entries.size();
   std::size_t size = 16;
   while (size < n + n / 2) size *= 2;
@@ -291,6 +296,12 @@ bool CKeyTable::BuildHash() {
   m_slots.extend_uninitialized(size);
   if (!fresh) std::memset(m_slots.data(), 0, size * sizeof(std::uint64_t));
   m_mask = size - 1;
+  return true;
+}
+
+bool CKeyTable::BuildHash() {
+  if (!ResetSlots()) return false;
+  const std::size_t n = m_entries.size();
   std::uint64_t* slots = m_slots.data();
   // Two threads insert halves of the table at once, each slot claimed by
   // compare-and-swap. Two equal keys probe the same slots from the same start,
@@ -326,6 +337,54 @@ bool CKeyTable::BuildHash() {
   return true;
 }
 
+void CKeyTable::BuildMemo() {
+  const std::size_t n = m_entries.size();
+  if (!m_found.reserve(n) || !ResetSlots()) {
+    m_slots.clear();
+    return;
+  }
+  m_found.clear();
+  m_found.extend_uninitialized(n);
+  std::uint64_t* slots = m_slots.data();
+  // Each byte string gets the slot of its first entry to claim one, and that entry
+  // what the search finds for it. The entries are in key order, so the searches
+  // of each half run down much the same paths one after another.
+  const auto insert = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const KeyEntry& e = m_entries[i];
+      const std::uint64_t mine = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
+      for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask) {
+        std::atomic_ref<std::uint64_t> slot(slots[p]);
+        std::uint64_t s = slot.load(std::memory_order_relaxed);
+        if (s == 0 && slot.compare_exchange_strong(s, mine, std::memory_order_relaxed)) {
+          const KeyEntry* found = BinarySearch(e.Key(), e.prefix, e.plain);
+          m_found[i] = found ? static_cast<std::uint32_t>(found - m_entries.data()) + 1 : 0;
+          break;
+        }
+        // Taken (s now holds what took it): the same bytes, or probe on.
+        if (static_cast<std::uint32_t>(s >> 32) == e.hash &&
+            m_entries[static_cast<std::uint32_t>(s) - 1].Key() == e.Key())
+          break;
+      }
+    }
+  };
+  const std::size_t half = n / 2;
+  if (n < kTwoThreadHash || !RunAside([&] { insert(half, n); }, [&] { insert(0, half); })) insert(0, n);
+  m_memo = true;
+}
+
+const KeyEntry* CKeyTable::MemoFind(std::string_view key, std::uint32_t hash) const {
+  const std::uint64_t* slots = m_slots.data();
+  for (std::size_t p = hash & m_mask; slots[p] != 0; p = (p + 1) & m_mask) {
+    if (static_cast<std::uint32_t>(slots[p] >> 32) != hash) continue;
+    const std::size_t at = static_cast<std::uint32_t>(slots[p]) - 1;
+    if (m_entries[at].Key() != key) continue;
+    return m_found[at] ? &m_entries[m_found[at] - 1] : nullptr;
+  }
+  // Bytes no entry has: a key that equals one only as text, or none.
+  return BinarySearch(key, KeyPrefix(key), PlainKey(key));
+}
+
 const KeyEntry* CKeyTable::HashFind(std::string_view key, std::uint32_t hash) const {
   const std::uint64_t* slots = m_slots.data();
   for (std::size_t p = hash & m_mask; slots[p] != 0; p = (p + 1) & m_mask) {
@@ -337,6 +396,7 @@ const KeyEntry* CKeyTable::HashFind(std::string_view key, std::uint32_t hash) co
 }
 
 const KeyEntry* CKeyTable::Search(std::string_view key) const {
+  if (m_memo) return MemoFind(key, LookupHash(key));
   if (!m_slots.empty()) return HashFind(key, LookupHash(key));
   return BinarySearch(key, KeyPrefix(key), PlainKey(key));
 }
@@ -372,7 +432,7 @@ void CKeyTable::SearchMany(const std::string_view* keys, const std::uint32_t* ha
     if (s != 0 && static_cast<std::uint32_t>(s >> 32) == hash[q])
       __builtin_prefetch(m_entries[static_cast<std::uint32_t>(s) - 1].key);
   }
-  for (std::size_t q = 0; q < count; ++q) found[q] = HashFind(keys[q], hash[q]);
+  for (std::size_t q = 0; q < count; ++q) found[q] = m_memo ? MemoFind(keys[q], hash[q]) : HashFind(keys[q], hash[q]);
 }
 
 const KeyEntry* CKeyTable::BinarySearch(std::string_view key, const KeyOrder& prefix, bool plain) const {

@@ -126,18 +126,30 @@ class CKeyTable {
     char* Allocate(std::size_t bytes);
     void Rewind();  // every block reusable by the next fill
   };
+  // Empty slots for the entries; false when there is no memory for them.
+  bool ResetSlots();
   // The hash index over the entries in their present order; false, with no index,
   // when two keys are equal or there is no memory for it.
   bool BuildHash();
   const KeyEntry* HashFind(std::string_view key, std::uint32_t hash) const;
+  // For a sorted table whose keys repeat: the slots index each byte string of the
+  // keys once, with the entry the binary search finds for it, so that a search
+  // for those very bytes need not run again (none without memory for it).
+  void BuildMemo();
+  const KeyEntry* MemoFind(std::string_view key, std::uint32_t hash) const;
   const KeyEntry* BinarySearch(std::string_view key, const KeyOrder& prefix, bool plain) const;
 
   PodVector<KeyEntry> m_entries;
   Arena m_arenas[2];  // one for each writer
   // Open addressing, a power of two in size: the hash's low half above, the
-  // entry's position + 1 below (0: empty). Empty unless every key differs.
+  // entry's position + 1 below (0: empty). Where every key differs, one slot for
+  // each entry; where keys repeat (m_memo), one for each byte string of the keys.
   PodVector<std::uint64_t> m_slots;
   std::size_t m_mask = 0;
+  bool m_memo = false;
+  // With m_memo, for the entry of each slot: position + 1 of the entry the binary
+  // search finds for its key's bytes (0: none).
+  PodVector<std::uint32_t> m_found;
 };
 
 }  // namespace tabulon

@@ -107,6 +107,55 @@ TEST(CKeyTable, OrdersTheQuicksortWalksSlowlyKeepItsOrder) {
   }
 }
 
+TEST(CKeyTable, SearchesWhereKeysRepeatFindWhatTheBinarySearchFinds) {
+  // Where keys repeat, each key's bytes are looked up in a memo of what the binary
+  // search finds for them; bytes that equal a key only as text (a NUL at the end
+  // is the text's end) and keys not there at all still take the search.
+  std::mt19937 rng(59);
+  const std::vector<std::string> pieces = {"k", "K", "\xB1", "\x82\xA0", "\x88\x9F", "1", std::string(1, '\0')};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> pool;
+    const int distinct = 1 + static_cast<int>(rng() % 40);
+    for (int d = 0; d < distinct; ++d) {
+      std::string key;
+      for (int p = 1 + static_cast<int>(rng() % 3); p > 0; --p) key += pieces[rng() % pieces.size()];
+      if (rng() % 6 == 0) key += '\x82';  // a lone lead byte at the end
+      pool.push_back(key);
+    }
+    std::vector<test::PlainEntry> plain;
+    CKeyTable table;
+    const int n = 2 + static_cast<int>(rng() % 400);
+    for (int i = 0; i < n; ++i) {
+      const std::string& key = pool[i == 1 ? 0 : rng() % pool.size()];  // the first key twice at least
+      plain.push_back({key, "", i});
+      table.Add(key, {}, i);
+    }
+    test::PlainSort(plain, 0, static_cast<long>(plain.size()) - 1);
+    table.Sort();
+    std::vector<std::string> queries;
+    for (const std::string& key : pool) {
+      queries.push_back(key);
+      queries.push_back(key + '\0');
+      queries.push_back(key.substr(0, key.size() - 1));
+      queries.push_back(key + "z");
+    }
+    std::vector<std::string_view> views(queries.begin(), queries.end());
+    std::vector<std::uint32_t> hashes;
+    for (const std::string_view q : views) hashes.push_back(CKeyTable::LookupHash(q));
+    for (std::size_t b = 0; b < views.size(); b += CKeyTable::kMaxBatch) {
+      const std::size_t count = std::min(CKeyTable::kMaxBatch, views.size() - b);
+      const KeyEntry* many[CKeyTable::kMaxBatch];
+      table.SearchMany(&views[b], &hashes[b], count, many);
+      for (std::size_t q = 0; q < count; ++q) {
+        const test::PlainEntry* want = test::PlainFind(plain, queries[b + q]);
+        const KeyEntry* one = table.Search(views[b + q]);
+        ASSERT_EQ(one ? one->index : -1, want ? want->index : -1) << "round " << round << ", query " << b + q;
+        ASSERT_EQ(many[q] ? many[q]->index : -1, want ? want->index : -1) << "round " << round << ", query " << b + q;
+      }
+    }
+  }
+}
+
 TEST(CKeyTable, DuplicateKeysDecideTheCounterpart) {
   struct Case {
     std::vector<std::string> keys;
