@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kBlock = 32u << 20;
 // Fewer entries than this are hashed or sorted on one thread.
 constexpr std::size_t kTwoThreadHash = 1u << 15;
-constexpr std::int64_t kTwoThreadSort = 1 << 15;
 
 // std::sort on two threads: the middle element put in place first, then each
 // side sorted on its own thread. For an order without ties (every caller here
@@ -339,10 +338,7 @@ bool CKeyTable::BuildHash() {
 
 void CKeyTable::BuildMemo() {
   const std::size_t n = m_entries.size();
-  if (!m_found.reserve(n) || !ResetSlots()) {
-    m_slots.clear();
-    return;
-  }
+  if (!m_found.reserve(n) || !ResetSlots()) return;  // the slots stay empty: binary searches
   m_found.clear();
   m_found.extend_uninitialized(n);
   std::uint64_t* slots = m_slots.data();
@@ -399,19 +395,6 @@ const KeyEntry* CKeyTable::Search(std::string_view key) const {
   if (m_memo) return MemoFind(key, LookupHash(key));
   if (!m_slots.empty()) return HashFind(key, LookupHash(key));
   return BinarySearch(key, KeyPrefix(key), PlainKey(key));
-}
-
-void CKeyTable::SearchMany(const std::string_view* keys, std::size_t count, const KeyEntry** found) const {
-  if (m_slots.empty() || count > kMaxBatch) {
-    for (std::size_t q = 0; q < count; ++q) found[q] = Search(keys[q]);
-    return;
-  }
-  std::uint32_t hash[kMaxBatch];
-  for (std::size_t q = 0; q < count; ++q) {
-    hash[q] = LookupHash(keys[q]);
-    PrefetchSlot(hash[q]);
-  }
-  SearchMany(keys, hash, count, found);
 }
 
 void CKeyTable::SearchMany(const std::string_view* keys, const std::uint32_t* hash, std::size_t count,

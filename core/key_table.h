@@ -100,17 +100,12 @@ class CKeyTable {
   SharedKeys CountSharedKeys() const;
   // The entry the binary search over the sorted table lands on, or nullptr.
   const KeyEntry* Search(std::string_view key) const;
-  // Search for each of count keys, with the lookups interleaved so that their
-  // memory accesses overlap; found[i] is what Search(keys[i]) gives.
-  void SearchMany(const std::string_view* keys, std::size_t count, const KeyEntry** found) const;
-  // The same with each key's LookupHash known: a caller that works out each hash
-  // and fetches its slot as soon as it has the key lets the fetch overlap its own
-  // work.
+  // The hash a search goes by (the low half of KeyHash).
   static std::uint32_t LookupHashOf(std::uint64_t keyHash) { return static_cast<std::uint32_t>(keyHash); }
   static std::uint32_t LookupHash(std::string_view key) { return LookupHashOf(KeyHash(key)); }
-  void PrefetchSlot(std::uint32_t hash) const {
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hash & m_mask]);
-  }
+  // Search for each of count keys (hashes: each one's LookupHash), with the
+  // lookups interleaved so that their memory accesses overlap; found[i] is what
+  // Search(keys[i]) gives.
   void SearchMany(const std::string_view* keys, const std::uint32_t* hashes, std::size_t count,
                   const KeyEntry** found) const;
 

@@ -12,10 +12,8 @@ namespace tabulon {
 
 namespace {
 
-// A first split whose smaller part has this many entries over eight, and an
+// A first split whose smaller part has kTwoThreadSort / 8 entries or more, and an
 // eighth of the whole at least, is sorted on two threads.
-constexpr std::int64_t kTwoThreadSort = 1 << 15;
-
 bool ShareSplit(bool share, std::int64_t lo, std::int64_t hi, std::int64_t i, std::int64_t j) {
   const std::int64_t smaller = std::min(j - lo, hi - i);
   return share && smaller >= kTwoThreadSort / 8 && smaller * 8 >= hi - lo;

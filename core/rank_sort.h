@@ -13,6 +13,9 @@
 
 namespace tabulon {
 
+// Sorts of fewer entries than this run on one thread.
+inline constexpr std::int64_t kTwoThreadSort = 1 << 15;
+
 struct Ranked {
   std::uint32_t rank;      // the key's place among the distinct keys
   std::uint32_t position;  // the entry's place before sorting

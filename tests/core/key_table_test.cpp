@@ -107,55 +107,6 @@ TEST(CKeyTable, OrdersTheQuicksortWalksSlowlyKeepItsOrder) {
   }
 }
 
-TEST(CKeyTable, SearchesWhereKeysRepeatFindWhatTheBinarySearchFinds) {
-  // Where keys repeat, each key's bytes are looked up in a memo of what the binary
-  // search finds for them; bytes that equal a key only as text (a NUL at the end
-  // is the text's end) and keys not there at all still take the search.
-  std::mt19937 rng(59);
-  const std::vector<std::string> pieces = {"k", "K", "\xB1", "\x82\xA0", "\x88\x9F", "1", std::string(1, '\0')};
-  for (int round = 0; round < 200; ++round) {
-    std::vector<std::string> pool;
-    const int distinct = 1 + static_cast<int>(rng() % 40);
-    for (int d = 0; d < distinct; ++d) {
-      std::string key;
-      for (int p = 1 + static_cast<int>(rng() % 3); p > 0; --p) key += pieces[rng() % pieces.size()];
-      if (rng() % 6 == 0) key += '\x82';  // a lone lead byte at the end
-      pool.push_back(key);
-    }
-    std::vector<test::PlainEntry> plain;
-    CKeyTable table;
-    const int n = 2 + static_cast<int>(rng() % 400);
-    for (int i = 0; i < n; ++i) {
-      const std::string& key = pool[i == 1 ? 0 : rng() % pool.size()];  // the first key twice at least
-      plain.push_back({key, "", i});
-      table.Add(key, {}, i);
-    }
-    test::PlainSort(plain, 0, static_cast<long>(plain.size()) - 1);
-    table.Sort();
-    std::vector<std::string> queries;
-    for (const std::string& key : pool) {
-      queries.push_back(key);
-      queries.push_back(key + '\0');
-      queries.push_back(key.substr(0, key.size() - 1));
-      queries.push_back(key + "z");
-    }
-    std::vector<std::string_view> views(queries.begin(), queries.end());
-    std::vector<std::uint32_t> hashes;
-    for (const std::string_view q : views) hashes.push_back(CKeyTable::LookupHash(q));
-    for (std::size_t b = 0; b < views.size(); b += CKeyTable::kMaxBatch) {
-      const std::size_t count = std::min(CKeyTable::kMaxBatch, views.size() - b);
-      const KeyEntry* many[CKeyTable::kMaxBatch];
-      table.SearchMany(&views[b], &hashes[b], count, many);
-      for (std::size_t q = 0; q < count; ++q) {
-        const test::PlainEntry* want = test::PlainFind(plain, queries[b + q]);
-        const KeyEntry* one = table.Search(views[b + q]);
-        ASSERT_EQ(one ? one->index : -1, want ? want->index : -1) << "round " << round << ", query " << b + q;
-        ASSERT_EQ(many[q] ? many[q]->index : -1, want ? want->index : -1) << "round " << round << ", query " << b + q;
-      }
-    }
-  }
-}
-
 TEST(CKeyTable, DuplicateKeysDecideTheCounterpart) {
   struct Case {
     std::vector<std::string> keys;
@@ -180,9 +131,9 @@ TEST(CKeyTable, DuplicateKeysDecideTheCounterpart) {
 }
 
 TEST(CKeyTable, LargeAdverseOrdersSortWithoutDeepRecursion) {
-  // The organ pipe here holds each key twice, the quicksort's worst case; it stays
-  // small enough to finish quickly while still far deeper than a naive recursion
-  // would survive on the sorted orders.
+  // Far deeper than a naive recursion would survive on the sorted orders; the
+  // organ pipe holding each key twice is one the quicksort's own walk takes
+  // quadratic time on.
   const int n = 200000;
   const auto key = [](int v) {
     char buf[16];
@@ -194,6 +145,7 @@ TEST(CKeyTable, LargeAdverseOrdersSortWithoutDeepRecursion) {
       {"reversed", [](int i) { return n - i; }},
       {"all equal", [](int) { return 7; }},
       {"organ pipe, distinct keys", [](int i) { return i < n / 2 ? 2 * i : 2 * (n - i) - 1; }},
+      {"organ pipe, each key twice", [](int i) { return i < n / 2 ? i : n - i; }},
   };
   for (const auto& [name, value] : orders) {
     SCOPED_TRACE(name);
@@ -203,11 +155,6 @@ TEST(CKeyTable, LargeAdverseOrdersSortWithoutDeepRecursion) {
     for (std::size_t i = 1; i < table.Size(); ++i) ASSERT_LE(CompareMb(table[i - 1].Key(), table[i].Key()), 0);
     EXPECT_NE(table.Search(key(value(n / 3))), nullptr);
   }
-  CKeyTable pipe;
-  const int m = 20000;
-  for (int i = 0; i < m; ++i) pipe.Add(key(i < m / 2 ? i : m - i), {}, i);
-  pipe.Sort();
-  for (std::size_t i = 1; i < pipe.Size(); ++i) ASSERT_LE(CompareMb(pipe[i - 1].Key(), pipe[i].Key()), 0);
 }
 
 // Keys full of what trips a fast comparison: long shared prefixes, NUL and 0x7F,
@@ -261,9 +208,12 @@ std::vector<std::string> AwkwardQueries(std::mt19937& rng, const std::vector<std
 // What SearchMany finds for each query, asked a batch at a time.
 std::vector<const KeyEntry*> SearchInBatches(const CKeyTable& table, const std::vector<std::string>& queries) {
   const std::vector<std::string_view> views(queries.begin(), queries.end());
+  std::vector<std::uint32_t> hashes;
+  for (const std::string_view q : views) hashes.push_back(CKeyTable::LookupHash(q));
   std::vector<const KeyEntry*> found(views.size());
   for (std::size_t first = 0; first < views.size(); first += CKeyTable::kMaxBatch)
-    table.SearchMany(views.data() + first, std::min(CKeyTable::kMaxBatch, views.size() - first), found.data() + first);
+    table.SearchMany(views.data() + first, hashes.data() + first, std::min(CKeyTable::kMaxBatch, views.size() - first),
+                     found.data() + first);
   return found;
 }
 
@@ -281,6 +231,8 @@ TEST(CKeyTable, PrefixComparisonAgreesWithCompareMb) {
 }
 
 TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {
+  // With repeated keys, the table remembers what the search finds for each key's
+  // bytes: repeats here come as the very bytes and as bytes equal only as text.
   std::mt19937 rng(13);
   for (int round = 0; round < 400; ++round) {
     const bool distinct = round % 2 == 0;  // the prefix index, or the binary search
@@ -289,6 +241,10 @@ TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {
     const int n = 1 + static_cast<int>(rng() % 400);
     for (int i = 0; i < n; ++i) {
       std::string key = AwkwardKey(rng);
+      if (!distinct && !added.empty() && rng() % 3 == 0) {
+        key = added[rng() % added.size()];
+        if (rng() % 3 == 0) key += '\0';
+      }
       if (distinct && std::any_of(added.begin(), added.end(), [&](const std::string& k) { return CompareMb(k, key) == 0; }))
         continue;
       added.push_back(key);

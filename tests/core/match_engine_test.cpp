@@ -312,7 +312,8 @@ TEST_F(EngineTest, LoneLeadByteAtTheKeyEndStillFindsItsCounterpart) {
 TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
   // Two different keys with the same lookup hash (the first such pair among
   // "K0", "K1", ...): looking up one must not find the other, whether the key is
-  // a column or the whole record, and the table may hold both.
+  // a column or the whole record, whether the other file's keys repeat or not,
+  // and the table may hold both.
   std::unordered_map<std::uint32_t, int> seen;
   std::string k1, k2;
   for (int i = 0; k1.empty(); ++i) {
@@ -330,6 +331,11 @@ TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
     options.SIMPLE = simple ? 1 : 0;
     const std::string tail = simple ? "" : ",x";
     Files(k1 + tail + "\n", k2 + tail + "\nK" + tail + "\n");
+    EXPECT_EQ(Run(kExtractAgreements), "");
+    EXPECT_NE(Run(kExtractDifferences), "");
+    // Where the other file repeats a key, its table remembers what each key's
+    // bytes find; the other key with that hash is not among them.
+    Files(k1 + tail + "\n", k2 + tail + "\n" + k2 + tail + "\n");
     EXPECT_EQ(Run(kExtractAgreements), "");
     EXPECT_NE(Run(kExtractDifferences), "");
     Files(k1 + tail + "\n" + k2 + tail + "\n", k2 + tail + "\n" + k1 + tail + "\n");
