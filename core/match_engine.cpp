@@ -501,8 +501,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           __builtin_prefetch(o.data());
           if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
         }
+      } else {
+        m_table.SearchMany(keys, lookupHashes, count, found);
       }
-      if (!useIndex) m_table.SearchMany(keys, lookupHashes, count, found);
       for (std::size_t q = 0; q < count; ++q) {
         const std::size_t j = b + q;
         const std::int64_t k = first + static_cast<std::int64_t>(j);

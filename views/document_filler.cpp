@@ -55,8 +55,8 @@ void CDocumentFiller::Fill() {
     }
     QTextBlock block = cursor.block();
     cursor.insertText(text);
-    // Each block's layout object: the view makes one for every block when it takes
-    // the document, and here that costs the matching nothing.
+    // Each block's layout object: the view would make one for every block on its
+    // own thread when it takes the document.
     for (; block.isValid(); block = block.next()) block.layout();
   }
   cursor = QTextCursor();

@@ -87,11 +87,15 @@ CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QS
 
 CTabulonView::~CTabulonView() = default;
 
-void CTabulonView::Clear() {
+void CTabulonView::DropGathered() {
   m_filler.reset();
   m_filledBreaks = 0;
   m_pending.clear();
   m_pendingBreaks = 0;
+}
+
+void CTabulonView::Clear() {
+  DropGathered();
   {
     const QScopedValueRollback<bool> own(m_ownChange, true);
     clear();
@@ -212,10 +216,7 @@ bool CTabulonView::OpenFile(const QString& path, QString& error) {
   const QByteArray bytes = file.readAll();
   QString text = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  m_filler.reset();
-  m_filledBreaks = 0;
-  m_pending.clear();
-  m_pendingBreaks = 0;
+  DropGathered();
   setPlainText(text);
   document()->setModified(false);
   SetFilePath(path);

@@ -90,6 +90,8 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // Puts gathered text into the document or hands it to the one filled aside; all
   // of it, or all but a CR at its end.
   void PassOn(bool all);
+  // Throws away gathered text and any document being filled aside.
+  void DropGathered();
 
   QString m_title;
   QString m_path;
