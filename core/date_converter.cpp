@@ -86,7 +86,9 @@ CDateConverter::CDateConverter() : m_nen(Sjis("年")), m_tsuki(Sjis("月")), m_h
     const char* start;
   };
   static constexpr Row kRows[] = {
-      {"明治", "M", "1868/09/08"}, {"大正", "T", "1912/07/30"}, {"昭和", "S", "1926/12/25"}, {"平成", "H", "1989/01/08"}};
+      {"明治", "M", "1868/09/08"}, {"大正", "T", "1912/07/30"}, {"昭和", "S", "1926/12/25"}, {"平成", "H", "1989/01/08"},
+      // Not in the era table as first written (before 2019); the same rules as the others.
+      {"令和", "R", "2019/05/01"}};
   for (const Row& row : kRows) {
     EraEntry e{Sjis(row.name), row.letter, row.start};
     ParsedDate d;

@@ -53,7 +53,12 @@ const Case kCases[] = {
     {"大正15年12月24日", "19261224"},
     {"明治01年01月01日", "18680101"},
     {"平成01年01月01日", "19890101"},  // the era's start day is not checked
-    {"令和01年05月01日", "令和01年05月01日"},
+    {"令和01年05月01日", "20190501"},
+    {"令和01年05月02日", "20190502"},
+    {"令和05年04月01日", "20230401"},
+    {"令和 5年 4月 1日", "20230401"},
+    {"令和元年05月01日", "令和元年05月01日"},  // as 平成元年: 元 is no number
+    {"令和01年04月30日", "20190430"},  // the era's start day is not checked
     {"平成", "平成"},
     // Era letters.
     {"H01.02.03", "19890203"},
@@ -62,7 +67,10 @@ const Case kCases[] = {
     {"M45.07.29", "19120729"},
     {"t15.12.24", "19261224"},
     {"H1.2.3", "H1.2.3"},
-    {"R01.05.01", "R01.05.01"},
+    {"R01.05.01", "20190501"},
+    {"R05.04.01", "20230401"},
+    {"r05.04.01", "20230401"},
+    {"R5.4.1", "R5.4.1"},
     {"abc", "abc"},
     {"H01-02-03", "H01-02-03"},
 };
@@ -91,15 +99,17 @@ TEST(CDateConverter, LengthLimitAndTime) {
 
 TEST(CDateConverter, EraTableFromStartDates) {
   const CDateConverter dates;
-  const int want[][3] = {{1868, 9, 8}, {1912, 7, 30}, {1926, 12, 25}, {1989, 1, 8}};
-  ASSERT_EQ(dates.Eras().size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) {
+  const int want[][3] = {{1868, 9, 8}, {1912, 7, 30}, {1926, 12, 25}, {1989, 1, 8}, {2019, 5, 1}};
+  ASSERT_EQ(dates.Eras().size(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(dates.Eras()[i].startYear, want[i][0]);
     EXPECT_EQ(dates.Eras()[i].startMonth, want[i][1]);
     EXPECT_EQ(dates.Eras()[i].startDay, want[i][2]);
   }
   EXPECT_EQ(SjisToUtf8(dates.Eras()[3].name), "平成");
   EXPECT_EQ(dates.Eras()[3].letter, "H");
+  EXPECT_EQ(SjisToUtf8(dates.Eras()[4].name), "令和");
+  EXPECT_EQ(dates.Eras()[4].letter, "R");
 }
 
 }  // namespace
