@@ -318,6 +318,26 @@ void CMainFrame::PlaceFrame(const QRect& rect) {
 void CMainFrame::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void CMainFrame::EndWait() { QApplication::restoreOverrideCursor(); }
 
+bool CMainFrame::KeepWaitingForWriter() {
+  if (!m_writerWait) {
+    m_writerWait = new CMsgDlg(this, m_app.Messages());
+    m_writerWait->Create();
+    m_writerWait->SetMessageText(S("パイプに書き込むプログラムを待っています。"));
+    // The load's wait cursor would say the window takes no clicks; its cancel does.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  m_writerWait->PumpMessages();
+  return !m_writerWait->CancelRequested();
+}
+
+void CMainFrame::EndWaitForWriter() {
+  if (!m_writerWait) return;
+  QApplication::restoreOverrideCursor();
+  m_writerWait->Destroy();
+  delete m_writerWait;
+  m_writerWait = nullptr;
+}
+
 void CMainFrame::RunCommand(int command) { OnCommand(command); }
 
 // ---- commands

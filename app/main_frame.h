@@ -17,6 +17,8 @@ class QLabel;
 
 namespace tabulon {
 
+class CMsgDlg;
+
 class CDialogBar;
 class CTabulonApp;
 class CTabulonView;
@@ -50,6 +52,9 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void ShowFilesReleased() override;
   void BeginWait() override;
   void EndWait() override;
+  // A pipe's writer is awaited in a progress window whose "中止" calls the wait off.
+  bool KeepWaitingForWriter() override;
+  void EndWaitForWriter() override;
   // IAutoRunPort: the automatic run of a condition file.
   void RunCommand(int command) override;
 
@@ -121,6 +126,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   QList<QLabel*> m_lockPanes;  // CAP, NUM, SCRL; none where the display has no lock states
   QMap<int, QAction*> m_actions;
   CScreenSave m_screenSave;
+  CMsgDlg* m_writerWait = nullptr;  // shown while a pipe's writer is awaited
 };
 
 }  // namespace tabulon

@@ -79,7 +79,12 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     }
   }
   request.mode = raw.agree ? 0 : 1;
-  if (!raw.output.empty()) request.output = raw.output;
+  // An empty name (an unset variable in a script) is no request for standard output.
+  if (raw.output && raw.output->empty()) {
+    messages.Error(Sjis("-o: 結果ファイル名が空です。ファイル名を指定して下さい（標準出力へは -o を付けません）。"));
+    return false;
+  }
+  request.output = raw.output;
   request.yes = raw.yes;
   request.progress = raw.progress;
 
@@ -128,7 +133,12 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   for (const auto& [text, name, out] : {std::tuple{&raw.key, "--key", &key}, std::tuple{&raw.compare, "--compare", &compare}}) {
     if (!*text) continue;
     const std::optional<std::string> sjis = codec.FromTerminal(**text);
-    // An empty list is a choice too: no columns (as leaving out --compare is).
+    // No key column would compare nothing and report nothing: refused as the window does.
+    if (sjis && sjis->empty() && out == &key) {
+      messages.Error(Sjis("キー項目は１個以上選択して下さい。"));
+      return false;
+    }
+    // An empty compare list is a choice too: no compare columns.
     if (sjis && sjis->empty()) continue;
     if (!sjis || !NormaliseColumnListText(*sjis, *out)) {
       messages.Error(StrFormatS(Sjis("%s: 「全項目」(all) または 1,3 のような列番号を指定して下さい。"), name));

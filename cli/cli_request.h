@@ -21,7 +21,7 @@ struct RawRequest {
   std::optional<int> direction, kindA, kindB;
   std::optional<std::string> key, compare;
   std::vector<std::string> sets;
-  std::string output;
+  std::optional<std::string> output;
   bool yes = false;
   bool progress = false;
 };

@@ -48,6 +48,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   // load that resets the column choice does not undo them.
   ApplyAssignments(request, refs);
   std::optional<int> loadA, loadB;
+  std::string conditionText;
   RequestedRun requested;
   if (!request.cif.empty()) {
     ConditionContext ctx{refs, messages, nullptr, &requested};
@@ -56,6 +57,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
     if (!applied.read) return 2;
     loadA = applied.loadA;
     loadB = applied.loadB;
+    conditionText = applied.text;
     // The command line has the last word over the file.
     if (pathsGiven && !request.directories) {
       fileA.path = request.fileA;
@@ -78,7 +80,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   if (directoryRun) {
     DirRunContext ctx{{options, fileA, fileB, dates, messages, progress, view, &target}, dir};
     const DirRunOutcome outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
-    if (!outcome.ran || outcome.failed) return 2;
+    if (!outcome.ran || outcome.failed || outcome.readFailures > 0) return 2;
     // A file that cannot be opened, a missing counterpart included, counts as reported.
     return outcome.output > 0 || outcome.openErrors > 0 || outcome.stopped ? 1 : 0;
   }
@@ -122,7 +124,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   if (reloaded && !request.cif.empty()) {
     const std::string pathA = fileA.path, pathB = fileB.path;
     ConditionContext ctx{refs, messages, nullptr, nullptr};
-    if (!ReadConditionsAgain(request.cif, ctx)) return 2;
+    ApplyConditionsAgain(conditionText, ctx);
     fileA.path = pathA;
     fileB.path = pathB;
   }

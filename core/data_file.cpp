@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -62,7 +63,7 @@ CDataFile::Identity CDataFile::IdentityOf(const struct stat& st) {
 
 void CDataFile::ReportReadProblem(const std::string& format) {
   m_readFailed = true;
-  if (m_messages) m_messages->Error(StrFormatS(format, PathForDisplay(path).c_str()));
+  if (m_messages) m_messages->Error(StrFormatS(format, PathForMessage(path).c_str()));
 }
 
 namespace {
@@ -126,13 +127,14 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
   const std::string& format = file.loadError == LoadError::Read     ? RT().readError
                               : file.loadError == LoadError::Memory ? RT().noMemory
                                                                     : openFormat;
-  return StrFormatS(format, PathForDisplay(file.path).c_str());
+  return StrFormatS(format, PathForMessage(file.path).c_str());
 }
 
 // The reading step of a load, with access to the kept-record storage.
 struct DataFileLoader {
   CDataFile& file;
   bool count;  // compute the column count
+  IMainWindowPort* window = nullptr;  // asked whether to go on waiting for a pipe's writer
 
   // Counts one record of the given number of fields.
   void Count(int fields) {
@@ -146,8 +148,11 @@ struct DataFileLoader {
   // its delimiter is found in the buffer (it cannot be read a second time).
   bool ReadWhole(bool detect) {
     struct stat st;
-    const int fd = OpenForReading(file.path, st);
-    if (fd < 0) return Fail(LoadError::Open);
+    std::function<bool()> keepWaiting;
+    if (window) keepWaiting = [this] { return window->KeepWaitingForWriter(); };
+    const int fd = OpenForReading(file.path, st, keepWaiting);
+    if (window) window->EndWaitForWriter();
+    if (fd < 0) return Fail(errno == ECANCELED ? LoadError::Cancelled : LoadError::Open);
     PageBuffer buffer;
     std::size_t size = 0;
     LoadError error = LoadError::None;
@@ -314,14 +319,20 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
       file.loadError = LoadError::Open;
       return -1;
     }
-    file.delimiter = DetectDelimiter(file.kind, &preliminary);
+    // A first line with no end in sight (a file of NULs) can outgrow memory.
+    try {
+      file.delimiter = DetectDelimiter(file.kind, &preliminary);
+    } catch (const std::bad_alloc&) {
+      file.loadError = LoadError::Memory;
+      return -1;
+    }
     preliminary.Close();
   } else if (!detect) {
     file.delimiter = DetectDelimiter(file.kind, std::string_view());
   }
 
   if (ctx.window) ctx.window->BeginWait();
-  DataFileLoader loader{file, countFields && file.kind != static_cast<std::int32_t>(FileKind::Text)};
+  DataFileLoader loader{file, countFields && file.kind != static_cast<std::int32_t>(FileKind::Text), ctx.window};
   bool read = false;
   try {
     read = (onMemory || once) ? loader.ReadWhole(once && detect) : loader.ReadStreaming();
@@ -334,7 +345,8 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
     file.recordCount = 0;
     file.columnCount = 0;
     if (ctx.window) ctx.window->EndWait();
-    return -1;
+    // The user called off the wait for a pipe's writer: declined, as at the memory question.
+    return file.loadError == LoadError::Cancelled ? 0 : -1;
   }
   file.m_heldWhole = once;
   if (ctx.window) {
@@ -379,6 +391,20 @@ std::string PathForDisplay(const std::string& nativePath) {
   if (auto sjis = Utf8ToSjis(nativePath)) return *sjis;
   return Sjis(nativePath);
 }
+
+std::string CutForMessage(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = NextChar(text, end);
+    if (next > limit) break;
+    end = next;
+  }
+  static const std::string ellipsis = Sjis("…");
+  return std::string(text.substr(0, end)) + ellipsis;
+}
+
+std::string PathForMessage(const std::string& nativePath) { return CutForMessage(PathForDisplay(nativePath)); }
 
 std::string NameForDisplay(const std::string& nativePath) {
   return PathParts(PathForDisplay(nativePath), kPathName | kPathExt);

@@ -23,7 +23,7 @@ namespace tabulon {
 enum class FileKind : std::int32_t { Auto = 0, Csv = 1, Tab = 2, Text = 3 };
 
 // Why the last load failed.
-enum class LoadError { None, Open, Read, Memory };
+enum class LoadError { None, Open, Read, Memory, Cancelled };
 
 // Records kept when ONMEMORY is off: enough for the content viewer.
 inline constexpr std::int32_t kKeptWithoutMemory = 100;
@@ -131,8 +131,8 @@ struct LoadContext {
 };
 
 // Loads file (path and kind set) as file which (1 = A, 2 = B). countFields asks for
-// the column count. Returns 1 loaded, 0 declined at the memory question, -1 when
-// the file cannot be opened.
+// the column count. Returns 1 loaded, 0 declined (at the memory question, or the
+// wait for a pipe's writer called off), -1 when the file cannot be opened or read.
 int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx);
 // Loads A and B at once, one on a second thread, where that is safe: both are
 // regular files, together small enough that neither load asks about memory. Each
@@ -154,6 +154,11 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 // A native path as Shift-JIS for messages and displays; characters Shift-JIS cannot
 // carry show as "?".
 std::string PathForDisplay(const std::string& nativePath);
+// Shift-JIS text as a message quotes it: past limit bytes it is cut on a character
+// boundary and ends in "…", so a damaged file cannot fill the screen.
+std::string CutForMessage(std::string_view text, std::size_t limit = 200);
+// A native path as a message names it: PathForDisplay, cut as CutForMessage cuts.
+std::string PathForMessage(const std::string& nativePath);
 // The file name and extension of a native path, as PathForDisplay shows them.
 std::string NameForDisplay(const std::string& nativePath);
 

@@ -4,8 +4,9 @@
 // run that stops on an error) never leaves half a file under its name. What the
 // user expects of the name is kept: a symbolic link stays and its target is
 // replaced, the replaced file keeps its permission bits, a file with several hard
-// links is rewritten in place, and a target that is not a regular file (a device,
-// a FIFO) is written directly.
+// links is rewritten in place (its old content kept aside until the rewrite is
+// complete, and put back if it fails), and a target that is not a regular file (a
+// device, a FIFO) is written directly.
 
 #include <string>
 #include <string_view>
@@ -22,10 +23,13 @@ class CSafeFileWriter {
   // An open writer dropped without Commit is abandoned.
   ~CSafeFileWriter();
 
-  // Prepares to write path (native). False when it cannot be written (a directory,
-  // no permission, no room for the temporary file).
+  // Prepares to write path (native). False when it cannot be written: an empty
+  // name, a directory, a loop of symbolic links, a file the user may not write, no
+  // room for the temporary file.
   bool Open(const std::string& path);
   bool IsOpen() const { return m_fd >= 0; }
+  // The file the bytes go to until Commit; empty when they go straight to the target.
+  const std::string& TempPath() const { return m_temp; }
   // Writes all of bytes; false on any failure, a short write included.
   bool Write(std::string_view bytes);
   // Makes the written bytes the file's content. False when that fails; the file is
@@ -47,12 +51,16 @@ class CSafeFileWriter {
 // Writes all of bytes to fd, going on after interruptions; false on any failure.
 bool WriteAll(int fd, std::string_view bytes);
 
+// Whether two paths (native) name one existing file, through links of either kind.
+bool SameFile(const std::string& a, const std::string& b);
+
 // Writes bytes as path (native) through CSafeFileWriter.
 WriteError WriteFileWhole(const std::string& path, std::string_view bytes);
 
 // Lets a write past the file size limit fail like any other write instead of ending
 // the process, and removes unfinished temporary files when the process is
-// interrupted (SIGINT, SIGTERM, SIGHUP) before it dies of the signal.
+// interrupted (SIGINT, SIGTERM, SIGHUP) before it dies of the signal; a signal that
+// comes while a hard-linked file is rewritten in place waits until it is complete.
 void InstallWriteSignalHandling();
 
 }  // namespace tabulon

@@ -305,17 +305,24 @@ bool CKeyTable::BuildHash() {
   // Two threads insert halves of the table at once, each slot claimed by
   // compare-and-swap. Two equal keys probe the same slots from the same start,
   // so whichever comes second meets the first, whatever the interleaving.
+  // Past its probe budget the hash gives up as on a repeated key: the sort follows.
   std::atomic<bool> repeated{false};
   const auto insert = [&](std::size_t from, std::size_t to) {
     constexpr std::size_t kAhead = 16;  // the slot of a later entry is fetched meanwhile
+    std::size_t probes = 0;
+    const std::size_t budget = ProbeBudget(to - from);
     for (std::size_t i = from; i < to; ++i) {
       if (i + kAhead < to) __builtin_prefetch(&slots[m_entries[i + kAhead].hash & m_mask], 1);
       const KeyEntry& e = m_entries[i];
       const std::uint64_t mine = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
-      for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask) {
+      for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask, ++probes) {
         std::atomic_ref<std::uint64_t> slot(slots[p]);
         std::uint64_t s = slot.load(std::memory_order_relaxed);
         if (s == 0 && slot.compare_exchange_strong(s, mine, std::memory_order_relaxed)) break;
+        if (probes > budget) {
+          repeated.store(true, std::memory_order_relaxed);
+          return;
+        }
         // Taken (s now holds what took it): equal keys, or go on probing.
         if (static_cast<std::uint32_t>(s >> 32) != e.hash) continue;
         const KeyEntry& other = m_entries[static_cast<std::uint32_t>(s) - 1];
@@ -345,11 +352,19 @@ void CKeyTable::BuildMemo() {
   // Each byte string gets the slot of its first entry to claim one, and that entry
   // what the search finds for it. The entries are in key order, so the searches
   // of each half run down much the same paths one after another.
+  // Past its probe budget the memo is dropped: every search is a binary search.
+  std::atomic<bool> overBudget{false};
   const auto insert = [&](std::size_t from, std::size_t to) {
+    std::size_t probes = 0;
+    const std::size_t budget = ProbeBudget(to - from);
     for (std::size_t i = from; i < to; ++i) {
       const KeyEntry& e = m_entries[i];
       const std::uint64_t mine = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
-      for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask) {
+      for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask, ++probes) {
+        if (probes > budget) {
+          overBudget.store(true, std::memory_order_relaxed);
+          return;
+        }
         std::atomic_ref<std::uint64_t> slot(slots[p]);
         std::uint64_t s = slot.load(std::memory_order_relaxed);
         if (s == 0 && slot.compare_exchange_strong(s, mine, std::memory_order_relaxed)) {
@@ -366,6 +381,10 @@ void CKeyTable::BuildMemo() {
   };
   const std::size_t half = n / 2;
   if (n < kTwoThreadHash || !RunAside([&] { insert(half, n); }, [&] { insert(0, half); })) insert(0, n);
+  if (overBudget.load()) {
+    m_slots.clear();
+    return;
+  }
   m_memo = true;
 }
 

@@ -100,6 +100,9 @@ class CKeyTable {
   SharedKeys CountSharedKeys() const;
   // The entry the binary search over the sorted table lands on, or nullptr.
   const KeyEntry* Search(std::string_view key) const;
+  // Whether searches go through a hash (the index or the memo) rather than the
+  // binary search alone.
+  bool Hashed() const { return !m_slots.empty(); }
   // The hash a search goes by (the low half of KeyHash).
   static std::uint32_t LookupHashOf(std::uint64_t keyHash) { return static_cast<std::uint32_t>(keyHash); }
   static std::uint32_t LookupHash(std::string_view key) { return LookupHashOf(KeyHash(key)); }

@@ -13,12 +13,12 @@ namespace tabulon {
 LineReader::~LineReader() { Close(); }
 
 namespace {
-constexpr int kFifoWriterWaitMs = 3000;
+constexpr int kWaitSliceMs = 100;
 }  // namespace
 
-int OpenForReading(const std::string& path, struct stat& info) {
-  // O_NONBLOCK only for the open itself: a FIFO nobody writes to would otherwise
-  // hang the program (at start-up, reloading the last files).
+int OpenForReading(const std::string& path, struct stat& info, const std::function<bool()>& keepWaiting) {
+  // O_NONBLOCK only for the open itself, which would otherwise wait for a writer
+  // with no way to call the wait off.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -26,11 +26,19 @@ int OpenForReading(const std::string& path, struct stat& info) {
     return -1;
   }
   if (S_ISFIFO(info.st_mode)) {
-    // A writer that opens the FIFO a moment after us is still read in full; with
-    // none in sight the FIFO reads as empty instead of waiting for ever. A pipe
-    // that has its writer (process substitution) just waits for its data.
+    // Waits for the writer however late it comes, as any reader of a pipe does
+    // (reading before it came would take the pipe for empty); only the user can
+    // call the wait off. A pipe that has its writer just waits for its data.
     struct pollfd p = {fd, POLLIN, 0};
-    while (::poll(&p, 1, kFifoWriterWaitMs) < 0 && errno == EINTR) {
+    for (;;) {
+      const int ready = ::poll(&p, 1, kWaitSliceMs);
+      if (ready > 0) break;
+      if (ready < 0 && errno != EINTR) break;
+      if (ready == 0 && keepWaiting && !keepWaiting()) {
+        ::close(fd);
+        errno = ECANCELED;
+        return -1;
+      }
     }
   }
   const int flags = ::fcntl(fd, F_GETFL);
@@ -38,12 +46,13 @@ int OpenForReading(const std::string& path, struct stat& info) {
   return fd;
 }
 
-bool LineReader::Open(const std::string& path) {
+bool LineReader::Open(const std::string& path, const std::function<bool()>& keepWaiting) {
   Close();
-  const int fd = OpenForReading(path, m_info);
+  const int fd = OpenForReading(path, m_info, keepWaiting);
   if (fd < 0) return false;
   m_fd = fd;
   m_failed = false;
+  m_tooLong = false;
   m_buf.resize(1 << 16);
   m_begin = m_end = m_scanned = 0;
   m_eof = false;
@@ -100,6 +109,10 @@ bool LineReader::Next(std::string_view& line) {
       return true;
     }
     m_scanned = m_end - m_begin;
+    if (m_scanned > m_limit) {
+      m_tooLong = true;
+      return false;
+    }
     if (!Fill()) {
       if (m_failed) return false;
       if (m_begin < m_end) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ class LineReader {
   ~LineReader();
 
   // False when the path cannot be opened for reading or is a directory. A FIFO
-  // without a writer reads as empty after a short wait (OpenForReading).
-  bool Open(const std::string& path);
+  // waits for its writer (OpenForReading).
+  bool Open(const std::string& path, const std::function<bool()>& keepWaiting = {});
   void Close();
   bool IsOpen() const { return m_fd >= 0; }
   // The next line (empty lines included); false at the end, or when reading failed
@@ -29,6 +30,10 @@ class LineReader {
   bool Next(std::string_view& line);
   // A read error happened: what was read is not the whole file.
   bool Failed() const { return m_failed; }
+  // Lines longer than limit bytes end the reading (Next false, TooLong true), so a
+  // file with no line ends cannot take all memory.
+  void LimitLine(std::size_t limit) { m_limit = limit; }
+  bool TooLong() const { return m_tooLong; }
   // The open file's status, taken when it was opened.
   const struct stat& Info() const { return m_info; }
 
@@ -42,13 +47,16 @@ class LineReader {
   std::size_t m_scanned = 0;  // bytes after m_begin already known to hold no LF
   bool m_eof = false;
   bool m_failed = false;
+  bool m_tooLong = false;
+  std::size_t m_limit = static_cast<std::size_t>(-1);
   struct stat m_info {};
 };
 
 // Opens path for reading; -1 when it cannot be opened or is a directory. A FIFO
-// gets a few seconds for a writer to appear and then reads as empty, so it cannot
-// hang the program. info receives its status.
-int OpenForReading(const std::string& path, struct stat& info);
+// waits for a writer as long as it takes; keepWaiting, when given, is asked about
+// every tenth of a second meanwhile, and false gives up (-1, errno ECANCELED).
+// info receives its status.
+int OpenForReading(const std::string& path, struct stat& info, const std::function<bool()>& keepWaiting = {});
 
 // Ends the text at its first 0x1A byte, as the line rules above do.
 std::string_view CutAtEndOfFileMark(std::string_view text);

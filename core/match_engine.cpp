@@ -71,6 +71,7 @@ CRunScope::~CRunScope() {
 }
 
 bool CRunScope::Begin() {
+  m_writer.GuardInputs({m_ctx.fileA.path, m_ctx.fileB.path});
   if (!m_writer.Open()) return false;
   m_begun = true;
   m_ctx.progress.Create();
@@ -98,6 +99,7 @@ RunOutcome CMatchEngine::RunCommand(int mode) {
   CRunScope scope(m_ctx);
   if (!scope.Begin()) return outcome;
   outcome.ran = true;
+  ReseedKeyHash();
   // Only three directions exist; any other stored value runs as A->B.
   const std::int32_t direction = (o.EXECMODE >= 0 && o.EXECMODE <= 2) ? o.EXECMODE : 0;
   bool stopped = false;
@@ -239,6 +241,10 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
           std::string built[CKeyTable::kMaxBatch], earlier;
           std::string_view keys[CKeyTable::kMaxBatch];
           std::uint32_t hashes[CKeyTable::kMaxBatch];
+          // Past its probe budget the index gives up as on a repeated key: the
+          // table's sort cannot be made quadratic.
+          std::size_t probes = 0;
+          const std::size_t budget = ProbeBudget(to - from);
           for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
             if (repeated.load(std::memory_order_relaxed)) return;
             const std::size_t n = std::min(CKeyTable::kMaxBatch, to - b);
@@ -264,8 +270,8 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
                   k = earlier;
                 }
                 return EqualKeys(k, keys[q]);
-              });
-              if (!added) {
+              }, probes);
+              if (!added || probes > budget) {
                 repeated.store(true, std::memory_order_relaxed);
                 return;
               }

@@ -37,6 +37,12 @@ class IMainWindowPort {
   // Wait cursor while a file loads.
   virtual void BeginWait() {}
   virtual void EndWait() {}
+  // A data file that is a pipe has no writer yet: asked about every tenth of a
+  // second while the load waits for one; false calls the wait off (the load is
+  // then declined). The window offers a cancel meanwhile.
+  virtual bool KeepWaitingForWriter() { return true; }
+  // The wait for a writer is over, whichever way.
+  virtual void EndWaitForWriter() {}
 };
 
 // The open content-viewer window of a data file, closed before the file is loaded again.

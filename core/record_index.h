@@ -23,12 +23,13 @@ class CRecordIndex {
   // is equal: same(i) tells whether record i's key equals this one's, and is
   // asked only of records with the same hash. Two threads may add at once: equal
   // keys probe the same slots from the same start and every slot is claimed by
-  // compare-and-swap, so whichever comes second meets the first.
+  // compare-and-swap, so whichever comes second meets the first. Each slot
+  // probed past the first adds one to probes, for the caller's budget.
   template <typename Same>
-  bool Add(std::uint32_t hash, std::int32_t index, Same&& same) {
+  bool Add(std::uint32_t hash, std::int32_t index, Same&& same, std::size_t& probes) {
     const std::uint64_t mine = static_cast<std::uint64_t>(hash) << 32 | (static_cast<std::uint32_t>(index) + 1u);
     std::uint64_t* table = m_slots.data();
-    for (std::size_t p = Start(hash);; p = Next(p)) {
+    for (std::size_t p = Start(hash);; p = Next(p), ++probes) {
       std::atomic_ref<std::uint64_t> slot(table[p]);
       std::uint64_t s = slot.load(std::memory_order_relaxed);
       if (s == 0 && slot.compare_exchange_strong(s, mine, std::memory_order_relaxed)) return true;

@@ -37,6 +37,7 @@ struct Texts {
   std::string cannotOpen = Sjis("%s ファイルがオープン出来ません。");
   std::string writeFailed = Sjis("結果ファイル(%s)への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
   std::string standardOutput = Sjis("標準出力");
+  std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
 };
 
 const Texts& T() {
@@ -68,10 +69,16 @@ bool CReportWriter::Open() {
     return true;
   }
   m_path = target->path;
+  for (const std::string& input : m_inputs) {
+    if (!input.empty() && SameFile(input, m_path)) {
+      m_messages.Error(StrFormatS(T().isInput, PathForMessage(m_path).c_str()));
+      return false;
+    }
+  }
   // The report is written beside the chosen file and takes its place when complete,
   // so a run that fails half-way never leaves a truncated report under that name.
   if (!m_file.Open(m_path)) {
-    m_messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(m_path).c_str()));
+    m_messages.Error(StrFormatS(T().cannotOpen, PathForMessage(m_path).c_str()));
     return false;
   }
   return true;
@@ -105,11 +112,19 @@ bool CReportWriter::Flush() {
 }
 
 
+std::vector<std::string> CReportWriter::OwnFiles() const {
+  std::vector<std::string> own;
+  if (!m_toFile || m_standardOutput) return own;
+  own.push_back(m_path);
+  if (!m_file.TempPath().empty()) own.push_back(m_file.TempPath());
+  return own;
+}
+
 void CReportWriter::ReportWriteFailure() {
   if (m_failed) return;
   m_failed = true;
   m_buffer.clear();
-  const std::string name = m_standardOutput ? T().standardOutput : PathForDisplay(m_path);
+  const std::string name = m_standardOutput ? T().standardOutput : PathForMessage(m_path);
   m_messages.Error(StrFormatS(T().writeFailed, name.c_str()));
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/app_options.h"
 #include "core/file_io.h"
@@ -22,6 +23,9 @@ class CReportWriter {
   // With TOFILE on, chooses and opens the result file; false when the user cancels
   // or it cannot be opened (then after a message). With TOFILE off, true.
   bool Open();
+  // Files the run reads (native paths): a result file that is one of them, by any
+  // name, is refused at Open, as writing it would replace the input.
+  void GuardInputs(std::vector<std::string> paths) { m_inputs = std::move(paths); }
   // Finishes the result file: a file written in full replaces the chosen path; after
   // a failed write the chosen path is left as it was. False when anything failed.
   bool Close();
@@ -34,6 +38,9 @@ class CReportWriter {
   bool Flush();
   bool Failed() const { return m_failed; }
   bool ToFile() const { return m_toFile; }
+  // The files an open result file occupies: the chosen file and the one the report
+  // is written into until Close.
+  std::vector<std::string> OwnFiles() const;
 
   // Lines of the result view's text: line breaks plus one.
   std::int64_t ScreenLineCount() const { return m_view.LineCount(); }
@@ -66,6 +73,7 @@ class CReportWriter {
   bool m_failed = false;
   bool m_standardOutput = false;
   std::string m_path;  // the chosen file
+  std::vector<std::string> m_inputs;
   CSafeFileWriter m_file;
   std::string m_buffer;
 };

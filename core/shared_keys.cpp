@@ -2,11 +2,34 @@
 
 #include "core/sjis_text.h"
 
+#include <atomic>
 #include <cstring>
+#include <random>
 #include <new>
 #include <vector>
 
 namespace tabulon {
+namespace {
+
+std::uint64_t RandomWord() {
+  std::random_device device;
+  return static_cast<std::uint64_t>(device()) << 32 | device();
+}
+
+// Read by both threads of a run, written only between runs.
+std::atomic<std::uint64_t> g_start{RandomWord()}, g_end{RandomWord()};
+
+}  // namespace
+
+void ReseedKeyHash() {
+  g_start.store(RandomWord(), std::memory_order_relaxed);
+  g_end.store(RandomWord(), std::memory_order_relaxed);
+}
+
+void SetKeyHashSecret(std::uint64_t start, std::uint64_t end) {
+  g_start.store(start, std::memory_order_relaxed);
+  g_end.store(end, std::memory_order_relaxed);
+}
 
 std::uint64_t KeyHash(std::string_view key) {
   // The end as CompareMb has it: the bytes up to the last character that is
@@ -31,7 +54,7 @@ std::uint64_t KeyHash(std::string_view key) {
   }
   // Eight bytes at a time, the length folded in, then mixed so that nearby keys
   // spread over the table.
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ end;
+  std::uint64_t h = g_start.load(std::memory_order_relaxed) ^ end;
   std::size_t i = 0;
   for (; i + 8 <= end; i += 8) {
     std::uint64_t w;
@@ -44,6 +67,7 @@ std::uint64_t KeyHash(std::string_view key) {
     std::memcpy(&w, key.data() + i, end - i);
     h = (h ^ w) * 0xff51afd7ed558ccdull;
   }
+  h += g_end.load(std::memory_order_relaxed);
   h ^= h >> 33;
   h *= 0xc4ceb9fe1a85ec53ull;
   h ^= h >> 33;

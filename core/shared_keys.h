@@ -19,8 +19,18 @@ struct SharedKeys {
 
 // A 64-bit hash of the key as CompareMb sees it: a lead byte at the very end and
 // NUL characters after the last other character do not count, so keys CompareMb
-// calls equal hash alike.
+// calls equal hash alike. It is keyed by a secret drawn at random, so that no file
+// can be made whose keys all land on one slot of a table.
 std::uint64_t KeyHash(std::string_view key);
+// Draws a new secret for KeyHash: at the start of a run, while no table is in use.
+void ReseedKeyHash();
+// Sets the secret, for tests and benchmarks that must know what keys hash to.
+void SetKeyHashSecret(std::uint64_t start, std::uint64_t end);
+
+// Probe steps a hash table allows inserting count keys before it gives up as no
+// random hash would need them; the caller then takes the sort, which no input can
+// make quadratic.
+constexpr std::size_t ProbeBudget(std::size_t count) { return 16 * count + 4096; }
 
 // Counts keys seen before, record by record, by their hash (two different keys
 // share the 62 bits kept of their hash with a chance of about one in 4.6 * 10^18 a pair).

@@ -11,13 +11,15 @@ ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx) {
   ApplyResult result;
   const CCtrlFile file;
   CAppOptions& options = ctx.refs.options;
-  result.read = file.ReadConditions(path, true, ctx.refs, ctx.messages);
+  std::optional<std::string> text = CCtrlFile::ReadText(path, ctx.messages);
+  result.read = text && file.ApplyText(*text, true, ctx.refs, ctx.messages);
   if (result.read) {
+    result.text = std::move(*text);
     LoadContext load{options, ctx.messages, ctx.window, ctx.availableMemory};
     if (!ctx.refs.fileA.path.empty()) result.loadA = Load(1, ctx.refs.fileA, true, load);
     if (!ctx.refs.fileB.path.empty()) result.loadB = Load(2, ctx.refs.fileB, true, load);
     // The loads may have reset the column choice; the file's own values count.
-    file.ReadConditions(path, false, ctx.refs, ctx.messages);
+    file.ApplyText(result.text, false, ctx.refs, ctx.messages);
     if (ctx.window) {
       ctx.window->ShowColumnTexts(options.KEYCOL, options.DATACOL);
       ctx.window->ShowOptionBoxes();
@@ -27,9 +29,8 @@ ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx) {
   return result;
 }
 
-bool ReadConditionsAgain(const std::string& path, ConditionContext& ctx) {
-  const CCtrlFile file;
-  return file.ReadConditions(path, false, ctx.refs, ctx.messages);
+void ApplyConditionsAgain(const std::string& text, ConditionContext& ctx) {
+  CCtrlFile().ApplyText(text, false, ctx.refs, ctx.messages);
 }
 
 void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner, bool ask) {

@@ -35,6 +35,7 @@ struct ConditionContext {
 struct ApplyResult {
   bool read = false;              // the first reading succeeded
   std::optional<int> loadA, loadB;  // the loads' results (1, 0, -1), when they were made
+  std::string text;                 // the file's text as it was read, for ApplyConditionsAgain
 };
 
 // Reads the file (reporting unknown keywords), loads the files it names, reads it
@@ -42,9 +43,10 @@ struct ApplyResult {
 // automatic run.
 ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx);
 
-// Reads the file's settings once more, without reporting unknown keywords (after
-// files were loaded again outside ApplyConditionFile). False when it cannot be read.
-bool ReadConditionsAgain(const std::string& path, ConditionContext& ctx);
+// Applies the file's settings once more from the text ApplyConditionFile read,
+// without reporting unknown keywords (after files were loaded again outside it).
+// The file is not read again: a pipe would read as empty the second time.
+void ApplyConditionsAgain(const std::string& text, ConditionContext& ctx);
 
 // The question after a condition file with AUTOEXEC exactly 1; Yes gives the main
 // window its command. AUTOEXEC is 0 afterwards, whatever the answer.

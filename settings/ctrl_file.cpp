@@ -1,6 +1,7 @@
 #include "settings/ctrl_file.h"
 
 #include <ctime>
+#include <new>
 
 #include "core/codec.h"
 #include "core/data_file.h"
@@ -20,7 +21,8 @@ struct Texts {
   std::string notSjis = Sjis("%s はShift-JISで表せない文字を含むため、マッチング条件ファイルに書けません。");
   std::string unknown = Sjis("不明なキーワードです（%d:%s）");
   std::string readError = Sjis("%s ファイルの読み込み中にエラーが発生しました。");
-  std::string ellipsis = Sjis("…");
+  std::string damaged = Sjis("%s はマッチング条件ファイルとして読めません（%d行目が長すぎます）。");
+  std::string noMemory = Sjis("%s ファイルを読み込むためのメモリが足りません。");
   std::string header = Sjis("* Tabulon専用制御ファイル\r\n");
   std::string updated = Sjis("* 更新日=%04d/%02d/%02d %2d:%2d\r\n\r\n");
 };
@@ -49,19 +51,9 @@ const OptionDef* FindKeyword(std::string_view line, std::size_t& at) {
   return nullptr;
 }
 
-// A line as a message quotes it: a long one is cut on a character boundary, so a
-// damaged file cannot fill the screen.
-std::string Quoted(std::string_view line) {
-  constexpr std::size_t kLimit = 200;
-  if (line.size() <= kLimit) return std::string(line);
-  std::size_t end = 0;
-  while (end < line.size()) {
-    const std::size_t next = NextChar(line, end);
-    if (next > kLimit) break;
-    end = next;
-  }
-  return std::string(line.substr(0, end)) + T().ellipsis;
-}
+// A line as a message quotes it: a long one is cut, so a damaged file cannot fill
+// the screen.
+std::string Quoted(std::string_view line) { return CutForMessage(line); }
 
 // Applies one setting line; false for a bad boolean (after its message).
 bool ParseLine(std::string_view line, int number, bool reportUnknown, OptionRefs& refs, IMessagePort& messages) {
@@ -117,15 +109,53 @@ bool GroupOn(CifGroup group, const WriteGroups& g) {
 
 bool CCtrlFile::ReadConditions(const std::string& path, bool reportUnknown, OptionRefs& refs,
                                IMessagePort& messages) const {
+  const std::optional<std::string> text = ReadText(path, messages);
+  return text && ApplyText(*text, reportUnknown, refs, messages);
+}
+
+std::optional<std::string> CCtrlFile::ReadText(const std::string& path, IMessagePort& messages) {
+  // Far beyond any real setting line (paths, column lists, a long list of
+  // exception values) or file of them.
+  constexpr std::size_t kLineLimit = 16u << 20;
+  constexpr std::size_t kTextLimit = 64u << 20;
   LineReader reader;
   if (!reader.Open(path)) {
-    messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(path).c_str()));
-    return false;
+    messages.Error(StrFormatS(T().cannotOpen, PathForMessage(path).c_str()));
+    return std::nullopt;
   }
-  std::string_view raw;
+  reader.LimitLine(kLineLimit);
+  std::string text;
+  std::string_view line;
+  int number = 0;
+  try {
+    for (; reader.Next(line) && text.size() <= kTextLimit; ++number) {
+      text.append(line);
+      text.push_back('\n');
+    }
+  } catch (const std::bad_alloc&) {
+    messages.Error(StrFormatS(T().noMemory, PathForMessage(path).c_str()));
+    return std::nullopt;
+  }
+  if (reader.TooLong() || text.size() > kTextLimit) {
+    messages.Error(StrFormatS(T().damaged, PathForMessage(path).c_str(), number));
+    return std::nullopt;
+  }
+  // Settings read up to a read error are not the file's: nothing is run on them.
+  if (reader.Failed()) {
+    messages.Error(StrFormatS(T().readError, PathForMessage(path).c_str()));
+    return std::nullopt;
+  }
+  return text;
+}
+
+bool CCtrlFile::ApplyText(std::string_view text, bool reportUnknown, OptionRefs& refs, IMessagePort& messages) const {
   std::string line;
-  for (int number = 0; reader.Next(raw); ++number) {
-    line.assign(raw);
+  int number = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++number) {
+    std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) lf = text.size();
+    line.assign(text.substr(pos, lf - pos));
+    pos = lf + 1;
     for (char& c : line)
       if (c == '\t') c = ' ';
     std::size_t start = 0;
@@ -133,11 +163,6 @@ bool CCtrlFile::ReadConditions(const std::string& path, bool reportUnknown, Opti
     const std::string_view prepared = std::string_view(line).substr(start);
     if (prepared.empty() || prepared[0] == '*') continue;
     if (!ParseLine(prepared, number, reportUnknown, refs, messages)) return false;
-  }
-  // Settings read up to a read error are not the file's: nothing is run on them.
-  if (reader.Failed()) {
-    messages.Error(StrFormatS(T().readError, PathForDisplay(path).c_str()));
-    return false;
   }
   return true;
 }
@@ -173,7 +198,7 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
       // A path goes into the file in Shift-JIS, or not at all: never altered.
       const std::optional<std::string> sjis = Utf8ToSjis(*def->stringField(refs));
       if (!sjis) {
-        messages.Error(StrFormatS(T().notSjis, PathForDisplay(*def->stringField(refs)).c_str()));
+        messages.Error(StrFormatS(T().notSjis, PathForMessage(*def->stringField(refs)).c_str()));
         return false;
       }
       text += def->keyword;
@@ -185,8 +210,8 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
   }
   switch (WriteFileWhole(path, text)) {
     case WriteError::None: return true;
-    case WriteError::Create: messages.Error(StrFormatS(T().cannotOpen, PathForDisplay(path).c_str())); return false;
-    case WriteError::Write: messages.Error(StrFormatS(T().cannotWrite, PathForDisplay(path).c_str())); return false;
+    case WriteError::Create: messages.Error(StrFormatS(T().cannotOpen, PathForMessage(path).c_str())); return false;
+    case WriteError::Write: messages.Error(StrFormatS(T().cannotWrite, PathForMessage(path).c_str())); return false;
   }
   return false;
 }

@@ -2,7 +2,9 @@
 // Matching-condition files (".cif"): reading them into the options and data files,
 // and writing the chosen groups of settings. Both follow the option table.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/option_table.h"
 #include "core/ports.h"
@@ -25,6 +27,14 @@ class CCtrlFile {
   // with no keyword are reported. False when the file cannot be opened or a
   // boolean value is bad (settings before that line stay applied).
   bool ReadConditions(const std::string& path, bool reportUnknown, OptionRefs& refs, IMessagePort& messages) const;
+
+  // The file's text, read once (a pipe cannot be read twice), its lines ending in
+  // LF; none, after a message, when it cannot be read or is no condition file (a
+  // line longer than any setting can be, or more text than one can hold).
+  static std::optional<std::string> ReadText(const std::string& path, IMessagePort& messages);
+  // Applies the settings of text (from ReadText; path names it in messages), as
+  // ReadConditions does.
+  bool ApplyText(std::string_view text, bool reportUnknown, OptionRefs& refs, IMessagePort& messages) const;
 
   // Writes the groups of settings as path (CR LF). False, after a message, when the
   // file cannot be written or a path in it cannot be written in Shift-JIS.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/codec.h"
+#include "core/file_io.h"
 #include "core/sjis_text.h"
 #include "core/match_engine.h"
 #include "core/report_writer.h"
@@ -71,7 +72,8 @@ bool FileNameMatches(const std::string& pattern, const std::string& name) {
   return WildcardMatchOf(std::u32string_view(Folded(pattern)), std::u32string_view(Folded(name)));
 }
 
-std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern) {
+std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern,
+                                           const std::vector<std::string>& leaveOut) {
   namespace fs = std::filesystem;
   std::vector<std::string> names;
   std::error_code ec;
@@ -79,6 +81,9 @@ std::vector<std::string> ListMatchingFiles(const std::string& directory, const s
     std::error_code typeError;
     if (it->is_directory(typeError)) continue;
     const std::string name = it->path().filename().string();
+    if (std::any_of(leaveOut.begin(), leaveOut.end(),
+                    [&](const std::string& own) { return SameFile(it->path().string(), own); }))
+      continue;
     if (FileNameMatches(pattern, name)) names.push_back(name);
   }
   // The listing's own order differs between file systems; byte order is the same
@@ -97,7 +102,8 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   const CDirOptions& dir = run.dir;
   const std::string* failure = dir.DIRSEARCH1.empty()             ? &T().noDirA
                                : dir.DIRSEARCH2.empty()           ? &T().noDirB
-                               : dir.DIRSEARCH1 == dir.DIRSEARCH2 ? &T().sameDirs
+                               : dir.DIRSEARCH1 == dir.DIRSEARCH2 || SameFile(dir.DIRSEARCH1, dir.DIRSEARCH2)
+                                   ? &T().sameDirs
                                : dir.DIRFILE.empty()              ? &T().noPattern
                                                                   : nullptr;
   if (failure) {
@@ -109,7 +115,7 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     std::error_code ec;
     std::filesystem::directory_iterator probe(*path, ec);
     if (ec) {
-      ctx.messages.Error(StrFormatS(T().noDirectory, PathForDisplay(*path).c_str()));
+      ctx.messages.Error(StrFormatS(T().noDirectory, PathForMessage(*path).c_str()));
       return outcome;
     }
   }
@@ -125,6 +131,7 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   if (!scope.Begin()) return outcome;
   CReportWriter& writer = scope.Writer();
   outcome.ran = true;
+  ReseedKeyHash();
   const std::string start = CReportWriter::TimeStamp();
 
   // Only three directions exist; any other stored value runs as A->B.
@@ -136,7 +143,9 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   CDataFile& other = aIsBase ? ctx.fileB : ctx.fileA;
   const int baseWhich = aIsBase ? 1 : 2;
 
-  const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE));
+  // The run's own report (and the file it is written into first) may lie in the
+  // directory: it is no data file of the comparison.
+  const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE), writer.OwnFiles());
   const int n = static_cast<int>(files.size());
   LoadContext load{o, ctx.messages, run.window, run.availableMemory};
   CMatchEngine engine(ctx);
@@ -147,7 +156,12 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     file.path = path;
     file.kind = dir.DIRKIND;
     const int result = Load(which, file, false, load);
-    if (result < 0) {
+    if (result < 0 && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
+      // Found but not read (no memory for it, a read error): not a missing file.
+      const std::string text = LoadFailureText(file, std::string());
+      writer.Write(&errorFormat == &T().baseError ? text + "\n" : "\n# " + text + "\n\n");
+      ++outcome.readFailures;
+    } else if (result < 0) {
       writer.Write(StrFormatS(errorFormat, PathForDisplay(path).c_str()));
       ++outcome.openErrors;
     }

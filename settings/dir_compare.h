@@ -39,6 +39,7 @@ struct DirRunOutcome {
   std::int64_t lines = 0;   // lines checked
   std::int64_t output = 0;  // records output
   int openErrors = 0;       // files that could not be opened, missing counterparts included
+  int readFailures = 0;     // files found but not read in full (no memory, a read error)
   bool stopped = false;     // cancelled, or a pass stopped
   bool error = false;       // a pass stopped on an error; the report was dropped
   bool failed = false;      // the result file was not written in full
@@ -48,8 +49,10 @@ struct DirRunOutcome {
 DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& ctx);
 
 // The files (not directories) of directory whose names match pattern ("*" and "?",
-// ASCII letters in either case), as absolute paths in byte order of their names.
-std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern);
+// ASCII letters in either case), as absolute paths in byte order of their names;
+// files that are one of leaveOut (by any name) are not listed.
+std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern,
+                                           const std::vector<std::string>& leaveOut = {});
 
 // Whether a file name (UTF-8) matches a pattern (UTF-8): "?" is one character,
 // "*" any run of them, ASCII letters compared without regard to case.

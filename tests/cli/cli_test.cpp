@@ -402,5 +402,143 @@ TEST_F(CliTest, HelpExitsCleanly) {
   EXPECT_NE(r.out.find("--compare"), std::string::npos);
 }
 
+TEST_F(CliTest, ResultFilesThatWouldLoseDataAreRefused) {
+  WorkedExample();
+  const std::string original = ReadFile(a);
+  std::filesystem::create_hard_link(b, dir_ / "b-hard.csv");
+  std::filesystem::create_symlink(a, dir_ / "a-soft.csv");
+  std::filesystem::create_symlink("loop-2", dir_ / "loop-1");
+  std::filesystem::create_symlink("loop-1", dir_ / "loop-2");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{a, b, "--key", "1", "-o", ""}, "-o: 結果ファイル名が空です。"},
+      {{"-o", "", a, b}, "-o: 結果ファイル名が空です。"},
+      {{a, b, "--key", ""}, "キー項目は１個以上選択して下さい。"},
+      {{"--key", "", a, b, "--compare", "2"}, "キー項目は１個以上選択して下さい。"},
+      {{a, b, "-o", a}, a + " は入力ファイルです。"},
+      {{a, b, "-o", Path("b-hard.csv")}, " は入力ファイルです。"},
+      {{"-o", Path("a-soft.csv"), a, b}, " は入力ファイルです。"},
+      {{a, b, "-o", dir_.string() + "/./a.csv"}, " は入力ファイルです。"},
+      {{a, b, "-o", Path("loop-1")}, "loop-1 ファイルがオープン出来ません。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(ReadFile(a), original);
+  EXPECT_EQ(ReadFile(b), "K1,100\r\nK2,250\r\nK4,400\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("loop-1")));
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("a-soft.csv")));
+
+  // A name near the limit still has room for the file it is written into first.
+  const std::string longName = Path(std::string(246, 'r') + ".txt");
+  Result r = Run({a, b, "--key", "1", "--compare", "2", "-o", longName});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(ReadFile(longName).find("[K3]"), std::string::npos);
+}
+
+TEST_F(CliTest, AnotherUsersReadOnlyReportIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  WorkedExample();
+  // The folder lets anyone rename over the file; the file is root's, 0644.
+  ::chmod(dir_.c_str(), 0777);
+  const std::string report = Write("roots-report.txt", "root's report");
+  ::chmod(report.c_str(), 0644);
+  const Result r = Shell("exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$CLI\" -o '" + report + "' '" + a +
+                         "' '" + b + "' --key 1 --compare 2");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("roots-report.txt ファイルがオープン出来ません。"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(report), "root's report");
+  struct stat st {};
+  ::stat(report.c_str(), &st);
+  EXPECT_EQ(st.st_uid, 0u);
+}
+
+TEST_F(CliTest, APipeIsWaitedForAndAConditionPipeIsReadOnce) {
+  WorkedExample();
+  const std::string want = Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n");
+  // A FIFO whose writer comes late: waited for, as cat would.
+  ASSERT_EQ(::mkfifo(Path("late").c_str(), 0600), 0);
+  Result r = Shell("cd '" + dir_.string() + "'; (sleep 4; cat a.csv > late) & \"$CLI\" '" + Path("late") +
+                   "' b.csv --key 1 --compare 2 --set INF=0; s=$?; wait; exit $s");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, want);
+
+  // A condition file through a pipe, with files that load again under LOADCLEAR:
+  // its column choice must count after the reload, as from a regular file.
+  Write("keys.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\n"));
+  for (const std::string& script : {"\"$CLI\" --cif <(cat keys.cif) a.csv b.csv",
+                                    "cat keys.cif | \"$CLI\" --cif /dev/stdin a.csv b.csv",
+                                    "\"$CLI\" a.csv --cif <(cat keys.cif) b.csv --set ONMEMORY=0"}) {
+    SCOPED_TRACE(script);
+    r = Shell("cd '" + dir_.string() + "' && " + script);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+}
+
+TEST_F(CliTest, ConditionFilesBeyondAnyRealOneAreRefusedWithAShortMessage) {
+  WorkedExample();
+  // No line end at all: refused once the line passes any real setting.
+  Result r = Shell("ulimit -v 400000; exec \"$CLI\" --cif /dev/zero");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("はマッチング条件ファイルとして読めません（0行目が長すぎます）。"), std::string::npos) << r.err;
+  // A path of 10 MB is named, cut, in the message about it.
+  const std::string cif = Write("long.cif", "FILE1=" + std::string(10u << 20, 'p') + "\r\nFILE2=" + b + "\r\n");
+  r = Run({"--cif", cif});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("ppp…"), std::string::npos) << r.err.substr(0, 400);
+  EXPECT_LT(r.err.size(), 1000u);
+}
+
+TEST_F(CliTest, DirectoryRunsKnowTheirOwnReportAndTheirDirectories) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  Write("a/x.csv", "1\r\n2\r\n");
+  Write("b/x.csv", "1\r\n2\r\n");
+  fs::create_symlink(dir_ / "a", dir_ / "a-link");
+  // The same directory by another spelling.
+  for (const std::string& other : {Path("a") + "/", Path("a-link"), Path("b") + "/../a"}) {
+    SCOPED_TRACE(other);
+    const Result r = Run({"--dir", Path("a"), other});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("ディレクトリＡとＢは異なるディレクトリを入力して下さい。"), std::string::npos) << r.err;
+  }
+  // The report written into directory A is none of the files compared.
+  Result r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*", "-o", Path("a/report.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string report = ReadFile(Path("a/report.txt"));
+  EXPECT_NE(report.find(Sjis("1ファイルの2行のチェック後、0件のデータを出力しました。")), std::string::npos)
+      << SjisToUtf8(report);
+  EXPECT_EQ(report.find("report.txt"), std::string::npos) << SjisToUtf8(report);
+  EXPECT_EQ(report.find("OPEN"), std::string::npos) << SjisToUtf8(report);
+}
+
+TEST_F(CliTest, ADirectoryFileWithoutMemoryToLoadIsAnErrorNotAnOpenFailure) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_ / "a");
+  fs::create_directories(dir_ / "b");
+  Write("a/x.csv", "1\r\n");
+  Write("b/x.csv", "1\r\n");
+  // A sparse file of 300 MB: read whole, it cannot fit under the limit.
+  Write("a/y.csv", "");
+  fs::resize_file(Path("a/y.csv"), 300u << 20);
+  Write("b/y.csv", "1\r\n");
+  const Result r = Shell("ulimit -v 150000; exec \"$CLI\" --yes --set DIRFILE=*.csv --dir '" + Path("a") + "' '" + Path("b") + "'");
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.out.find(Sjis("を読み込むためのメモリが足りません。")), std::string::npos) << SjisToUtf8(r.out);
+  EXPECT_EQ(r.out.find(Sjis("OPENエラー")), std::string::npos) << SjisToUtf8(r.out);
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -1,6 +1,7 @@
 #include "core/data_file.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -176,12 +177,32 @@ TEST_F(LoadTest, PipeIsReadOnceAndKeptWhateverOnMemorySays) {
   }
 }
 
-TEST_F(LoadTest, FifoWithoutWriterDoesNotHang) {
-  const std::string fifo = Path("nobody");
+TEST_F(LoadTest, FifoWaitsForItsWriterUntilTheUserCallsItOff) {
+  const std::string fifo = Path("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   file.path = fifo;
+  // Nobody writes: the window is asked again and again, and its "no" declines the load.
+  struct Impatient : RecordingWindow {
+    int asked = 0, ended = 0;
+    bool KeepWaitingForWriter() override { return ++asked < 5; }
+    void EndWaitForWriter() override { ++ended; }
+  } impatient;
+  ctx.window = &impatient;
+  EXPECT_EQ(Load(1, file, true, ctx), 0);
+  EXPECT_EQ(impatient.asked, 5);
+  EXPECT_EQ(impatient.ended, 1);
+  EXPECT_TRUE(messages.errors.empty());
+  // A writer that comes long after the reader (here past several of the window's
+  // questions) is read in full, not taken for an empty pipe.
+  impatient.asked = -1000;
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::ofstream(fifo, std::ios::binary) << "k1,1\nk2,2\n";
+  });
   EXPECT_EQ(Load(1, file, true, ctx), 1);
-  EXPECT_EQ(file.recordCount, 0);
+  writer.join();
+  EXPECT_EQ(file.recordCount, 2);
+  EXPECT_GT(impatient.asked, -1000 + 3);
 }
 
 TEST_F(LoadTest, ReadErrorIsAFailureNotAnEnd) {

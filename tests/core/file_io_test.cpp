@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -202,6 +203,116 @@ TEST_F(SafeWriteTest, InterruptionRemovesTheTemporaryFile) {
     EXPECT_EQ(ReadAll(path), "previous");
     EXPECT_EQ(Leftovers({"report.txt"}), std::vector<std::string>{});
   }
+}
+
+TEST_F(SafeWriteTest, HardLinkedRewriteThatRunsOutOfRoomLeavesEveryNameAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  // Room for the old content, the new one beside it and a copy of the old, but not
+  // for the new content written into the file while the new copy still exists.
+  const std::string mountPoint = Path("small");
+  fs::create_directories(mountPoint);
+  if (::mount("tabulon-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "tmpfs cannot be mounted here";
+  const std::string path = mountPoint + "/report.txt";
+  const std::string old(10 * 1024, 'o');
+  std::ofstream(path, std::ios::binary) << old;
+  fs::create_hard_link(path, mountPoint + "/other-name.txt");
+  EXPECT_EQ(WriteFileWhole(path, std::string(30 * 1024, 'n')), WriteError::Write);
+  // Compared as booleans: a failure would print 10 KB.
+  EXPECT_TRUE(ReadAll(path) == old);
+  EXPECT_TRUE(ReadAll(mountPoint + "/other-name.txt") == old);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(mountPoint)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"other-name.txt", "report.txt"}));
+  ::umount(mountPoint.c_str());
+}
+
+TEST_F(SafeWriteTest, SignalDuringAnInPlaceRewriteWaitsUntilItIsComplete) {
+  const std::string path = Write("a.txt", "old content");
+  fs::create_hard_link(path, dir_ / "b.txt");
+  const std::string fresh(48 << 20, 'n');
+  const int status = InChild([&] {
+    InstallWriteSignalHandling();
+    CSafeFileWriter w;
+    if (!w.Open(path) || !w.Write(fresh)) ::_exit(1);
+    // Sends the signal the moment the file starts to change, from another thread,
+    // as a process-wide SIGTERM reaches whichever thread is free for it.
+    std::thread killer([&] {
+      for (;;) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && st.st_size != 11) break;
+      }
+      ::kill(::getpid(), SIGTERM);
+      ::pause();
+    });
+    killer.detach();
+    w.Commit();
+    ::_exit(3);  // not reached: the held signal ends the process once the file is whole
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string after = ReadAll(path);
+  EXPECT_EQ(after.size(), fresh.size());
+  EXPECT_TRUE(after == fresh);
+  EXPECT_EQ(StatOf(path).st_ino, StatOf(Path("b.txt")).st_ino);
+  EXPECT_EQ(Leftovers({"a.txt", "b.txt"}), std::vector<std::string>{});
+}
+
+TEST_F(SafeWriteTest, RefusedTargetsAreLeftAsTheyAre) {
+  const std::string kept = Write("kept.txt", "kept");
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  fs::create_symlink("self", dir_ / "self");
+  for (const std::string& target : {std::string(), Path("loop-a"), Path("self")}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(WriteFileWhole(target, "x"), WriteError::Create);
+  }
+  for (const char* link : {"loop-a", "loop-b", "self"}) EXPECT_TRUE(S_ISLNK(StatOf(Path(link), false).st_mode));
+  EXPECT_EQ(Leftovers({"kept.txt", "loop-a", "loop-b", "self"}), std::vector<std::string>{});
+  EXPECT_EQ(ReadAll(kept), "kept");
+}
+
+TEST_F(SafeWriteTest, AnotherUsersReadOnlyFileInAWritableFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  // The folder lets anyone rename over the file; the file itself is root's, 0644.
+  const std::string path = Write("roots.txt", "root's content");
+  ::chmod(path.c_str(), 0644);
+  ::chmod(dir_.c_str(), 0777);
+  const int status = InChild([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+    CSafeFileWriter w;
+    ::_exit(w.Open(path) ? 1 : 0);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadAll(path), "root's content");
+  EXPECT_EQ(StatOf(path).st_uid, 0u);
+  EXPECT_EQ(Leftovers({"roots.txt"}), std::vector<std::string>{});
+}
+
+TEST_F(SafeWriteTest, NamesUpToTheLimitCanBeWritten) {
+  for (std::size_t length : {200u, 241u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string path = Path(std::string(length - 4, 'n') + ".txt");
+    Write(fs::path(path).filename().string(), "old");
+    ASSERT_EQ(WriteFileWhole(path, "new"), WriteError::None);
+    EXPECT_EQ(ReadAll(path), "new");
+    fs::remove(path);
+  }
+  EXPECT_EQ(Leftovers({}), std::vector<std::string>{});
+}
+
+TEST_F(SafeWriteTest, SameFileSeesThroughLinksOfEitherKind) {
+  const std::string a = Write("a.csv", "x");
+  const std::string other = Write("other.csv", "x");
+  fs::create_hard_link(a, dir_ / "hard.csv");
+  fs::create_symlink("a.csv", dir_ / "soft.csv");
+  EXPECT_TRUE(SameFile(a, Path("hard.csv")));
+  EXPECT_TRUE(SameFile(a, Path("soft.csv")));
+  EXPECT_TRUE(SameFile(Path("./a.csv"), a));
+  EXPECT_FALSE(SameFile(a, other));
+  EXPECT_FALSE(SameFile(a, Path("missing.csv")));
 }
 
 }  // namespace

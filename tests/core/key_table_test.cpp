@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/sjis_text.h"
+#include "support/hash_flood.h"
 #include "support/plain_engine.h"
 
 namespace tabulon {
@@ -371,6 +372,35 @@ TEST(CKeyTable, KeysCompareAsShiftJisCharacters) {
   std::vector<std::string> got;
   for (std::size_t i = 0; i < table.Size(); ++i) got.emplace_back(table[i].Key());
   EXPECT_EQ(got, (std::vector<std::string>{"A", "AB", "B", "\xB1", "\x82\xA0"}));
+}
+
+TEST(CKeyTable, KeysMadeToShareOneSlotEndInTheBinarySearch) {
+  // 40,000 keys with one lookup hash would take 800 million probes in a hash; past
+  // its budget the table gives the hash up and searches the sorted entries.
+  const std::vector<std::string> keys = test::CollidingKeys(40000, 0x1234567890ABCDEFull, 0x0FEDCBA987654321ull);
+  ASSERT_EQ(CKeyTable::LookupHash(keys[0]), CKeyTable::LookupHash(keys[39999]));
+  for (const bool repeated : {false, true}) {
+    SCOPED_TRACE(repeated ? "each key twice (the memo)" : "distinct keys (the hash index)");
+    CKeyTable table;
+    for (std::size_t i = 0; i < keys.size(); ++i) table.Add(keys[i], "c", static_cast<std::int32_t>(i));
+    if (repeated)
+      for (std::size_t i = 0; i < keys.size(); ++i) table.Add(keys[i], "c", static_cast<std::int32_t>(i + keys.size()));
+    table.Arrange();
+    EXPECT_FALSE(table.Hashed());
+    for (std::size_t i = 0; i < keys.size(); i += 97) {
+      const KeyEntry* found = table.Search(keys[i]);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->Key(), keys[i]);
+    }
+    EXPECT_EQ(table.Search("absent!!"), nullptr);
+  }
+  ReseedKeyHash();
+  // Under a new secret the same keys spread out, and the hash serves again.
+  EXPECT_NE(CKeyTable::LookupHash(keys[0]), CKeyTable::LookupHash(keys[1]));
+  CKeyTable table;
+  for (std::size_t i = 0; i < keys.size(); ++i) table.Add(keys[i], "c", static_cast<std::int32_t>(i));
+  table.Arrange();
+  EXPECT_TRUE(table.Hashed());
 }
 
 }  // namespace

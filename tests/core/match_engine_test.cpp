@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -13,6 +16,7 @@
 #include <unordered_map>
 
 #include "core/codec.h"
+#include "support/hash_flood.h"
 #include "support/engine_check.h"
 #include "support/fakes.h"
 
@@ -345,6 +349,34 @@ TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
     EXPECT_EQ(Run(kExtractDifferences), "");
     EXPECT_TRUE(outcome.sharedKeys.empty());
   }
+}
+
+TEST_F(EngineTest, KeysMadeForAKnownSecretMeetANewOneInTheRun) {
+  // Keys made to collide under one secret: the run draws its own, and its result
+  // is the plain one.
+  const std::vector<std::string> keys = test::CollidingKeys(3000, 42, 43);
+  std::string a, b;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    a += keys[i] + ",x\n";
+    b += keys[keys.size() - 1 - i] + (i % 7 == 0 ? ",y\n" : ",x\n");
+  }
+  // The keys' bytes as they are (Files would take them for UTF-8).
+  fileA.path = Write("a.csv", a);
+  fileB.path = Write("b.csv", b);
+  fileA.kind = fileB.kind = 1;
+  options.LOADCLEAR = 0;
+  LoadContext load{options, messages};
+  ASSERT_EQ(Load(1, fileA, true, load), 1);
+  ASSERT_EQ(Load(2, fileB, true, load), 1);
+  options.INF = 0;
+  options.EXECMODE = 0;
+  options.UPP = options.ZENUPP = 0;  // keys that differ only in case stay apart
+  const std::string report = Run(kExtractDifferences);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), static_cast<long>((keys.size() + 6) / 7));
+  EXPECT_EQ(report.find(Sjis("<なし>")), std::string::npos);
+  std::set<std::uint32_t> hashes;
+  for (const std::string& k : keys) hashes.insert(CKeyTable::LookupHash(k));
+  EXPECT_GT(hashes.size(), keys.size() - 10);
 }
 
 TEST_F(EngineTest, EqualRecordsUnderAColumnOrderCompareTheirOwnColumns) {

@@ -27,10 +27,11 @@ struct Keys {
 bool AddAll(CRecordIndex& index, const Keys& keys) {
   std::atomic<bool> refused{false};
   const auto add = [&](std::size_t from, std::size_t to) {
+    std::size_t probes = 0;
     for (std::size_t i = from; i < to; ++i) {
       const int k = keys.key[i];
       if (!index.Add(keys.Hash(k), static_cast<std::int32_t>(i),
-                     [&](std::int32_t other) { return keys.key[static_cast<std::size_t>(other)] == k; }))
+                     [&](std::int32_t other) { return keys.key[static_cast<std::size_t>(other)] == k; }, probes))
         refused = true;
     }
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "support/fakes.h"
@@ -63,7 +65,9 @@ TEST_F(ApplyTest, BadBooleanStopsBeforeLoadsButStillOffers) {
   EXPECT_EQ(options.AUTOEXEC, 0);
 }
 
-TEST_F(ApplyTest, FileVanishingBetweenReadings) {
+TEST_F(ApplyTest, TheFileIsReadOnceAndItsSettingsCountAfterTheLoads) {
+  // The file is gone (or a pipe is drained) once the loads run: its settings, read
+  // before them, are applied again over the loaded files all the same.
   struct Vanishing : test::RecordingWindow {
     std::string path;
     void ShowFileLoaded(int which, const std::string& name, std::int32_t r, std::int32_t c) override {
@@ -72,12 +76,19 @@ TEST_F(ApplyTest, FileVanishingBetweenReadings) {
     }
   } vanishing;
   ctx.window = &vanishing;
-  const std::string pa = Write("a.csv", "x\r\n");
+  const std::string pa = Write("a.csv", "x,y\r\n");
   vanishing.path = Path("c.cif");
-  const ApplyResult r = Apply("FILE1=" + pa + "\r\nKEYCOL=1\r\n");
+  const ApplyResult r = Apply("FILE1=" + pa + "\r\nKEYCOL=2\r\nDATACOL=1\r\n");
   EXPECT_TRUE(r.read);
   EXPECT_EQ(r.loadA, 1);
-  EXPECT_EQ(messages.errors, std::vector<std::string>{Path("c.cif") + " ファイルがオープン出来ませんでした。"});
+  EXPECT_TRUE(messages.errors.empty());
+  EXPECT_EQ(options.KEYCOL, "2");
+  EXPECT_EQ(options.DATACOL, "1");
+  // ApplyConditionsAgain works from the text kept, not the file.
+  options.KEYCOL = options.DATACOL = AllColumnsText();
+  ApplyConditionsAgain(r.text, ctx);
+  EXPECT_EQ(options.KEYCOL, "2");
+  EXPECT_TRUE(messages.errors.empty());
 }
 
 TEST_F(ApplyTest, AutomaticRunOffer) {
