@@ -82,3 +82,11 @@ rm -f "$TAB_OUT" "$PIPE_OUT" /tmp/tabulon-bench-time
 
 echo "== grid windows: content viewer, detail windows, export (offscreen) =="
 "$BIN/grid_bench" "$A" "$B" 2>/dev/null
+
+echo "== keys made to share one hash slot (80,000) =="
+FLOOD_DIR=$(mktemp -d)
+"$BIN/flood_bench" 80000 "$FLOOD_DIR"
+# A whole run draws its own secret: the made keys cost what any keys do.
+FLOOD_MS=$(best_ms "$BIN/../cli/tabulon-cli" "$FLOOD_DIR/flood_a.csv" "$FLOOD_DIR/flood_b.csv" --direction 2 --key 1 --compare 2)
+echo "tabulon-cli  ${FLOOD_MS} ms on the made keys, both ways"
+rm -rf "$FLOOD_DIR"
