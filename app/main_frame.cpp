@@ -29,7 +29,6 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -229,8 +228,12 @@ void CMainFrame::ConnectBar() {
 }
 
 void CMainFrame::CreateFrame() {
-  QSettings layout("Pelmar", "Tabulon");
-  restoreState(layout.value(QStringLiteral("General/WindowState")).toByteArray());
+  // The layout lives in the settings store with the options, so that a damaged
+  // store is kept aside before anything is written to it.
+  ISettingsBackend& layout = m_app.Store().Backend();
+  if (const std::optional<StoredValue> state = layout.Get("General/WindowState");
+      state && state->kind == StoredValue::Kind::Bytes)
+    restoreState(QByteArray(state->data.data(), static_cast<qsizetype>(state->data.size())));
   m_app.options.DATACOL = AllColumnsText();
   m_app.options.KEYCOL = AllColumnsText();
   ShowColumnTexts(m_app.options.KEYCOL, m_app.options.DATACOL);
@@ -239,7 +242,8 @@ void CMainFrame::CreateFrame() {
   // window state, the status bar through its own value.
   const auto* tools = findChild<QToolBar*>(QStringLiteral("ToolBar"));
   m_actions[cmd::ToolBar]->setChecked(tools && !tools->isHidden());
-  const bool status = layout.value(QStringLiteral("General/StatusBar"), true).toBool();
+  const std::optional<StoredValue> shown = layout.Get("General/StatusBar");
+  const bool status = !shown || (shown->data != "false" && shown->data != "0");
   statusBar()->setVisible(status);
   m_actions[cmd::StatusBar]->setChecked(status);
 }
@@ -789,9 +793,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.options.PosRigh = corner.x() + frame.width();
     m_app.options.PosBottom = corner.y() + frame.height();
   }
-  QSettings layout("Pelmar", "Tabulon");
-  layout.setValue(QStringLiteral("General/WindowState"), saveState());
-  layout.setValue(QStringLiteral("General/StatusBar"), !statusBar()->isHidden());
+  ISettingsBackend& layout = m_app.Store().Backend();
+  const QByteArray state = saveState();
+  layout.SetBytes("General/WindowState", std::string(state.constData(), static_cast<std::size_t>(state.size())));
+  layout.SetText("General/StatusBar", statusBar()->isHidden() ? "false" : "true");
   event->accept();
 }
 

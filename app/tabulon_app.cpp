@@ -6,6 +6,7 @@
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "core/codec.h"
+#include "core/data_file.h"
 #include "core/str_format.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"
@@ -105,6 +106,12 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
     const std::optional<std::string> path = ToSjis(openFailure);
     Messages().Error(StrFormatS(Sjis("%s ファイルがオープン出来ませんでした。"),
                                 path ? path->c_str() : openFailure.toStdString().c_str()));
+  }
+  // Said once, when the window is up: the program runs on what could be read.
+  if (const std::string keptAs = m_store.Backend().DamagedKeptAs(); !keptAs.empty()) {
+    Messages().Error(StrFormatS(Sjis("設定ファイルの一部が壊れていたため、読めた設定だけで起動しました。\n"
+                                     "元のファイルは %s として残します。"),
+                                PathForMessage(keptAs).c_str()));
   }
   if (!conditionFile.isEmpty()) m_frame->ApplyCondition(conditionFile);
   return true;

@@ -3,6 +3,7 @@
 // (the registry key SOFTWARE\Pelmar\Tabulon on Windows). Strings are kept as
 // readable Unicode text, integers as numbers, raw bytes as a byte array.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,17 @@ class CQtSettingsBackend : public ISettingsBackend {
   bool SetText(const std::string& name, const std::string& utf8) override;
   bool SetBytes(const std::string& name, const std::string& bytes) override;
   bool Sync() override;
+  std::string DamagedKeptAs() const override { return m_keptAs; }
 
  private:
+  void NoteDamage();
+  // Before the first write to a damaged file: moves it aside and starts afresh.
+  bool SetDamagedAside();
+
+  std::function<std::unique_ptr<QSettings>()> m_open;
   std::unique_ptr<QSettings> m_settings;
+  std::string m_keptAs;  // where a damaged file goes; empty when the file was whole
+  bool m_setAside = false;
 };
 
 }  // namespace tabulon

@@ -27,6 +27,10 @@ class ISettingsBackend {
   virtual bool SetBytes(const std::string& name, const std::string& bytes) = 0;
   // Makes the writes durable; false when that failed.
   virtual bool Sync() { return true; }
+  // When the store was found damaged (what could be read was), the name its file
+  // is kept under from the first write on, so that nothing of it is lost; empty
+  // when it was whole.
+  virtual std::string DamagedKeptAs() const { return {}; }
 };
 
 class CRegStore {
@@ -57,6 +61,7 @@ class CRegStore {
   void SaveAll(OptionRefs& refs);
 
   int LastResult() const { return m_result; }
+  ISettingsBackend& Backend() { return m_backend; }
 
  private:
   // The stored value, setting the result code to missing when there is none.

@@ -1027,6 +1027,19 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(frame->Bar()->Field(ctl::FileNameA)->text(), QStringLiteral("keep.csv"));
     QCOMPARE(frame->Bar()->Field(ctl::ColumnsA)->text(), QStringLiteral("2"));
 
+    // The bars' layout goes to the same store as the options.
+    frame->Action(cmd::StatusBar)->trigger();
+    QVERIFY(frame->statusBar()->isHidden());
+    frame->close();
+    app->ExitInstance();
+    QCOMPARE(store.values["General/StatusBar"].data, std::string("false"));
+    QVERIFY(store.values["General/WindowState"].kind == StoredValue::Kind::Bytes);
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QVERIFY(frame->statusBar()->isHidden());
+    frame->Action(cmd::StatusBar)->trigger();
+
     // A kept file that is gone is reported with the window already on screen.
     QFile::remove(Path("keep.csv"));
     frame->close();
@@ -1038,6 +1051,23 @@ class MainFrameTest : public FrameFixture {
     frame = app->Frame();
     QCOMPARE(messages.errors, QStringList{Path("keep.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
     QVERIFY(windowShown);
+  }
+
+  void damagedSettingsAreToldOnceWithTheWindowUp() {
+    frame->close();
+    app->ExitInstance();
+    store.damagedKeptAs = "/home/u/.config/Pelmar/Tabulon.conf.damaged";
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    messages.errors.clear();
+    bool windowShown = false;
+    messages.onError = [&] { windowShown = app->Frame() && app->Frame()->isVisible(); };
+    QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(messages.errors.size(), 1);
+    QVERIFY(messages.errors[0].contains(QStringLiteral("/home/u/.config/Pelmar/Tabulon.conf.damaged として残します。")));
+    QVERIFY(windowShown);
+    messages.onError = nullptr;
+    store.damagedKeptAs.clear();
   }
 
   void commandLineFiles() {

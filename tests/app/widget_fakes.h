@@ -46,6 +46,8 @@ class MapStore : public ISettingsBackend {
     values[n] = {StoredValue::Kind::Bytes, b};
     return true;
   }
+  std::string DamagedKeptAs() const override { return damagedKeptAs; }
+  std::string damagedKeptAs;
 };
 
 // Records every message (UTF-8) and answers questions from a queue, then a default.
