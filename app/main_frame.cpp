@@ -114,6 +114,7 @@ CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
   ConnectBar();
   setAcceptDrops(true);
   connect(m_view, &QPlainTextEdit::modificationChanged, this, [this] { UpdateTitle(); });
+  connect(m_view, &CTabulonView::titleChanged, this, [this] { UpdateTitle(); });
   auto* idle = new QTimer(this);
   connect(idle, &QTimer::timeout, this, &CMainFrame::RefreshStatusPanes);
   idle->start(250);

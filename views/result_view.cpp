@@ -103,6 +103,7 @@ void CTabulonView::Clear() {
   document()->clearUndoRedoStacks();
   document()->setModified(false);
   m_cleared = true;
+  SetFilePath(QString());
 }
 
 bool CTabulonView::IsModified() const { return document()->isModified() || !m_pending.isEmpty() || m_filler; }
@@ -183,8 +184,11 @@ void CTabulonView::FlushPending() {
 }
 
 void CTabulonView::SetFilePath(const QString& path) {
+  const QString title = path.isEmpty() ? QStringLiteral("抽出結果.txt") : QFileInfo(path).fileName();
+  if (path == m_path && title == m_title) return;
   m_path = path;
-  m_title = path.isEmpty() ? QStringLiteral("抽出結果.txt") : QFileInfo(path).fileName();
+  m_title = title;
+  emit titleChanged();
 }
 
 bool CTabulonView::SaveFile(const QString& path, QString& error) {

@@ -40,7 +40,8 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // filled aside.
   void ShowPending();
 
-  // The document's title and path ("抽出結果.txt" for a new one).
+  // The document's title and path ("抽出結果.txt" for a new one). Clear makes the
+  // document a new one: text a run puts there is not the file opened before.
   QString Title() const { return m_title; }
   QString FilePath() const { return m_path; }
   void SetFilePath(const QString& path);
@@ -63,6 +64,10 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
 
   // The context menu as it would open now.
   std::unique_ptr<QMenu> ContextMenu();
+
+ signals:
+  // The title or path changed (a file opened or saved, or the text replaced).
+  void titleChanged();
 
  public slots:
   void ShowFind();

@@ -44,6 +44,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <functional>
 #include <sstream>
@@ -626,6 +627,28 @@ class MainFrameTest : public FrameFixture {
     frame->RunCommand(cmd::OpenText);
     QCOMPARE(frame->View()->toPlainText(), QStringLiteral("結果"));  // cancelled: nothing opened over it
     QVERIFY(frame->View()->IsModified());
+  }
+
+  void aRunOverAnOpenedReportMakesANewDocument() {
+    // A report saved earlier, opened in the view (エディタ読込), then a run.
+    Write(Path("old-report.txt"), "前の結果\r\n");
+    frame->View()->Clear();
+    dialogs.openFile = Path("old-report.txt");
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("old-report.txt - Tabulon"));
+    LoadPair("k,1\r\n", "k,2\r\n");
+    Click(cmd::ExtractDifferences);
+    QVERIFY(frame->View()->toPlainText().contains(QStringLiteral("差異")));
+    QVERIFY(frame->View()->FilePath().isEmpty());
+    QVERIFY(frame->windowTitle().startsWith(QStringLiteral("抽出結果.txt")));
+    // はい to the close question asks for a name; cancelling it keeps the old file.
+    messages.answers = {true};
+    dialogs.saveFile.reset();
+    QVERIFY(!frame->close());
+    std::ifstream in(Path("old-report.txt").toStdString(), std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), Sjis("前の結果\r\n"));
+    frame->View()->Clear();
+    frame->show();
   }
 
   void hiddenBarsStayHiddenAfterARestart() {
