@@ -18,10 +18,13 @@ constexpr char32_t kNone = 0xFFFFFFFF;
 struct CodecTables {
   char32_t single[256];
   std::vector<char32_t> pair;                     // indexed by lead*256+trail
+  // What each two-byte code shows as: pair, and for a code whose character has
+  // another code (纊 at 0xED40 and 0xFA5C) that character all the same.
+  std::vector<char32_t> shown;
   std::unordered_map<char32_t, std::uint16_t> encode;  // code point -> code (<0x100: one byte)
   std::vector<std::uint16_t> upper;
 
-  CodecTables() : pair(0x10000, kNone), upper(0x10000, 0) {
+  CodecTables() : pair(0x10000, kNone), shown(0x10000, kNone), upper(0x10000, 0) {
     UErrorCode err = U_ZERO_ERROR;
     UConverter* cnv = ucnv_open("windows-31j", &err);
     std::unique_ptr<UConverter, void (*)(UConverter*)> guard(cnv, ucnv_close);
@@ -84,6 +87,7 @@ struct CodecTables {
         if (cp == kNone || cp >= kSjisPrivateBase) continue;
         const std::uint16_t code = static_cast<std::uint16_t>(lead << 8 | trail);
         character[code] = cp;
+        shown[code] = cp;
         if (!encodesTo(cp, bytes, 2)) continue;
         if (encode.emplace(cp, code).second) pair[code] = cp;
       }
@@ -106,10 +110,13 @@ const CodecTables& Tables() {
   return tables;
 }
 
-// Calls emit(code point) for each character of a Shift-JIS text.
+// Calls emit(code point) for each character of a Shift-JIS text. characters: a
+// code whose character has another code comes as that character (for people to
+// read); else as a private-use code point, so that encoding gives the code back.
 template <typename Emit>
-void DecodeSjis(std::string_view s, Emit&& emit) {
+void DecodeSjis(std::string_view s, bool characters, Emit&& emit) {
   const CodecTables& t = Tables();
+  const std::vector<char32_t>& pairs = characters ? t.shown : t.pair;
   const std::size_t n = s.size();
   for (std::size_t i = 0; i < n;) {
     const unsigned char b = static_cast<unsigned char>(s[i]);
@@ -122,7 +129,7 @@ void DecodeSjis(std::string_view s, Emit&& emit) {
     // alone so that a stray lead byte does not swallow a line break.
     if (IsLeadByte(b) && i + 1 < n && static_cast<unsigned char>(s[i + 1]) >= 0x40) {
       const std::uint16_t code = static_cast<std::uint16_t>(b << 8 | static_cast<unsigned char>(s[i + 1]));
-      const char32_t cp = t.pair[code];
+      const char32_t cp = pairs[code];
       emit(cp != kNone ? cp : kSjisPrivateBase + code);
       i += 2;
     } else {
@@ -195,17 +202,19 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-std::string SjisToUtf8(std::string_view sjis) {
+namespace {
+
+std::string ToUtf8(std::string_view sjis, bool characters) {
   std::string out;
   out.reserve(sjis.size() + sjis.size() / 2);
-  DecodeSjis(sjis, [&](char32_t cp) { AppendUtf8(cp, out); });
+  DecodeSjis(sjis, characters, [&](char32_t cp) { AppendUtf8(cp, out); });
   return out;
 }
 
-std::u16string SjisToUtf16(std::string_view sjis) {
+std::u16string ToUtf16(std::string_view sjis, bool characters) {
   std::u16string out;
   out.reserve(sjis.size());
-  DecodeSjis(sjis, [&](char32_t cp) {
+  DecodeSjis(sjis, characters, [&](char32_t cp) {
     if (cp < 0x10000) {
       out.push_back(static_cast<char16_t>(cp));
     } else {
@@ -216,6 +225,13 @@ std::u16string SjisToUtf16(std::string_view sjis) {
   });
   return out;
 }
+
+}  // namespace
+
+std::string SjisToUtf8(std::string_view sjis) { return ToUtf8(sjis, true); }
+std::u16string SjisToUtf16(std::string_view sjis) { return ToUtf16(sjis, true); }
+std::string SjisToUtf8Lossless(std::string_view sjis) { return ToUtf8(sjis, false); }
+std::u16string SjisToUtf16Lossless(std::string_view sjis) { return ToUtf16(sjis, false); }
 
 std::optional<std::string> Utf8ToSjis(std::string_view utf8) {
   std::string out;

@@ -1,8 +1,11 @@
 #pragma once
-// The one place where Shift-JIS (code page 932) meets Unicode. Decoding is lossless:
-// any byte string decodes to Unicode and encodes back to the same bytes. Bytes that
-// do not decode, and codes whose Unicode form would encode to another code, travel
-// as private-use code points U+F0000 + byte or U+F0000 + two-byte code.
+// The one place where Shift-JIS (code page 932) meets Unicode. Bytes that do not
+// decode travel as private-use code points U+F0000 + byte or U+F0000 + two-byte
+// code, and encode back to themselves. Every valid code shows as its character,
+// the codes of a character that has two (the NEC-selected and IBM codes of 纊, 髙,
+// 﨑, ≒ ...) included; those encode back to the standard code. Where text must come
+// back as the very bytes it was (a stored setting), the lossless forms carry the
+// second codes as private-use code points too.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +18,9 @@ inline constexpr char32_t kSjisPrivateBase = 0xF0000;
 
 std::string SjisToUtf8(std::string_view sjis);
 std::u16string SjisToUtf16(std::string_view sjis);
+// Decodings that encode back to the same bytes whatever they are.
+std::string SjisToUtf8Lossless(std::string_view sjis);
+std::u16string SjisToUtf16Lossless(std::string_view sjis);
 
 // Empty when the text holds a character Shift-JIS cannot carry or is not valid UTF-8/16.
 std::optional<std::string> Utf8ToSjis(std::string_view utf8);

@@ -31,7 +31,7 @@ struct WidthTables {
     if (U_FAILURE(status) || !toFull || !toHalf) return;  // no table: nothing folds
     // The Shift-JIS of a transformed text, when it is one character of code page 932.
     auto transform = [](icu::Transliterator& t, const std::string& sjis) -> std::optional<std::string> {
-      icu::UnicodeString u = icu::UnicodeString::fromUTF8(SjisToUtf8(sjis));
+      icu::UnicodeString u = icu::UnicodeString::fromUTF8(SjisToUtf8Lossless(sjis));
       t.transliterate(u);
       std::string utf8;
       u.toUTF8String(utf8);
@@ -55,7 +55,7 @@ struct WidthTables {
       if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
-        const std::u16string u = SjisToUtf16(code);
+        const std::u16string u = SjisToUtf16Lossless(code);
         if (u.size() != 1 || !(u[0] == 0x3000 || (u[0] >= 0xFF01 && u[0] <= 0xFF5E))) continue;
         const std::optional<std::string> half = transform(*toHalf, code);
         if (half && half->size() == 1 && static_cast<unsigned char>((*half)[0]) < 0x80)

@@ -111,7 +111,7 @@ int CRegStore::WriteInt(const std::string& name, std::int32_t value) {
 
 int CRegStore::WriteString(const std::string& name, const std::string& sjis) {
   // Kept readable in the file; the codec brings every byte string back unchanged.
-  m_result = m_backend.SetText(name, SjisToUtf8(sjis)) ? kOk : kCannotWrite;
+  m_result = m_backend.SetText(name, SjisToUtf8Lossless(sjis)) ? kOk : kCannotWrite;
   return m_result == kOk ? 0 : -1;
 }
 

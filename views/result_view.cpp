@@ -68,6 +68,20 @@ qsizetype BlockBreaks(const QString& text) {
   return breaks;
 }
 
+// Shift-JIS text with every line end as the view has it (LF, CR LF, a lone CR)
+// written CR LF, as a save of the view's text writes it.
+std::string WithCrLf(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') out += "\r\n";
+    else out.push_back(c);
+  }
+  return out;
+}
+
 void HalfInchMargins(QPrinter& printer) {
   printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
 }
@@ -81,7 +95,11 @@ CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QS
   document()->setModified(false);
   // Text the user edits is no longer the report alone.
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
-    if (!m_ownChange) m_cleared = false;
+    if (m_ownChange) return;
+    m_cleared = false;
+    // An edit makes the text the user's: it is saved as its characters encode.
+    m_bytesKept = false;
+    m_bytes = std::string();
   });
 }
 
@@ -103,12 +121,15 @@ void CTabulonView::Clear() {
   document()->clearUndoRedoStacks();
   document()->setModified(false);
   m_cleared = true;
+  m_bytes.clear();
+  m_bytesKept = true;
   SetFilePath(QString());
 }
 
 bool CTabulonView::IsModified() const { return document()->isModified() || !m_pending.isEmpty() || m_filler; }
 
 void CTabulonView::Append(const std::string& text) {
+  if (m_bytesKept) m_bytes += text;
   const QString q = FromSjis(text);
   // A CR ending the text before and an LF starting this one end one line.
   const bool joined = m_pending.endsWith(QLatin1Char('\r')) && q.startsWith(QLatin1Char('\n'));
@@ -193,9 +214,16 @@ void CTabulonView::SetFilePath(const QString& path) {
 
 bool CTabulonView::SaveFile(const QString& path, QString& error) {
   FlushPending();
-  QString text = toPlainText();
-  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  const std::optional<std::string> sjis = ToSjis(text);
+  std::optional<std::string> sjis;
+  if (m_bytesKept) {
+    // Unedited, the text is saved as the bytes it came as: a character with two
+    // codes keeps the one it had.
+    sjis = WithCrLf(m_bytes);
+  } else {
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    sjis = ToSjis(text);
+  }
   if (!sjis) {
     error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
     return false;
@@ -223,6 +251,8 @@ bool CTabulonView::OpenFile(const QString& path, QString& error) {
   DropGathered();
   setPlainText(text);
   document()->setModified(false);
+  m_bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  m_bytesKept = true;
   SetFilePath(path);
   return true;
 }

@@ -100,6 +100,10 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
 
   QString m_title;
   QString m_path;
+  // The report's bytes as they came (a run's text, a file opened) while the user
+  // has not edited them: saved as they are.
+  std::string m_bytes;
+  bool m_bytesKept = true;
   QString m_pending;            // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;  // its line ends
   // Filling aside: the document the view takes at the next FlushPending, and its

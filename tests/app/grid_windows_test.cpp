@@ -570,6 +570,28 @@ class GridWindowsTest : public FrameFixture {
     ::umount(small.toLocal8Bit().constData());
   }
 
+  void namesWithSecondCodesShowAndExportAsThemselves() {
+    // 髙橋 and 山﨑 as files written on another system hold them: NEC-selected codes.
+    const std::string takahashi = "\xEE\xE0\x8B\xB4", yamasaki = "\x8E\x52\xED\x95";
+    CGridModel grid;
+    QVERIFY(grid.SetSize(2, 2));
+    grid.SetText(1, 0, takahashi);
+    grid.SetText(1, 1, yamasaki);
+    QCOMPARE(grid.data(grid.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("髙橋"));
+    QCOMPARE(grid.data(grid.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("山﨑"));
+    const QString book = Path(QStringLiteral("names.xlsx"));
+    QVERIFY(ExportWorkbook(grid, book.toStdString(), 2).written);
+    const std::map<QString, BookCell> cells = ReadWorkbook(book);
+    QCOMPARE(cells.at(QStringLiteral("A2")).text, QStringLiteral("髙橋"));
+    QCOMPARE(cells.at(QStringLiteral("B2")).text, QStringLiteral("山﨑"));
+    // A text export keeps the bytes the data had.
+    const QString csv = Path(QStringLiteral("names.csv"));
+    QVERIFY(ExportText(grid, csv.toStdString(), ','));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(QByteArray::fromStdString(takahashi + "," + yamasaki)));
+  }
+
   void workbookBeyondTheSheetLimitsSaysWhatWasLeftOut() {
     CGridModel grid;
     QVERIFY(grid.SetSize(5, 16390));

@@ -705,6 +705,36 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(dialogs.lastDir, tmp.path());
   }
 
+  void charactersWithTwoCodesShowAsThemselvesAndAnUneditedSaveKeepsTheBytes() {
+    CTabulonView* view = frame->View();
+    view->Clear();
+    // 髙 and 﨑 in their NEC-selected codes, 纊 in its IBM code, ≒ in row 13, a lone CR.
+    const std::string report = Sjis("差異(00000001):(00000001)\t[") + "\xEE\xE0\x8B\xB4" + Sjis("]\t<山") +
+                               "\xED\x95" + Sjis(">,<") + "\xFA\x5C\x87\x90" + ">\n\rnext\n";
+    view->Append(report);
+    view->FlushPending();
+    const QString shown = view->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("[髙橋]\t<山﨑>,<纊≒>")));
+    for (const QChar c : shown) QVERIFY(c.unicode() < 0xE000 || c.unicode() > 0xF8FF);  // no private use, no box
+    QString error;
+    QVERIFY(view->SaveFile(Path("unedited.txt"), error));
+    std::ifstream in(Path("unedited.txt").toStdString(), std::ios::binary);
+    std::string expected = report;
+    expected.replace(expected.find("\n\r"), 2, "\r\n\r\n");
+    expected.replace(expected.rfind('\n'), 1, "\r\n");
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+    // Edited, the text is saved as its characters encode: each in its standard code.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QVERIFY(view->SaveFile(Path("edited.txt"), error));
+    std::ifstream edited(Path("edited.txt").toStdString(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(edited), {});
+    QVERIFY(bytes.find("\xFB\xFC\x8B\xB4") != std::string::npos);  // 髙橋
+    QVERIFY(bytes.find("\xFA\xB1") != std::string::npos);  // 﨑
+    QVERIFY(bytes.ends_with("x"));
+    view->Clear();
+  }
+
   void printingWrapsLongLinesWithinHalfInchMargins() {
     CTabulonView* view = frame->View();
     const QString longLine = QStringLiteral("差異(00000001):(00000001)\t[K1]\t") + QString(600, QLatin1Char('x'));
