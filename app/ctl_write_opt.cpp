@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +117,8 @@ void CCtlWriteOpt::accept() {
   runKind = m_radios[1136]->isChecked() ? 1 : 0;
   extraction = m_radios[1042]->isChecked() ? 1 : 0;
   fileName = m_name->text();
+  // A name typed without its extension would be hidden by the dialogs' *.cif filter.
+  if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".cif");
   QDialog::accept();
 }
 

@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMimeDatabase>
 #include <QGridLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 #include "app/drop_opt_dlg.h"
 #include "views/qt_text.h"
@@ -46,18 +50,52 @@ QString StartFolder(const std::string& dir) {
   return QDir::currentPath();
 }
 
+namespace {
+
+// File types and icons from the name alone: the toolkit's own provider reads a
+// file's first bytes to tell its type, and a read of /proc/kmsg never returns.
+class CNameOnlyIconProvider : public QFileIconProvider {
+ public:
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return QFileIconProvider::icon(IconType::Folder);
+    const QMimeType mime = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return QIcon::fromTheme(mime.iconName(), QFileIconProvider::icon(IconType::File));
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isDir()) return QStringLiteral("フォルダー");
+    const QMimeType mime = m_mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return mime.isDefault() ? QStringLiteral("ファイル") : mime.comment();
+  }
+
+ private:
+  QMimeDatabase m_mimes;
+};
+
+}  // namespace
+
+void PrepareFileDialog(QFileDialog& dialog) {
+  static CNameOnlyIconProvider provider;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&provider);
+  // Room for the name, size, type and date columns.
+  dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 480));
+}
+
 std::optional<ResultTarget> CQtDialogs::ChooseResultFile() {
   const QString dir = StartFolder(m_dir ? *m_dir : std::string());
-  const QString path = QFileDialog::getSaveFileName(m_parent, QStringLiteral("抽出結果保存ファイル選択"), dir, TextFileFilter());
-  if (path.isEmpty()) return std::nullopt;
-  return ResultTarget{ToNative(path)};
+  QFileDialog dialog(m_parent, QStringLiteral("抽出結果保存ファイル選択"), dir, TextFileFilter());
+  PrepareFileDialog(dialog);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ResultTarget{ToNative(dialog.selectedFiles().first())};
 }
 
 std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, const QString& initialPath,
                                                          const QString& initialDir, int kind) {
   // The toolkit's own file dialog, with the labelled format list added below it.
   QFileDialog dialog(m_parent, title, initialDir, TextFileFilter());
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  PrepareFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   if (!initialPath.isEmpty()) dialog.selectFile(initialPath);
@@ -75,7 +113,7 @@ std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget
                                                                          const QStringList& formats) {
   // The name is taken as typed: no extension is added for the format.
   QFileDialog dialog(parent ? parent : m_parent, title, QDir::currentPath(), filter);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  PrepareFileDialog(dialog);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   QComboBox* list = AddFormatList(dialog, formatLabel, formats);
@@ -84,24 +122,37 @@ std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget
 }
 
 std::optional<QString> CQtDialogs::ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) {
-  const QString path = QFileDialog::getOpenFileName(m_parent, title, dir, filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(m_parent, title, dir, filter);
+  PrepareFileDialog(dialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
 }
 
 std::optional<QString> CQtDialogs::ChooseSaveFile(const QString& title, const QString& filter,
                                                   const QString& initialPath) {
-  const QString path = QFileDialog::getSaveFileName(m_parent, title, initialPath, filter);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(m_parent, title, QString(), filter);
+  PrepareFileDialog(dialog);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  if (!initialPath.isEmpty()) {
+    dialog.setDirectory(QFileInfo(initialPath).absolutePath());
+    dialog.selectFile(initialPath);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
 }
 
 bool CQtDialogs::RunDropDialog(DropOptDlg& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 std::optional<QString> CQtDialogs::ChooseFolder(const QString& title, const QString& dir) {
-  const QString path = QFileDialog::getExistingDirectory(m_parent, title, dir);
-  if (path.isEmpty()) return std::nullopt;
-  return path;
+  QFileDialog dialog(m_parent, title, dir);
+  PrepareFileDialog(dialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
 }
 
 std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, const QString& folder) {

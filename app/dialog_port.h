@@ -12,6 +12,8 @@ class QDialog;
 class QUrl;
 class QWidget;
 
+class QFileDialog;
+
 namespace tabulon {
 
 class DropOptDlg;
@@ -67,6 +69,10 @@ std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, c
 // Where a file dialog starts: the folder DIR names when it exists, else the
 // current folder (the Windows default ".\" names none here).
 QString StartFolder(const std::string& dir);
+// Readies one of the program's file dialogs: the toolkit's own dialog, file types
+// told from names alone (never by reading a file, which may block), room for its
+// columns.
+void PrepareFileDialog(QFileDialog& dialog);
 
 // The filter of every text file dialog.
 QString TextFileFilter();

@@ -144,7 +144,7 @@ void CDirSearchDlg::Run(int mode) {
 }
 
 void CDirSearchDlg::Browse(CDropEdit* field) {
-  const QString start = field->text().isEmpty() ? StartFolder(m_options.DIR) : field->text();
+  const QString start = field->text().isEmpty() ? StartFolder(m_options.DIR) : StartFolder(ToNative(field->text()));
   if (const std::optional<QString> chosen = ChooseFolder(m_dialogs, QStringLiteral("フォルダ選択"), start))
     field->setText(*chosen);
 }

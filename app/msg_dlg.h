@@ -32,6 +32,7 @@ class CMsgDlg : public QDialog, public IProgressPort {
   void SetProgressPos(std::int32_t pos) override;
   void SetLineCount(std::int32_t count) override;
   void SetExtractCount(std::int32_t count) override;
+  void ShowCounts() override;
   void SetCaption(const std::string& text) override;
   void PumpMessages() override;
   bool CancelRequested() override { return m_cancel; }
@@ -60,7 +61,6 @@ class CMsgDlg : public QDialog, public IProgressPort {
   QElapsedTimer m_sinceEvents;  // since events were last processed
   std::int32_t m_extractCount = 0;  // shown at the next pump
   std::int32_t m_progressPos = 0;   // shown at the next pump
-  void ShowCounts();
 };
 
 }  // namespace tabulon

@@ -182,13 +182,14 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
   dat->setRowStretch(n, 1);
 
   connect(folder, &QPushButton::clicked, this, [this] {
-    const QString current = m_edits[1111]->text().isEmpty() ? QDir::currentPath() : m_edits[1111]->text();
+    // What the field holds may name no folder here (the Windows default ".\\").
+    const QString current = StartFolder(ToNative(m_edits[1111]->text()));
     if (const std::optional<QString> dir = ChooseFolder(m_dialogs, QStringLiteral("フォルダ選択"), current))
       m_edits[1111]->setText(*dir);
   });
   connect(program, &QPushButton::clicked, this, [this] {
     const QString saved = QDir::currentPath();
-    const QString start = m_edits[1127]->text().isEmpty() ? FromNative(m_options.DIR) : m_edits[1127]->text();
+    const QString start = m_edits[1127]->text().isEmpty() ? StartFolder(m_options.DIR) : m_edits[1127]->text();
     // Any executable file: Linux programs carry no extension.
     const std::optional<QString> path =
         m_dialogs.ChooseOpenFile(QStringLiteral("外部プログラム選択"), QStringLiteral("実行ﾌｧｲﾙ (*)"), start);

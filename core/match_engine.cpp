@@ -73,6 +73,7 @@ CRunScope::~CRunScope() {
 bool CRunScope::Begin() {
   m_writer.GuardInputs({m_ctx.fileA.path, m_ctx.fileB.path});
   if (!m_writer.Open()) return false;
+  if (!m_writer.ToFile() && m_ctx.view.EndsInsideLine()) m_ctx.view.Append("\n");
   m_begun = true;
   m_ctx.progress.Create();
   m_screenOff = m_ctx.options.SCROFF != 0 && m_ctx.screenSaver;
@@ -691,6 +692,9 @@ int CMatchEngine::Pass(int mode, IProgressPort& progress, CDataFile& base, CData
         break;
       }
       if (toView && writer.ScreenLineCount() > o.MAXOUTNUM) {
+        // The window's count stands at its final value while the message is read.
+        progress.SetExtractCount(output);
+        progress.ShowCounts();
         m_ctx.messages.Error(T().limit);
         writer.Write(CReportWriter::StopLine());
         stopped = true;

@@ -65,6 +65,9 @@ class IProgressPort {
   virtual void SetProgressPos(std::int32_t pos) = 0;
   virtual void SetLineCount(std::int32_t count) = 0;
   virtual void SetExtractCount(std::int32_t count) = 0;
+  // Shows the counts set so far at once (they may wait for the next pump), before
+  // a message that stops the run.
+  virtual void ShowCounts() {}
   virtual void SetCaption(const std::string&) {}
   virtual void PumpMessages() = 0;
   virtual bool CancelRequested() = 0;
@@ -80,6 +83,9 @@ class IResultText {
   virtual void Append(const std::string& text) = 0;
   // Line breaks plus one.
   virtual std::int64_t LineCount() const = 0;
+  // The text ends in the middle of a line (a directory run's summary does): a
+  // report appended after it starts on a line of its own.
+  virtual bool EndsInsideLine() const { return false; }
 };
 
 // Where a run's report goes when it is written to a file.

@@ -130,12 +130,20 @@ bool CTabulonView::IsModified() const { return document()->isModified() || !m_pe
 
 void CTabulonView::Append(const std::string& text) {
   if (m_bytesKept) m_bytes += text;
+  if (!text.empty()) m_lastAppendedInsideLine = text.back() != '\n' && text.back() != '\r';
   const QString q = FromSjis(text);
   // A CR ending the text before and an LF starting this one end one line.
   const bool joined = m_pending.endsWith(QLatin1Char('\r')) && q.startsWith(QLatin1Char('\n'));
   m_pending += q;
   m_pendingBreaks += BlockBreaks(q) - (joined ? 1 : 0);
   if (m_pending.size() >= (m_filler ? kHandOverAt : kFlushAt)) ShowPending();
+}
+
+bool CTabulonView::EndsInsideLine() const {
+  if (!m_pending.isEmpty()) return !m_pending.endsWith(QLatin1Char('\n')) && !m_pending.endsWith(QLatin1Char('\r'));
+  // Text being filled aside is report text, whose last piece was the last appended.
+  if (m_filler) return m_lastAppendedInsideLine;
+  return !document()->lastBlock().text().isEmpty();
 }
 
 std::int64_t CTabulonView::LineCount() const {

@@ -34,6 +34,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   bool IsModified() const override;
   void Append(const std::string& text) override;
   std::int64_t LineCount() const override;
+  bool EndsInsideLine() const override;
   // Puts gathered text into the view, waiting for a document being filled aside.
   void FlushPending();
   // Shows gathered text while a run goes on, or hands it to the document being
@@ -104,6 +105,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // has not edited them: saved as they are.
   std::string m_bytes;
   bool m_bytesKept = true;
+  bool m_lastAppendedInsideLine = false;
   QString m_pending;            // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;  // its line ends
   // Filling aside: the document the view takes at the next FlushPending, and its

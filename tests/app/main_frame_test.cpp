@@ -893,13 +893,52 @@ class MainFrameTest : public FrameFixture {
     QVERIFY(messages.infos.isEmpty());  // cancelled while building: no summary
   }
 
+  void conditionNamesTypedWithoutExtensionGetIt() {
+    for (const auto& [typed, written] : {std::pair{QStringLiteral("typed"), QStringLiteral("typed.cif")},
+                                         std::pair{QStringLiteral("kept.txt"), QStringLiteral("kept.txt")}}) {
+      dialogs.modal = [&, typed = typed](QDialog& d) {
+        auto& dialog = dynamic_cast<CCtlWriteOpt&>(d);
+        dialog.NameEdit()->setText(Path(typed));
+        dialog.accept();
+      };
+      frame->RunCommand(cmd::WriteConditions);
+      QVERIFY2(QFileInfo::exists(Path(written)), qPrintable(written));
+    }
+    QVERIFY(!QFileInfo::exists(Path("typed")));
+    dialogs.modal = nullptr;
+  }
+
+  void aReportAfterADirectorySummaryStartsOnItsOwnLine() {
+    frame->View()->Clear();
+    frame->View()->Append(Sjis("ディレクトリマッチングが終了しました。\n\n2026/12/17 10:00:00->2026/12/17 10:00:01"));
+    QVERIFY(frame->View()->EndsInsideLine());
+    LoadPair("k,1\r\n", "k,2\r\n");
+    messages.answers = {false};  // keep the text
+    Click(cmd::ExtractDifferences);
+    const QStringList lines = frame->View()->toPlainText().split(QLatin1Char('\n'));
+    const qsizetype at = lines.indexOf(QStringLiteral("2026/12/17 10:00:00->2026/12/17 10:00:01"));
+    QVERIFY(at >= 0);
+    QVERIFY(lines[at + 1].startsWith(QStringLiteral("# <")));
+    frame->View()->Clear();
+    QVERIFY(!frame->View()->EndsInsideLine());
+  }
+
   void screenLineLimitStopsTheRun() {
     std::string a, b;
     for (int i = 0; i < 1500; ++i) a += "k" + std::to_string(i) + ",x\r\n";
     b = "z,1\r\n";
     LoadPair(a, b);
     app->options.MAXOUTNUM = 1000;
+    // While the message is up, the progress window shows the count the report ends with.
+    QString shownCount;
+    messages.onError = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CMsgDlg*>(w); progress && progress->isVisible())
+          shownCount = progress->findChildren<QLineEdit*>().last()->text();
+    };
     Click(cmd::ExtractDifferences);
+    messages.onError = nullptr;
+    QCOMPARE(shownCount, QStringLiteral("998"));
     QCOMPARE(messages.errors, QStringList{QStringLiteral("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。")});
     QCOMPARE(frame->View()->toPlainText().count(QStringLiteral("差異(")), 998);
     QVERIFY(ViewText().contains(QStringLiteral("マッチングが中止されました。\n# 出力 998 件")));
