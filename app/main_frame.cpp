@@ -22,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -59,9 +60,9 @@ struct CommandDef {
   const char* shortcut;  // "" for none
 };
 
-// Menu 103's commands, their mnemonics and their accelerators. Alt+E and Alt+O open
-// the 編集 and オプション menus, as their titles show; 抽出結果編集 and オプション設定
-// keep their letters inside their menus instead of taking those keys away.
+// Menu 103's commands, their mnemonics and their accelerators. Alt+E and Alt+O run
+// 抽出結果編集 and オプション設定, as the accelerator table wins over the menu titles'
+// letters on the platform the program comes from (CAcceleratorFirst).
 const CommandDef kCommands[] = {
     {cmd::OpenText, "エディタ読込.(&O)", "Ctrl+O"},           {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...(&B)", "Ctrl+B"},
     {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...(&D)", "Ctrl+D"},          {cmd::ReleaseFiles, "データファイル解放(&C)", ""},
@@ -72,13 +73,13 @@ const CommandDef kCommands[] = {
     {cmd::ColumnOrder, "①項目順番変更(&1)", "Alt+1"},            {cmd::TargetColumns, "②対象項目選択", "Alt+2"},
     {cmd::ExtractDifferences, "③差分を抽出(&3)", "Alt+3"},              {cmd::ExtractAgreements, "③一致を抽出(&4)", "Alt+4"},
     {cmd::DirectoryComparison, "ﾃﾞｨﾚｸﾄﾘ比較(&5)", "Alt+5"},              {cmd::ShowFileA, "ファイルＡ照会(&A)", "Alt+A"},
-    {cmd::ShowFileB, "ファイルＢ照会(&B)", "Alt+B"},            {cmd::EditResults, "抽出結果編集(&E)", ""},
+    {cmd::ShowFileB, "ファイルＢ照会(&B)", "Alt+B"},            {cmd::EditResults, "抽出結果編集(&E)", "Alt+E"},
     {cmd::Undo, "元に戻す(&Z)", "Ctrl+Z"},                {cmd::Redo, "やり直し", "Ctrl+Y"},
     {cmd::Cut, "切り取り(&X)", "Ctrl+X"},                {cmd::Copy, "コピー(&C)", "Ctrl+C"},
     {cmd::Paste, "貼り付け(&V)", "Ctrl+V"},                {cmd::SelectAll, "すべて選択(&A)", "Ctrl+A"},
     {cmd::Find, "検索...(&F)", "Ctrl+F"},                 {cmd::FindNext, "次を検索(&I)", "F3"},
     {cmd::Replace, "置換(&H)", "Ctrl+H"},                    {cmd::ClearEditState, "編集状態初期化", ""},
-    {cmd::Font, "フォント(&F)", ""},                  {cmd::Options, "オプション設定(&O)", ""},
+    {cmd::Font, "フォント(&F)", ""},                  {cmd::Options, "オプション設定(&O)", "Alt+O"},
     {cmd::ResultToFile, "結果はファイルに出力する", ""},      {cmd::ToolBar, "ツール バー(&T)", ""},
     {cmd::StatusBar, "ステータス バー(&S)", ""},           {cmd::DialogBar, "ダイアログ　バー(&D)", ""},
     {cmd::Help, "ヘルプ(&H)", ""},                    {cmd::About, "バージョン情報(&A)...", ""},
@@ -108,6 +109,7 @@ CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
   m_dock->setTitleBarWidget(new QWidget(m_dock));
   addDockWidget(Qt::TopDockWidgetArea, m_dock);
   BuildActions();
+  qApp->installEventFilter(this);
   BuildMenus();
   BuildToolBar();
   BuildStatusBar();
@@ -348,6 +350,37 @@ void CMainFrame::RunCommand(int command) { OnCommand(command); }
 // ---- commands
 
 void CMainFrame::OnCommand(int command) {
+  RunCommandOf(command);
+  // A message box over a dialog, or the progress window, can leave no window
+  // active when it goes: the keyboard comes back here, as a click would bring it.
+  if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+      QApplication::activeWindow() != this) {
+    activateWindow();
+    if (!focusWidget()) m_view->setFocus();
+  }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    return QMainWindow::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const int id = key->modifiers() != Qt::AltModifier ? 0
+                 : key->key() == Qt::Key_E           ? cmd::EditResults
+                 : key->key() == Qt::Key_O           ? cmd::Options
+                                                     : 0;
+  if (id == 0 || QApplication::activeWindow() != this || QApplication::activePopupWidget() ||
+      QApplication::activeModalWidget())
+    return QMainWindow::eventFilter(watched, event);
+  // Taken before the menu bar's letters can open their menus.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  if (!key->isAutoRepeat() && m_actions[id]->isEnabled()) m_actions[id]->trigger();
+  return true;
+}
+
+void CMainFrame::RunCommandOf(int command) {
   switch (command) {
     case cmd::ChooseFileA: ChooseFile(1); break;
     case cmd::ChooseFileB: ChooseFile(2); break;

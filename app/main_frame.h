@@ -60,6 +60,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
 
   // Carries out a command of the menu, tool bar or dialog bar.
   void OnCommand(int command);
+  // The keys whose accelerators win over the menu titles' letters (Alt+E, Alt+O).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // Applies a condition file, as the menu command and a drop do.
   void ApplyCondition(const QString& path);
   // Files dropped on the window, in drop order.
@@ -75,6 +77,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void RunCommandOf(int command);
   void BuildActions();
   void BuildMenus();
   void BuildToolBar();

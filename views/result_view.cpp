@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMenu>
@@ -91,6 +92,7 @@ void HalfInchMargins(QPrinter& printer) {
 CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QStringLiteral("抽出結果.txt")) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setFont(ResultFont());
+  FitTabStops();
   setAcceptDrops(false);  // dropped files go to the main window
   document()->setModified(false);
   // Text the user edits is no longer the report alone.
@@ -104,6 +106,19 @@ CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QS
 }
 
 CTabulonView::~CTabulonView() = default;
+
+void CTabulonView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) FitTabStops();
+  QPlainTextEdit::changeEvent(event);
+}
+
+void CTabulonView::FitTabStops() {
+  // Tab stops every eight spaces of the font, measured as the layout adds widths:
+  // text ending on a stop then lands on it exactly and its tab goes a whole stop
+  // further. A fixed distance left such text a hair short of the stop, and its tab
+  // took no room ("差異(00000004):(なし)[K003]").
+  setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QString(8, QLatin1Char(' '))));
+}
 
 void CTabulonView::DropGathered() {
   m_filler.reset();

@@ -91,8 +91,10 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void FitTabStops();
   // Puts gathered text into the document or hands it to the one filled aside; all
   // of it, or all but a CR at its end.
   void PassOn(bool all);

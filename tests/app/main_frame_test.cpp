@@ -31,7 +31,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
@@ -891,6 +893,62 @@ class MainFrameTest : public FrameFixture {
     QVERIFY(messages.questions.contains(QStringLiteral("中止します。\nよろしいですか？")));
     QVERIFY(ViewText().endsWith(QStringLiteral("マッチングが中止されました。\n")));
     QVERIFY(messages.infos.isEmpty());  // cancelled while building: no summary
+  }
+
+  void altEAndAltORunTheirCommandsAndTheKeyboardComesBack() {
+    frame->show();
+    frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame));
+    QCOMPARE(frame->Action(cmd::EditResults)->shortcut(), QKeySequence(QStringLiteral("Alt+E")));
+    QCOMPARE(frame->Action(cmd::Options)->shortcut(), QKeySequence(QStringLiteral("Alt+O")));
+    QSignalSpy edit(frame->Action(cmd::EditResults), &QAction::triggered);
+    QSignalSpy options(frame->Action(cmd::Options), &QAction::triggered);
+    dialogs.modal = [](QDialog& d) { d.reject(); };
+    QTest::keyClick(frame->View(), Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(edit.count(), 1);
+    QTest::keyClick(frame->View(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(options.count(), 1);
+    QVERIFY(!QApplication::activePopupWidget());  // no menu opened instead
+    dialogs.modal = nullptr;
+    // After a run through the progress window, the keyboard is here again.
+    LoadPair("k,1\r\n", "k,2\r\n");
+    Click(cmd::ExtractDifferences);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(frame));
+    QTest::keyClick(frame->View(), Qt::Key_O, Qt::AltModifier);
+    QCOMPARE(options.count(), 2);
+  }
+
+  void tabsAlwaysAdvanceWhateverTheFontSize() {
+    CTabulonView* view = frame->View();
+    view->Clear();
+    QStringList lines;
+    // Text before the tab of every width up to five stops, in half- and full-width characters.
+    for (int n = 0; n <= 40; ++n) {
+      lines << QString(n, QLatin1Char('0')) + QStringLiteral("\t[K003]");
+      lines << QString(n / 2, QChar(0x3042)) + QString(n % 2, QLatin1Char('x')) + QStringLiteral("\t[K003]");
+    }
+    lines << QStringLiteral("差異(00000004):(なし)\t[K003]");
+    view->setPlainText(lines.join(QLatin1Char('\n')));
+    const QFont original = view->font();
+    for (int points : {9, 10, 11, 12, 14, 16, 20}) {
+      QFont font = original;
+      font.setPointSize(points);
+      view->setFont(font);
+      const qreal space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+      for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        // Laid out as the view lays out its blocks: its font and text option.
+        QTextLayout layout(block.text(), view->font());
+        layout.setTextOption(view->document()->defaultTextOption());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int tab = block.text().indexOf(QLatin1Char('\t'));
+        const qreal advance = line.cursorToX(tab + 1) - line.cursorToX(tab);
+        QVERIFY2(advance >= space * 0.99, qPrintable(QStringLiteral("%1 pt: %2 (%3 px)").arg(points).arg(block.text()).arg(advance)));
+      }
+    }
+    view->setFont(original);
+    view->Clear();
   }
 
   void conditionNamesTypedWithoutExtensionGetIt() {
