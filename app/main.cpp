@@ -11,7 +11,9 @@
 
 int main(int argc, char** argv) {
   tabulon::InstallWriteSignalHandling();
+  tabulon::CJapaneseLocale japanese;
   QApplication application(argc, argv);
+  japanese.Restore();
   QApplication::setApplicationName(QStringLiteral("Tabulon"));
   QApplication::setOrganizationName(QStringLiteral("Pelmar"));
   QApplication::setApplicationVersion(QStringLiteral(TABULON_VERSION));

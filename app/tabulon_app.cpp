@@ -57,6 +57,8 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   startDirectory = QDir::currentPath().toStdString();
   m_store.LoadAll(m_refs);
   options.TOFILE = 0;  // never kept between runs
+  // The Windows default, stored by earlier versions, names no folder here.
+  if (options.DIR == kWindowsDefaultFolder) options.DIR = DefaultFolder();
 
   const QRect saved(QPoint(options.PosLeft, options.PosTop), QPoint(options.PosRigh - 1, options.PosBottom - 1));
   const QRect fitted = FitRect(saved, screen.size());

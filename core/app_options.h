@@ -3,9 +3,23 @@
 // Member names are the option names every part of the program uses.
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace tabulon {
+
+// The base folder a new user starts in: the home folder (the Windows default
+// ".\\" names no folder here), or the current folder where there is no home.
+inline std::string DefaultFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return "./";
+  std::string folder = home;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The Windows default of DIR, as settings and condition files of earlier versions hold it.
+inline constexpr const char* kWindowsDefaultFolder = ".\\";
 
 struct CAppOptions {
   // Window and run-time mode.
@@ -25,7 +39,7 @@ struct CAppOptions {
   std::int32_t TOFILE = 0;  // never persisted
 
   // Options dialog.
-  std::string DIR = ".\\";
+  std::string DIR = DefaultFolder();
   std::int32_t VIEWPRG = 0;
   std::string VIEWAPL;
   std::int32_t FILENUM = 1000;

@@ -31,8 +31,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <signal.h>
 #include <QSignalSpy>
 #include <QTest>
+#include <QAbstractFileIconProvider>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QTextCursor>
 #include <QTimer>
@@ -62,6 +66,7 @@
 #include "app/main_frame.h"
 #include "app/ctl_write_opt.h"
 #include "app/expent_dlg.h"
+#include "app/dialog_port.h"
 #include "app/msg_dlg.h"
 #include "app/qt_messages.h"
 #include "app/option_dlg.h"
@@ -696,6 +701,35 @@ class MainFrameTest : public FrameFixture {
     QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("はい(Y)"));
     QVERIFY(!box.button(QDialogButtonBox::Cancel)->text().contains(QStringLiteral("Cancel")));
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+  }
+
+  void fileDialogsTellTypesWithoutReadingFiles() {
+    // A FIFO nobody writes to: reading it to tell its type would never return, as
+    // reading /proc/kmsg does not. Done in a child, so that a hang fails the test.
+    const QString fifo = Path("nobody-writes");
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    QFileDialog dialog;
+    PrepareFileDialog(dialog);
+    QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog.width() >= 820);
+    // The type database is loaded here first, so that the child finds it ready.
+    QCOMPARE(dialog.iconProvider()->type(QFileInfo(tmp.path())), QStringLiteral("フォルダー"));
+    dialog.iconProvider()->type(QFileInfo(Path("x.csv")));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const QString type = dialog.iconProvider()->type(QFileInfo(fifo));
+      dialog.iconProvider()->icon(QFileInfo(fifo));
+      ::_exit(type.isEmpty() ? 1 : 0);
+    }
+    int status = -1;
+    for (int i = 0; i < 100 && ::waitpid(child, &status, WNOHANG) == 0; ++i) QTest::qWait(50);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      QFAIL("telling a FIFO's type blocked");
+    }
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
 
   void fileDialogsStartInAFolderThatExists() {
@@ -824,7 +858,8 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(frame->Action(cmd::OpenText)->text(), QStringLiteral("エディタ読込.(&O)"));
     QCOMPARE(frame->Action(cmd::Options)->text(), QStringLiteral("オプション設定(&O)"));
     QCOMPARE(frame->Action(cmd::EditResults)->text(), QStringLiteral("抽出結果編集(&E)"));
-    // Every key runs one thing: no action shortcut equals another or a menu's Alt+letter.
+    // Every key runs one thing: no action shortcut equals another or a menu's Alt+letter,
+    // but for Alt+E and Alt+O, which the window gives to their accelerators (tested above).
     QStringList keys;
     for (QMenu* menu : frame->menuBar()->findChildren<QMenu*>()) {
       const QString title = menu->title();
@@ -833,11 +868,13 @@ class MainFrameTest : public FrameFixture {
     }
     for (QAction* a : frame->findChildren<QAction*>())
       for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
-    QStringList seen;
+    QStringList seen, shared;
     for (const QString& k : keys) {
-      QVERIFY2(!seen.contains(k), qPrintable(k));
+      if (seen.contains(k)) shared << k;
       seen << k;
     }
+    shared.sort();
+    QCOMPARE(shared, (QStringList{QStringLiteral("Alt+E"), QStringLiteral("Alt+O")}));
     QStringList texts;
     const std::unique_ptr<QMenu> context = frame->View()->ContextMenu();
     for (QAction* a : context->actions())

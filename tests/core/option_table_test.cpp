@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <set>
 
 #include "core/codec.h"
@@ -161,7 +163,16 @@ TEST(OptionSet, Defaults) {
       {o.VIEW2TITLE, 0}, {o.VIEW2DISP, 0},   {o.AUTOEXEC, 0},   {o.ADIREXEC, 0},    {o.AMATCH, 0},
       {o.Mode1, 0}};
   for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(ints[i].first, ints[i].second) << i;
-  EXPECT_EQ(o.DIR, ".\\");
+  // DIR starts at the home folder (the Windows default ".\\" names no folder here).
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  for (const auto& [value, want] : {std::pair{"/home/someone", "/home/someone/"}, std::pair{"/root/", "/root/"},
+                                    std::pair{"", "./"}}) {
+    ::setenv("HOME", value, 1);
+    EXPECT_EQ(CAppOptions{}.DIR, want) << value;
+  }
+  if (home) ::setenv("HOME", saved.c_str(), 1);
+  else ::unsetenv("HOME");
   EXPECT_TRUE(o.KEYCOL.empty() && o.DATACOL.empty() && o.EXPENT.empty() && o.CHAR.empty() && o.VIEWAPL.empty());
   const CDirOptions dir;
   EXPECT_EQ(dir.DIRFILE, "*.txt");
