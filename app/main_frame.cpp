@@ -763,11 +763,21 @@ void CMainFrame::OpenHelp() {
       QStringLiteral(TABULON_HELP_DIR "/index.html"),
       QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/tabulon/help/index.html")),
       QStringLiteral(TABULON_SOURCE_DIR "/resources/help/index.html")};
+  QString found;
   for (const QString& path : candidates) {
-    if (QFileInfo::exists(path) && m_app.Dialogs().OpenUrl(QUrl::fromLocalFile(path))) return;
+    if (!QFileInfo::exists(path)) continue;
+    if (m_app.Dialogs().OpenUrl(QUrl::fromLocalFile(path))) return;
+    if (found.isEmpty()) found = path;
   }
-  m_app.Messages().Error(StrFormatS(S("表示ファイル<%s>が起動出来ませんでした。(%d)"),
-                                    PathForDisplay(ToNative(candidates.first())).c_str(), 2));
+  // The manual that is there, and why it did not open: the code of the platform the
+  // text comes from would say nothing here.
+  if (!found.isEmpty()) {
+    m_app.Messages().Error(StrFormatS(S("表示ファイル<%s>が起動出来ませんでした。\n"
+                                        "HTMLファイルを表示するプログラム(ブラウザ)が設定されていません。"),
+                                      PathForMessage(ToNative(QFileInfo(found).canonicalFilePath())).c_str()));
+  } else {
+    m_app.Messages().Error(S("ヘルプファイルが見つかりませんでした。インストールを確認して下さい。"));
+  }
 }
 
 void CMainFrame::DropFiles(const QStringList& paths) {

@@ -1324,8 +1324,11 @@ class MainFrameTest : public FrameFixture {
     dialogs.openSucceeds = false;
     frame->Action(cmd::Help)->trigger();
     QCOMPARE(messages.errors.size(), 1);
-    QVERIFY(messages.errors[0].startsWith(QStringLiteral("表示ファイル<")));
-    QVERIFY(messages.errors[0].contains(QStringLiteral("Tabulon.html>が起動出来ませんでした。")));
+    // The manual that was found is named, and why it did not open.
+    const QString manual = QFileInfo(QStringLiteral(TABULON_SOURCE_DIR_FOR_TEST "/resources/help/index.html")).canonicalFilePath();
+    QCOMPARE(messages.errors[0], QStringLiteral("表示ファイル<%1>が起動出来ませんでした。\n"
+                                                "HTMLファイルを表示するプログラム(ブラウザ)が設定されていません。").arg(manual));
+    QVERIFY(!messages.errors[0].contains(QStringLiteral("Tabulon.html")));
   }
 
   void samplePairInBothDirections() {
