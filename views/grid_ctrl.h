@@ -57,6 +57,9 @@ class CGridModel : public QAbstractTableModel {
   void ClearModified();
 
   void SetDefaultBackground(QColor colour);
+  // The colour of text in cells without one of their own.
+  void SetDefaultTextColour(QColor colour);
+  QColor DefaultTextColour() const { return m_defaultText; }
 
   // Drops every cell, row and column.
   void Clear();
@@ -143,6 +146,7 @@ class CGridCtrl : public QTableView {
  private:
   CGridModel* m_model;
   QLabel* m_corner = nullptr;  // made after the model is set
+  bool m_selectsColumns = false;  // a column title's click selects its column
   bool m_tips = true;
 };
 

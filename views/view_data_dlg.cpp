@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QColorDialog>
 #include <QFontDialog>
+#include <QHBoxLayout>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -209,18 +211,54 @@ std::string CViewDataBase::NameOf(const CDataFile& file) {
   return NameForDisplay(file.path.substr(start, file.path.find_last_not_of(" \t") - start + 1));
 }
 
+QColor IDetailDialogs::ChooseColour(const QColor& current, QWidget* parent) {
+  return QColorDialog::getColor(current, parent, QStringLiteral("色の設定"));
+}
+
+void CViewDataBase::ChooseFontAndColour() {
+  // The toolkit's font dialog has no colour: it sits in a dialog of ours with a
+  // colour choice beside it.
+  QDialog box(this);
+  box.setWindowTitle(QStringLiteral("フォント"));
+  auto* fonts = new QFontDialog(m_grid->GridFont(), &box);
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setOptions(QFontDialog::NoButtons);
+  QColor colour = m_grid->Model().DefaultTextColour();
+  auto* colourButton = new QPushButton(QStringLiteral("色(&C)..."), &box);
+  auto* swatch = new QLabel(&box);
+  swatch->setFixedSize(40, 20);
+  swatch->setFrameShape(QFrame::Box);
+  const auto showColour = [&] { swatch->setStyleSheet(QStringLiteral("background:%1").arg(colour.name())); };
+  showColour();
+  connect(colourButton, &QPushButton::clicked, &box, [&] {
+    const QColor chosen = m_ctx.dialogs.ChooseColour(colour, &box);
+    if (chosen.isValid()) colour = chosen;
+    showColour();
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(new QLabel(QStringLiteral("文字の色"), &box));
+  colourRow->addWidget(swatch);
+  colourRow->addWidget(colourButton);
+  colourRow->addStretch();
+  auto* layout = new QVBoxLayout(&box);
+  layout->addWidget(fonts);
+  layout->addLayout(colourRow);
+  layout->addWidget(buttons);
+  if (!m_ctx.dialogs.RunModal(box)) return;
+  m_grid->SetGridFont(fonts->currentFont());
+  m_grid->Model().SetDefaultTextColour(colour);
+}
+
 void CViewDataBase::OnCommand(int command) {
   switch (command) {
     case detail_cmd::Export: ExportToFile(); break;
     case detail_cmd::Close: reject(); break;
     case detail_cmd::Copy: m_grid->CopySelection(); break;
     case detail_cmd::SelectAll: m_grid->SelectAllCells(); break;
-    case detail_cmd::Font: {
-      bool ok = false;
-      const QFont font = QFontDialog::getFont(&ok, m_grid->GridFont(), this, QStringLiteral("フォント"));
-      if (ok) m_grid->SetGridFont(font);
-      break;
-    }
+    case detail_cmd::Font: ChooseFontAndColour(); break;
     case detail_cmd::TitleRow:
       m_title = !m_title;
       BuildTitles();

@@ -3,6 +3,7 @@
 // a grid, two rows a pair (pattern 1) or one row a pair (pattern 2), with the
 // differing items marked, exported as text or a workbook.
 
+#include <QColor>
 #include <QDialog>
 #include <QMap>
 #include <QStringList>
@@ -37,6 +38,8 @@ class IDetailDialogs {
   };
   virtual std::optional<ExportChoice> ChooseExportFile(QWidget* parent, const QString& title, const QString& filter,
                                                        const QString& formatLabel, const QStringList& formats) = 0;
+  // A colour, starting from current; invalid on Cancel.
+  virtual QColor ChooseColour(const QColor& current, QWidget* parent);
 };
 
 // The marker dialog: the texts put before and after a differing item.
@@ -104,6 +107,8 @@ class CViewDataBase : public QDialog {
   // The menu commands.
   void OnCommand(int command);
   void ExportToFile();
+  // The font command: the font and the colour of the cells' text.
+  void ChooseFontAndColour();
 
  protected:
   CViewDataBase(DetailContext context, QWidget* parent);

@@ -10,7 +10,11 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QFontDialog>
 #include <QStatusBar>
 #include <QXmlStreamReader>
 
@@ -188,6 +192,63 @@ class GridWindowsTest : public FrameFixture {
     QCOMPARE(FromSjis(m.Text(3, 2)), QStringLiteral("\"q"));
     QCOMPARE(FromSjis(m.Text(3, 3)), QStringLiteral("x\""));
     Screenshot(viewer, QStringLiteral("file-viewer"));
+  }
+
+  void aColumnTitleClickInTheViewerSelectsTheColumn() {
+    app->options.VIEWPRG = 0;
+    LoadPair("a,b,c\r\nd,e,f\r\ng,h,i\r\n", "x\r\n");
+    frame->RunCommand(cmd::ShowFileA);
+    auto* viewer = dynamic_cast<CFileViewDlg*>(app->fileA.viewer);
+    QVERIFY(viewer);
+    CGridCtrl& grid = viewer->Grid();
+    QHeaderView* header = grid.horizontalHeader();
+    const int section = 2;  // 項目.2
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), grid.model()->rowCount());
+    for (const QModelIndex& i : selected) QCOMPARE(i.column(), section);
+    // A click on a cell still selects its row, as a list does.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, 1)).center());
+    QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);
+  }
+
+  void detailFontCommandChoosesAColourBesideTheFont() {
+    LoadPair("k1,a\r\nk2,b\r\n", "k1,a\r\nk2,c\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2";
+    Extract(0);
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      dialogs.colour = QColor(0, 0, 255);
+      dialogs.modal = [&](QDialog& box) {
+        auto* fonts = box.findChild<QFontDialog*>();
+        QVERIFY(fonts);
+        QFont font = fonts->currentFont();
+        font.setPointSize(15);
+        fonts->setCurrentFont(font);
+        box.findChild<QPushButton*>(QString(), Qt::FindDirectChildrenOnly)->click();  // 色(&C)...
+        Screenshot(&box, QStringLiteral("detail-font"));
+        box.accept();
+      };
+      w.Action(detail_cmd::Font)->trigger();
+      QCOMPARE(w.Grid().Model().DefaultTextColour(), QColor(0, 0, 255));
+      QCOMPARE(w.Grid().GridFont().pointSize(), 15);
+      // Cells without a colour of their own take it; the marked ones keep their red.
+      bool sawDefault = false;
+      for (int r = 1; r < w.Grid().model()->rowCount(); ++r)
+        for (int c = 0; c < w.Grid().model()->columnCount(); ++c) {
+          const QColor colour = w.Grid().model()->index(r, c).data(Qt::ForegroundRole).value<QColor>();
+          QVERIFY(colour == QColor(0, 0, 255) || colour == QColor(255, 0, 0));
+          sawDefault = sawDefault || colour == QColor(0, 0, 255);
+        }
+      QVERIFY(sawDefault);
+      // Cancel changes nothing.
+      dialogs.colour = QColor(0, 255, 0);
+      dialogs.modal = [](QDialog& box) { box.reject(); };
+      w.Action(detail_cmd::Font)->trigger();
+      QCOMPARE(w.Grid().Model().DefaultTextColour(), QColor(0, 0, 255));
+    }));
+    dialogs.colour.reset();
   }
 
   void viewerIsOnePerFileAndClosesWithTheFile() {

@@ -109,6 +109,8 @@ class Dialogs : public IUiDialogs {
                                                const QStringList&) override {
     return exportChoice;
   }
+  std::optional<QColor> colour;  // what the colour chooser answers; none: Cancel
+  QColor ChooseColour(const QColor&, QWidget*) override { return colour.value_or(QColor()); }
   bool RunModal(QDialog& dialog) override {
     if (modal) modal(dialog);
     return dialog.result() == QDialog::Accepted;
