@@ -4,6 +4,7 @@
 
 #include "core/codec.h"
 #include "core/data_file.h"
+#include "core/file_io.h"
 #include "core/match_engine.h"
 #include "core/str_format.h"
 #include "settings/condition_apply.h"
@@ -33,6 +34,12 @@ bool TouchesLoading(const Request& request) {
 int RunRequest(const Request& request, const TerminalCodec& codec) {
   TerminalProgress progress(codec, request.progress || ::isatty(STDERR_FILENO));
   TerminalMessages messages(codec, request.yes, &progress);
+  // The condition file is an input too: a report over it would lose the conditions.
+  if (request.output && !request.cif.empty() && SameFile(*request.output, request.cif)) {
+    messages.Error(StrFormatS(Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。"),
+                              PathForMessage(*request.output).c_str()));
+    return 2;
+  }
   CAppOptions options;
   options.KEYCOL = options.DATACOL = AllColumnsText();  // as the main window starts
   CDataFile fileA, fileB;

@@ -171,7 +171,10 @@ bool CSafeFileWriter::Open(const std::string& path) {
     m_fd = ::open(m_target.c_str(), O_WRONLY | O_CLOEXEC);
     return m_fd >= 0;
   }
-  m_mode = exists && st.st_nlink > 1 ? Mode::InPlace : Mode::Replace;
+  // A file of several names, or another user's that we may write but could not
+  // give back to its owner once replaced, keeps its identity: rewritten in place.
+  const bool foreign = exists && ::geteuid() != 0 && st.st_uid != ::geteuid();
+  m_mode = exists && (st.st_nlink > 1 || foreign) ? Mode::InPlace : Mode::Replace;
   // A new file gets the usual mode through open (the umask applies); one that
   // replaces a file starts private and takes that file's bits before it is visible.
   m_fd = CreateTemp(m_target, exists ? 0600 : 0666, m_temp);

@@ -22,6 +22,7 @@ struct Texts {
   std::string unknown = Sjis("不明なキーワードです（%d:%s）");
   std::string readError = Sjis("%s ファイルの読み込み中にエラーが発生しました。");
   std::string damaged = Sjis("%s はマッチング条件ファイルとして読めません（%d行目が長すぎます）。");
+  std::string tooLarge = Sjis("%s はマッチング条件ファイルとして読めません（大きすぎます）。");
   std::string noMemory = Sjis("%s ファイルを読み込むためのメモリが足りません。");
   std::string header = Sjis("* Tabulon専用制御ファイル\r\n");
   std::string updated = Sjis("* 更新日=%04d/%02d/%02d %2d:%2d\r\n\r\n");
@@ -136,8 +137,12 @@ std::optional<std::string> CCtrlFile::ReadText(const std::string& path, IMessage
     messages.Error(StrFormatS(T().noMemory, PathForMessage(path).c_str()));
     return std::nullopt;
   }
-  if (reader.TooLong() || text.size() > kTextLimit) {
-    messages.Error(StrFormatS(T().damaged, PathForMessage(path).c_str(), number));
+  if (reader.TooLong()) {
+    messages.Error(StrFormatS(T().damaged, PathForMessage(path).c_str(), number + 1));
+    return std::nullopt;
+  }
+  if (text.size() > kTextLimit) {
+    messages.Error(StrFormatS(T().tooLarge, PathForMessage(path).c_str()));
     return std::nullopt;
   }
   // Settings read up to a read error are not the file's: nothing is run on them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "core/codec.h"
 #include "core/file_io.h"
@@ -19,6 +20,7 @@ struct Texts {
   std::string sameDirs = Sjis("ディレクトリＡとＢは異なるディレクトリを入力して下さい。");
   std::string noPattern = Sjis("検索ファイル名を入力して下さい。");
   std::string noDirectory = Sjis("ディレクトリ(%s)が見つからないか、読み込めません。");
+  std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
   std::string discard = Sjis("現在の編集を破棄しますか？");
   std::string caption = Sjis("ファイルチェック中 【%d/%d】");
   std::string reading = Sjis("ファイル読み込み中");
@@ -34,6 +36,16 @@ const Texts& T() {
 }
 
 const std::string kSeparator = "# " + std::string(64, '-') + "\n";
+
+// Whether path holds a report of this program (a directory run's, or a file run's
+// with its header): what a run may write over. Anything else is data.
+bool LooksLikeReport(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string start(67, '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  start.resize(static_cast<std::size_t>(in.gcount()));
+  return start.starts_with("# <") || start.starts_with("# " + std::string(64, '-') + "\r");
+}
 
 // Code points with ASCII letters folded to lower case, as the listing compares them.
 std::u32string Folded(const std::string& text) {
@@ -144,8 +156,23 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   const int baseWhich = aIsBase ? 1 : 2;
 
   // The run's own report (and the file it is written into first) may lie in the
-  // directory: it is no data file of the comparison.
-  const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE), writer.OwnFiles());
+  // directory: it is no data file of the comparison. A file named as the report
+  // that is not one of ours is a data file, and is not written over.
+  std::vector<std::string> leaveOut = writer.OwnFiles();
+  const std::string target = leaveOut.empty() ? std::string() : leaveOut.front();
+  if (!target.empty() && !LooksLikeReport(target)) leaveOut.erase(leaveOut.begin());
+  const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE), leaveOut);
+  if (!target.empty()) {
+    const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
+    for (const std::string& f : files) {
+      const std::string counterpart = (otherRoot / std::filesystem::path(f).filename()).string();
+      if (!SameFile(f, target) && !SameFile(counterpart, target)) continue;
+      ctx.messages.Error(StrFormatS(T().isInput, PathForMessage(target).c_str()));
+      scope.CloseReport(true);
+      outcome.failed = true;
+      return outcome;
+    }
+  }
   const int n = static_cast<int>(files.size());
   LoadContext load{o, ctx.messages, run.window, run.availableMemory};
   CMatchEngine engine(ctx);

@@ -408,6 +408,7 @@ TEST_F(CliTest, ResultFilesThatWouldLoseDataAreRefused) {
   std::filesystem::create_hard_link(b, dir_ / "b-hard.csv");
   std::filesystem::create_symlink(a, dir_ / "a-soft.csv");
   std::filesystem::create_symlink("loop-2", dir_ / "loop-1");
+  const std::string conditions = Write("keys.cif", "KEYCOL=1\r\nDATACOL=2\r\n");
   std::filesystem::create_symlink("loop-1", dir_ / "loop-2");
   struct Case {
     std::vector<std::string> args;
@@ -423,6 +424,7 @@ TEST_F(CliTest, ResultFilesThatWouldLoseDataAreRefused) {
       {{"-o", Path("a-soft.csv"), a, b}, " は入力ファイルです。"},
       {{a, b, "-o", dir_.string() + "/./a.csv"}, " は入力ファイルです。"},
       {{a, b, "-o", Path("loop-1")}, "loop-1 ファイルがオープン出来ません。"},
+      {{"--cif", Path("keys.cif"), a, b, "-o", Path("keys.cif")}, "keys.cif は入力ファイルです。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -435,6 +437,7 @@ TEST_F(CliTest, ResultFilesThatWouldLoseDataAreRefused) {
   EXPECT_EQ(ReadFile(b), "K1,100\r\nK2,250\r\nK4,400\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(Path("loop-1")));
   EXPECT_TRUE(std::filesystem::is_symlink(Path("a-soft.csv")));
+  EXPECT_EQ(ReadFile(conditions), "KEYCOL=1\r\nDATACOL=2\r\n");
 
   // A name near the limit still has room for the file it is written into first.
   const std::string longName = Path(std::string(246, 'r') + ".txt");
@@ -488,7 +491,7 @@ TEST_F(CliTest, ConditionFilesBeyondAnyRealOneAreRefusedWithAShortMessage) {
   // No line end at all: refused once the line passes any real setting.
   Result r = Shell("ulimit -v 400000; exec \"$CLI\" --cif /dev/zero");
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_NE(r.err.find("はマッチング条件ファイルとして読めません（0行目が長すぎます）。"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("はマッチング条件ファイルとして読めません（1行目が長すぎます）。"), std::string::npos) << r.err;
   // A path of 10 MB is named, cut, in the message about it.
   const std::string cif = Write("long.cif", "FILE1=" + std::string(10u << 20, 'p') + "\r\nFILE2=" + b + "\r\n");
   r = Run({"--cif", cif});
@@ -519,6 +522,18 @@ TEST_F(CliTest, DirectoryRunsKnowTheirOwnReportAndTheirDirectories) {
       << SjisToUtf8(report);
   EXPECT_EQ(report.find("report.txt"), std::string::npos) << SjisToUtf8(report);
   EXPECT_EQ(report.find("OPEN"), std::string::npos) << SjisToUtf8(report);
+  // Run again over the report of the first run: still none of the files compared.
+  r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*", "-o", Path("a/report.txt")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(Path("a/report.txt")).find("report.txt"), std::string::npos);
+  // A data file of either directory named as the report is an input, not written over.
+  for (const std::string& target : {Path("a/x.csv"), Path("b/x.csv"), Path("a-link/x.csv")}) {
+    SCOPED_TRACE(target);
+    r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.csv", "-o", target});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(" は入力ファイルです。"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(target), "1\r\n2\r\n");
+  }
 }
 
 TEST_F(CliTest, ADirectoryFileWithoutMemoryToLoadIsAnErrorNotAnOpenFailure) {

@@ -288,6 +288,17 @@ TEST_F(SafeWriteTest, AnotherUsersReadOnlyFileInAWritableFolderIsRefused) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadAll(path), "root's content");
   EXPECT_EQ(StatOf(path).st_uid, 0u);
+  // Writable by all, it is written, and stays root's: rewritten in place, not replaced.
+  ::chmod(path.c_str(), 0666);
+  const int written = InChild([&] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+    ::_exit(WriteFileWhole(path, "everyone's content") == WriteError::None ? 0 : 1);
+  });
+  ASSERT_TRUE(WIFEXITED(written));
+  EXPECT_EQ(WEXITSTATUS(written), 0);
+  EXPECT_EQ(ReadAll(path), "everyone's content");
+  EXPECT_EQ(StatOf(path).st_uid, 0u);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0666u);
   EXPECT_EQ(Leftovers({"roots.txt"}), std::vector<std::string>{});
 }
 
