@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QMimeDatabase>
 #include <QGridLayout>
 #include <QLabel>
@@ -77,8 +79,15 @@ void PrepareFileDialog(QFileDialog& dialog) {
   static CNameOnlyIconProvider provider;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setIconProvider(&provider);
-  // Room for the name, size, type and date columns.
+  // Room for the name, size, type and date columns; the type (a file kind's name)
+  // takes what it needs and the name the rest.
   dialog.resize(std::max(dialog.width(), 820), std::max(dialog.height(), 480));
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
 }
 
 std::optional<ResultTarget> CQtDialogs::ChooseResultFile() {

@@ -223,6 +223,7 @@ void CViewDataBase::ChooseFontAndColour() {
   auto* fonts = new QFontDialog(m_grid->GridFont(), &box);
   fonts->setWindowFlags(Qt::Widget);
   fonts->setOptions(QFontDialog::NoButtons);
+  fonts->setSizeGripEnabled(false);
   QColor colour = m_grid->Model().DefaultTextColour();
   auto* colourButton = new QPushButton(QStringLiteral("色(&C)..."), &box);
   auto* swatch = new QLabel(&box);

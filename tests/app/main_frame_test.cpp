@@ -35,6 +35,8 @@
 #include <signal.h>
 #include <QSignalSpy>
 #include <QTest>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -713,6 +715,9 @@ class MainFrameTest : public FrameFixture {
     PrepareFileDialog(dialog);
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
     QVERIFY(dialog.width() >= 820);
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    QVERIFY(details);
+    QCOMPARE(details->header()->sectionResizeMode(2), QHeaderView::ResizeToContents);  // the type's name is never cut
     // The type database is loaded here first, so that the child finds it ready.
     QCOMPARE(dialog.iconProvider()->type(QFileInfo(tmp.path())), QStringLiteral("フォルダー"));
     dialog.iconProvider()->type(QFileInfo(Path("x.csv")));
@@ -986,6 +991,28 @@ class MainFrameTest : public FrameFixture {
     }
     view->setFont(original);
     view->Clear();
+  }
+
+  void aPipeWithoutWriterWaitsInAWindowThatCanCallItOff() {
+    const QString fifo = Path("late-pipe");
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    // While the load waits, the progress window is up; its 中止 (answered yes) ends the wait.
+    bool sawWindow = false;
+    QTimer::singleShot(400, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CMsgDlg*>(w); progress && progress->isVisible()) {
+          sawWindow = true;
+          messages.answers = {true};
+          progress->AskCancel();
+        }
+    });
+    messages.errors.clear();
+    dialogs.dropAnswers = {DropOptDlg::kFileA};
+    frame->DropFiles({fifo});
+    QVERIFY(sawWindow);
+    QVERIFY(messages.errors.isEmpty());  // called off by the user: no failure to report
+    QVERIFY(app->fileA.recordCount == 0);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
   }
 
   void conditionNamesTypedWithoutExtensionGetIt() {

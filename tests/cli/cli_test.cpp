@@ -488,8 +488,14 @@ TEST_F(CliTest, APipeIsWaitedForAndAConditionPipeIsReadOnce) {
 
 TEST_F(CliTest, ConditionFilesBeyondAnyRealOneAreRefusedWithAShortMessage) {
   WorkedExample();
-  // No line end at all: refused once the line passes any real setting.
-  Result r = Shell("ulimit -v 400000; exec \"$CLI\" --cif /dev/zero");
+  // No line end at all: refused once the line passes any real setting, within a
+  // memory limit (AddressSanitizer needs more address space than any limit leaves).
+#ifdef __SANITIZE_ADDRESS__
+  const std::string limit;
+#else
+  const std::string limit = "ulimit -v 400000; ";
+#endif
+  Result r = Shell(limit + "exec \"$CLI\" --cif /dev/zero");
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("はマッチング条件ファイルとして読めません（1行目が長すぎます）。"), std::string::npos) << r.err;
   // A path of 10 MB is named, cut, in the message about it.

@@ -38,6 +38,20 @@ struct stat StatOf(const std::string& path, bool follow = true) {
 
 class SafeWriteTest : public test::TempDirTest {
  protected:
+  // A 64 KiB file system of its own in the folder, for running out of room; false
+  // where none can be mounted (not root, or not allowed here).
+  bool MountSmall(std::string& mountPoint) {
+    if (::geteuid() != 0) return false;
+    mountPoint = Path("small");
+    fs::create_directories(mountPoint);
+    return ::mount("tabulon-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  static std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   // Names in the folder other than the ones the test made: a leftover temporary file.
   std::vector<std::string> Leftovers(std::initializer_list<std::string> expected) {
     std::vector<std::string> out;
@@ -135,19 +149,14 @@ TEST_F(SafeWriteTest, AbandonedOrRefusedWritesLeaveTheFileAsItWas) {
 }
 
 TEST_F(SafeWriteTest, FullDiskLeavesTheFileAndNoTemporaryBehind) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-  // A 64 KiB file system of its own, filled by a write larger than it.
-  const std::string mountPoint = Path("small");
-  fs::create_directories(mountPoint);
-  if (::mount("tabulon-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "tmpfs cannot be mounted here";
+  std::string mountPoint;
+  if (!MountSmall(mountPoint)) GTEST_SKIP() << "no small file system can be mounted here";
+  // Filled by a write larger than the whole file system.
   const std::string path = mountPoint + "/report.txt";
   std::ofstream(path, std::ios::binary) << "previous report";
   EXPECT_EQ(WriteFileWhole(path, std::string(1 << 20, 'x')), WriteError::Write);
   EXPECT_EQ(ReadAll(path), "previous report");
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(mountPoint)) names.push_back(e.path().filename().string());
-  EXPECT_EQ(names, std::vector<std::string>{"report.txt"});
+  EXPECT_EQ(NamesIn(mountPoint), std::vector<std::string>{"report.txt"});
   ::umount(mountPoint.c_str());
 }
 
@@ -206,13 +215,10 @@ TEST_F(SafeWriteTest, InterruptionRemovesTheTemporaryFile) {
 }
 
 TEST_F(SafeWriteTest, HardLinkedRewriteThatRunsOutOfRoomLeavesEveryNameAsItWas) {
-  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
+  std::string mountPoint;
+  if (!MountSmall(mountPoint)) GTEST_SKIP() << "no small file system can be mounted here";
   // Room for the old content, the new one beside it and a copy of the old, but not
   // for the new content written into the file while the new copy still exists.
-  const std::string mountPoint = Path("small");
-  fs::create_directories(mountPoint);
-  if (::mount("tabulon-test", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
-    GTEST_SKIP() << "tmpfs cannot be mounted here";
   const std::string path = mountPoint + "/report.txt";
   const std::string old(10 * 1024, 'o');
   std::ofstream(path, std::ios::binary) << old;
@@ -221,10 +227,7 @@ TEST_F(SafeWriteTest, HardLinkedRewriteThatRunsOutOfRoomLeavesEveryNameAsItWas) 
   // Compared as booleans: a failure would print 10 KB.
   EXPECT_TRUE(ReadAll(path) == old);
   EXPECT_TRUE(ReadAll(mountPoint + "/other-name.txt") == old);
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(mountPoint)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"other-name.txt", "report.txt"}));
+  EXPECT_EQ(NamesIn(mountPoint), (std::vector<std::string>{"other-name.txt", "report.txt"}));
   ::umount(mountPoint.c_str());
 }
 

@@ -34,9 +34,11 @@ class EngineTest : public test::TempDirTest {
     options.DETAILINF = 0;
   }
   // Writes and loads both files (UTF-8 text, stored as Shift-JIS, records joined by LF).
-  void Files(const std::string& a, const std::string& b) {
-    fileA.path = Write("a.csv", Sjis(a));
-    fileB.path = Write("b.csv", Sjis(b));
+  void Files(const std::string& a, const std::string& b) { RawFiles(Sjis(a), Sjis(b)); }
+  // The same with the files' bytes as they are.
+  void RawFiles(const std::string& a, const std::string& b) {
+    fileA.path = Write("a.csv", a);
+    fileB.path = Write("b.csv", b);
     fileA.kind = fileB.kind = 1;
     const std::string keycol = options.KEYCOL, datacol = options.DATACOL;
     options.LOADCLEAR = 0;
@@ -360,14 +362,7 @@ TEST_F(EngineTest, KeysMadeForAKnownSecretMeetANewOneInTheRun) {
     a += keys[i] + ",x\n";
     b += keys[keys.size() - 1 - i] + (i % 7 == 0 ? ",y\n" : ",x\n");
   }
-  // The keys' bytes as they are (Files would take them for UTF-8).
-  fileA.path = Write("a.csv", a);
-  fileB.path = Write("b.csv", b);
-  fileA.kind = fileB.kind = 1;
-  options.LOADCLEAR = 0;
-  LoadContext load{options, messages};
-  ASSERT_EQ(Load(1, fileA, true, load), 1);
-  ASSERT_EQ(Load(2, fileB, true, load), 1);
+  RawFiles(a, b);  // the keys' bytes as they are (Files would take them for UTF-8)
   options.INF = 0;
   options.EXECMODE = 0;
   options.UPP = options.ZENUPP = 0;  // keys that differ only in case stay apart

@@ -160,12 +160,13 @@ TEST_F(CtrlFileTest, WriterOutput) {
 
   options.FILENUM = -1;
   options.MAXOUTNUM = 65535;
+  options.DIR = "/home/u/";
   dir.DIRKIND = 3;
   b.columnOrder = {3, 1, 2};
   ASSERT_TRUE(file.WriteConditions(Path("all.cif"), WriteGroups{}, refs, messages));
   const std::string all = SjisToUtf8(ReadBack(Path("all.cif")));
   for (const char* line : {"\r\nFILENUM=-1\r\n", "\r\nMAXOUTNUM=65535\r\n", "\r\nDIRKIND3\r\n", "\r\nVIEWDLG==0\r\n",
-                           "\r\nSORT1=\r\n", "\r\nSORT2=3,1,2\r\n", "\r\nDIR=.\\\r\n", "\r\nUPPZEN=1\r\n"})
+                           "\r\nSORT1=\r\n", "\r\nSORT2=3,1,2\r\n", "\r\nDIR=/home/u/\r\n", "\r\nUPPZEN=1\r\n"})
     EXPECT_NE(all.find(line), std::string::npos) << line;
   // Width-blind matching off: nothing a program without it would not know.
   EXPECT_EQ(all.find("ZENHAN"), std::string::npos);
