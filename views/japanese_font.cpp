@@ -1,6 +1,8 @@
 #include "views/japanese_font.h"
 
+#include <QComboBox>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QList>
 
 namespace tabulon {
@@ -19,6 +21,18 @@ QString PGothicFamily() {
       JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
                       QStringLiteral("IPAPゴシック")});
   return family;
+}
+
+void PreferJapaneseWriting(QFontDialog& dialog) {
+  const QString japanese = QFontDatabase::writingSystemName(QFontDatabase::Japanese);
+  for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+    const int at = list->findText(japanese);
+    if (at >= 0) {
+      list->setCurrentIndex(at);
+      emit list->activated(at);  // the dialog follows the list's activation, not its index
+      return;
+    }
+  }
 }
 
 }  // namespace tabulon

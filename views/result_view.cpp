@@ -299,9 +299,11 @@ void CTabulonView::FindNext() {
 }
 
 void CTabulonView::ChooseFont() {
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, font(), this, QStringLiteral("フォント"));
-  if (ok) setFont(chosen);
+  QFontDialog dialog(font(), this);
+  dialog.setWindowTitle(QStringLiteral("フォント"));
+  PreferJapaneseWriting(dialog);
+  dialog.setCurrentFont(font());
+  if (dialog.exec() == QDialog::Accepted) setFont(dialog.selectedFont());
 }
 
 QPrinter& CTabulonView::Printer() {

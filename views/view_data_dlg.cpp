@@ -224,6 +224,8 @@ void CViewDataBase::ChooseFontAndColour() {
   fonts->setWindowFlags(Qt::Widget);
   fonts->setOptions(QFontDialog::NoButtons);
   fonts->setSizeGripEnabled(false);
+  PreferJapaneseWriting(*fonts);
+  fonts->setCurrentFont(m_grid->GridFont());
   QColor colour = m_grid->Model().DefaultTextColour();
   auto* colourButton = new QPushButton(QStringLiteral("色(&C)..."), &box);
   auto* swatch = new QLabel(&box);

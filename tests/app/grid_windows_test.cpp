@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QListView>
+#include <QFontDatabase>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QFontDialog>
@@ -223,6 +225,16 @@ class GridWindowsTest : public FrameFixture {
       dialogs.modal = [&](QDialog& box) {
         auto* fonts = box.findChild<QFontDialog*>();
         QVERIFY(fonts);
+        // The fonts that write Japanese, the sample in Japanese.
+        bool japanese = false;
+        for (QComboBox* list : fonts->findChildren<QComboBox*>())
+          japanese = japanese || list->currentText() == QFontDatabase::writingSystemName(QFontDatabase::Japanese);
+        QVERIFY(japanese);
+        bool latinOnly = false;
+        for (QListView* families : fonts->findChildren<QListView*>())
+          for (int r = 0; r < families->model()->rowCount(); ++r)
+            latinOnly = latinOnly || families->model()->index(r, 0).data().toString().startsWith(QStringLiteral("DejaVu"));
+        QVERIFY(!latinOnly);  // fonts that cannot write Japanese are not offered
         QFont font = fonts->currentFont();
         font.setPointSize(15);
         fonts->setCurrentFont(font);

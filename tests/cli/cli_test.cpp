@@ -476,7 +476,7 @@ TEST_F(CliTest, APipeIsWaitedForAndAConditionPipeIsReadOnce) {
   // A condition file through a pipe, with files that load again under LOADCLEAR:
   // its column choice must count after the reload, as from a regular file.
   Write("keys.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\n"));
-  for (const std::string& script : {"\"$CLI\" --cif <(cat keys.cif) a.csv b.csv",
+  for (const char* script : {"\"$CLI\" --cif <(cat keys.cif) a.csv b.csv",
                                     "cat keys.cif | \"$CLI\" --cif /dev/stdin a.csv b.csv",
                                     "\"$CLI\" a.csv --cif <(cat keys.cif) b.csv --set ONMEMORY=0"}) {
     SCOPED_TRACE(script);
