@@ -353,8 +353,9 @@ void CMainFrame::OnCommand(int command) {
   RunCommandOf(command);
   // A message box over a dialog, or the progress window, can leave no window
   // active when it goes: the keyboard comes back here, as a click would bring it.
+  // A window the command opened (a content viewer) keeps it.
   if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-      QApplication::activeWindow() != this) {
+      !QApplication::activeWindow()) {
     activateWindow();
     if (!focusWidget()) m_view->setFocus();
   }
