@@ -449,6 +449,9 @@ TEST_F(CliTest, ResultFilesThatWouldLoseDataAreRefused) {
 TEST_F(CliTest, AnotherUsersReadOnlyReportIsNotReplaced) {
   if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
   WorkedExample();
+  // The program must be one another user can run (a checkout under a private home is not).
+  if (Shell("exec setpriv --reuid=65534 --regid=65534 --clear-groups test -x \"$CLI\"").status != 0)
+    GTEST_SKIP() << "another user cannot run the program from this folder";
   // The folder lets anyone rename over the file; the file is root's, 0644.
   ::chmod(dir_.c_str(), 0777);
   const std::string report = Write("roots-report.txt", "root's report");
