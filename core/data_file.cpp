@@ -151,8 +151,9 @@ struct DataFileLoader {
     std::function<bool()> keepWaiting;
     if (window) keepWaiting = [this] { return window->KeepWaitingForWriter(); };
     const int fd = OpenForReading(file.path, st, keepWaiting);
+    const bool cancelled = fd < 0 && errno == ECANCELED;  // before the window can change errno
     if (window) window->EndWaitForWriter();
-    if (fd < 0) return Fail(errno == ECANCELED ? LoadError::Cancelled : LoadError::Open);
+    if (fd < 0) return Fail(cancelled ? LoadError::Cancelled : LoadError::Open);
     PageBuffer buffer;
     std::size_t size = 0;
     LoadError error = LoadError::None;
