@@ -73,6 +73,12 @@ class CNameOnlyIconProvider : public QFileIconProvider {
   QMimeDatabase m_mimes;
 };
 
+// Runs a file dialog; its first chosen name, none when cancelled.
+std::optional<QString> Chosen(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
 }  // namespace
 
 void PrepareFileDialog(QFileDialog& dialog) {
@@ -96,8 +102,9 @@ std::optional<ResultTarget> CQtDialogs::ChooseResultFile() {
   PrepareFileDialog(dialog);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ResultTarget{ToNative(dialog.selectedFiles().first())};
+  const std::optional<QString> path = Chosen(dialog);
+  if (!path) return std::nullopt;
+  return ResultTarget{ToNative(*path)};
 }
 
 std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, const QString& initialPath,
@@ -112,8 +119,9 @@ std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, c
   list->setCurrentIndex(kind >= 0 && kind < 4 ? kind : 0);
   // The format list takes the keyboard once the dialog is on screen.
   QTimer::singleShot(0, list, [list] { list->setFocus(); });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ChosenDataFile{dialog.selectedFiles().first(), list->currentIndex()};
+  const std::optional<QString> path = Chosen(dialog);
+  if (!path) return std::nullopt;
+  return ChosenDataFile{*path, list->currentIndex()};
 }
 
 std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget* parent, const QString& title,
@@ -126,8 +134,9 @@ std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   QComboBox* list = AddFormatList(dialog, formatLabel, formats);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ExportChoice{dialog.selectedFiles().first(), list->currentIndex()};
+  const std::optional<QString> path = Chosen(dialog);
+  if (!path) return std::nullopt;
+  return ExportChoice{*path, list->currentIndex()};
 }
 
 std::optional<QString> CQtDialogs::ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) {
@@ -135,8 +144,7 @@ std::optional<QString> CQtDialogs::ChooseOpenFile(const QString& title, const QS
   PrepareFileDialog(dialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  return Chosen(dialog);
 }
 
 std::optional<QString> CQtDialogs::ChooseSaveFile(const QString& title, const QString& filter,
@@ -149,8 +157,7 @@ std::optional<QString> CQtDialogs::ChooseSaveFile(const QString& title, const QS
     dialog.setDirectory(QFileInfo(initialPath).absolutePath());
     dialog.selectFile(initialPath);
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  return Chosen(dialog);
 }
 
 bool CQtDialogs::RunDropDialog(DropOptDlg& dialog) { return dialog.exec() == QDialog::Accepted; }
@@ -160,8 +167,7 @@ std::optional<QString> CQtDialogs::ChooseFolder(const QString& title, const QStr
   PrepareFileDialog(dialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  return Chosen(dialog);
 }
 
 std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, const QString& folder) {

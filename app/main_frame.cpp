@@ -62,7 +62,7 @@ struct CommandDef {
 
 // Menu 103's commands, their mnemonics and their accelerators. Alt+E and Alt+O run
 // 抽出結果編集 and オプション設定, as the accelerator table wins over the menu titles'
-// letters on the platform the program comes from (CAcceleratorFirst).
+// letters on the platform the program comes from (see eventFilter).
 const CommandDef kCommands[] = {
     {cmd::OpenText, "エディタ読込.(&O)", "Ctrl+O"},           {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...(&B)", "Ctrl+B"},
     {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...(&D)", "Ctrl+D"},          {cmd::ReleaseFiles, "データファイル解放(&C)", ""},

@@ -6,6 +6,7 @@
 #include "core/data_file.h"
 #include "core/file_io.h"
 #include "core/match_engine.h"
+#include "core/report_writer.h"
 #include "core/str_format.h"
 #include "settings/condition_apply.h"
 #include "settings/dir_compare.h"
@@ -36,8 +37,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   TerminalMessages messages(codec, request.yes, &progress);
   // The condition file is an input too: a report over it would lose the conditions.
   if (request.output && !request.cif.empty() && SameFile(*request.output, request.cif)) {
-    messages.Error(StrFormatS(Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。"),
-                              PathForMessage(*request.output).c_str()));
+    messages.Error(CReportWriter::InputTargetText(*request.output));
     return 2;
   }
   CAppOptions options;

@@ -71,7 +71,7 @@ bool CReportWriter::Open() {
   m_path = target->path;
   for (const std::string& input : m_inputs) {
     if (!input.empty() && SameFile(input, m_path)) {
-      m_messages.Error(StrFormatS(T().isInput, PathForMessage(m_path).c_str()));
+      m_messages.Error(InputTargetText(m_path));
       return false;
     }
   }
@@ -111,6 +111,10 @@ bool CReportWriter::Flush() {
   return true;
 }
 
+
+std::string CReportWriter::InputTargetText(const std::string& path) {
+  return StrFormatS(T().isInput, PathForMessage(path).c_str());
+}
 
 std::vector<std::string> CReportWriter::OwnFiles() const {
   std::vector<std::string> own;

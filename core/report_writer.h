@@ -26,6 +26,8 @@ class CReportWriter {
   // Files the run reads (native paths): a result file that is one of them, by any
   // name, is refused at Open, as writing it would replace the input.
   void GuardInputs(std::vector<std::string> paths) { m_inputs = std::move(paths); }
+  // The refusal of a result file that is an input (path native), for every check of it.
+  static std::string InputTargetText(const std::string& path);
   // Finishes the result file: a file written in full replaces the chosen path; after
   // a failed write the chosen path is left as it was. False when anything failed.
   bool Close();

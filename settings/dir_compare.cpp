@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/codec.h"
 #include "core/file_io.h"
@@ -20,7 +21,6 @@ struct Texts {
   std::string sameDirs = Sjis("ディレクトリＡとＢは異なるディレクトリを入力して下さい。");
   std::string noPattern = Sjis("検索ファイル名を入力して下さい。");
   std::string noDirectory = Sjis("ディレクトリ(%s)が見つからないか、読み込めません。");
-  std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
   std::string discard = Sjis("現在の編集を破棄しますか？");
   std::string caption = Sjis("ファイルチェック中 【%d/%d】");
   std::string reading = Sjis("ファイル読み込み中");
@@ -44,7 +44,8 @@ bool LooksLikeReport(const std::string& path) {
   std::string start(67, '\0');
   in.read(start.data(), static_cast<std::streamsize>(start.size()));
   start.resize(static_cast<std::size_t>(in.gcount()));
-  return start.starts_with("# <") || start.starts_with("# " + std::string(64, '-') + "\r");
+  // Written to a file, the separator's line ends in CR LF.
+  return start.starts_with("# <") || start.starts_with(kSeparator.substr(0, kSeparator.size() - 1) + "\r");
 }
 
 // Code points with ASCII letters folded to lower case, as the listing compares them.
@@ -107,6 +108,33 @@ std::vector<std::string> ListMatchingFiles(const std::string& directory, const s
   return paths;
 }
 
+namespace {
+
+// The files a run compares. The run's own report (and the file it is written into
+// first) may lie in the directory: it is no data file of the comparison. A file
+// named as the report that is not one of ours is data, and is not written over:
+// none, after a message, when a listed file or its counterpart is the report.
+std::optional<std::vector<std::string>> FilesToCompare(const std::string& baseDir, const std::string& otherDir,
+                                                       const std::string& pattern, const CReportWriter& writer,
+                                                       IMessagePort& messages) {
+  std::vector<std::string> leaveOut = writer.OwnFiles();
+  const std::string target = leaveOut.empty() ? std::string() : leaveOut.front();
+  if (!target.empty() && !LooksLikeReport(target)) leaveOut.erase(leaveOut.begin());
+  std::vector<std::string> files = ListMatchingFiles(baseDir, pattern, leaveOut);
+  if (target.empty()) return files;
+  const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
+  for (const std::string& f : files) {
+    const std::string counterpart = (otherRoot / std::filesystem::path(f).filename()).string();
+    if (SameFile(f, target) || SameFile(counterpart, target)) {
+      messages.Error(CReportWriter::InputTargetText(target));
+      return std::nullopt;
+    }
+  }
+  return files;
+}
+
+}  // namespace
+
 DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& run) {
   DirRunOutcome outcome;
   EngineContext& ctx = run.engine;
@@ -155,24 +183,14 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   CDataFile& other = aIsBase ? ctx.fileB : ctx.fileA;
   const int baseWhich = aIsBase ? 1 : 2;
 
-  // The run's own report (and the file it is written into first) may lie in the
-  // directory: it is no data file of the comparison. A file named as the report
-  // that is not one of ours is a data file, and is not written over.
-  std::vector<std::string> leaveOut = writer.OwnFiles();
-  const std::string target = leaveOut.empty() ? std::string() : leaveOut.front();
-  if (!target.empty() && !LooksLikeReport(target)) leaveOut.erase(leaveOut.begin());
-  const std::vector<std::string> files = ListMatchingFiles(baseDir, SjisToUtf8(dir.DIRFILE), leaveOut);
-  if (!target.empty()) {
-    const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
-    for (const std::string& f : files) {
-      const std::string counterpart = (otherRoot / std::filesystem::path(f).filename()).string();
-      if (!SameFile(f, target) && !SameFile(counterpart, target)) continue;
-      ctx.messages.Error(StrFormatS(T().isInput, PathForMessage(target).c_str()));
-      scope.CloseReport(true);
-      outcome.failed = true;
-      return outcome;
-    }
+  const std::optional<std::vector<std::string>> listed =
+      FilesToCompare(baseDir, otherDir, SjisToUtf8(dir.DIRFILE), writer, ctx.messages);
+  if (!listed) {
+    scope.CloseReport(true);
+    outcome.failed = true;
+    return outcome;
   }
+  const std::vector<std::string>& files = *listed;
   const int n = static_cast<int>(files.size());
   LoadContext load{o, ctx.messages, run.window, run.availableMemory};
   CMatchEngine engine(ctx);

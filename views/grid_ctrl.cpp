@@ -245,14 +245,12 @@ void CGridCtrl::SetFixedRowSelection(bool on) {
   m_selectsColumns = true;
   // A click on a column title selects that column, rows or not: the table's own
   // handling selects nothing while whole rows are the unit of selection.
-  const auto selectColumn = [this](int section) {
+  connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
     if (selectionBehavior() != QAbstractItemView::SelectRows || m_model->rowCount() == 0) return;
     const QItemSelection column(m_model->index(0, section), m_model->index(m_model->rowCount() - 1, section));
     selectionModel()->setCurrentIndex(m_model->index(0, section), QItemSelectionModel::NoUpdate);
     selectionModel()->select(column, QItemSelectionModel::ClearAndSelect);
-  };
-  connect(horizontalHeader(), &QHeaderView::sectionPressed, this, selectColumn);
-  connect(horizontalHeader(), &QHeaderView::sectionClicked, this, selectColumn);
+  });
 }
 
 bool CGridCtrl::SetColumnCount(int columns) { return m_model->SetSize(m_model->Rows(), columns); }

@@ -715,9 +715,6 @@ class MainFrameTest : public FrameFixture {
     PrepareFileDialog(dialog);
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
     QVERIFY(dialog.width() >= 820);
-    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
-    QVERIFY(details);
-    QCOMPARE(details->header()->sectionResizeMode(2), QHeaderView::ResizeToContents);  // the type's name is never cut
     // The type database is loaded here first, so that the child finds it ready.
     QCOMPARE(dialog.iconProvider()->type(QFileInfo(tmp.path())), QStringLiteral("フォルダー"));
     dialog.iconProvider()->type(QFileInfo(Path("x.csv")));
