@@ -325,10 +325,11 @@ void CMainFrame::PlaceFrame(const QRect& rect) {
 void CMainFrame::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 void CMainFrame::EndWait() { QApplication::restoreOverrideCursor(); }
 
-bool CMainFrame::KeepWaitingForWriter() {
+bool CMainFrame::KeepWaitingForWriter(const std::string& path) {
   if (!m_writerWait) {
     m_writerWait = new CMsgDlg(this, m_app.Messages());
     m_writerWait->Create();
+    m_writerWait->SetFileTexts(PathForDisplay(path), std::string());
     m_writerWait->SetMessageText(S("パイプに書き込むプログラムを待っています。"));
     // The load's wait cursor would say the window takes no clicks; its cancel does.
     QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -53,7 +53,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void BeginWait() override;
   void EndWait() override;
   // A pipe's writer is awaited in a progress window whose "中止" calls the wait off.
-  bool KeepWaitingForWriter() override;
+  bool KeepWaitingForWriter(const std::string& path) override;
   void EndWaitForWriter() override;
   // IAutoRunPort: the automatic run of a condition file.
   void RunCommand(int command) override;

@@ -149,7 +149,7 @@ struct DataFileLoader {
   bool ReadWhole(bool detect) {
     struct stat st;
     std::function<bool()> keepWaiting;
-    if (window) keepWaiting = [this] { return window->KeepWaitingForWriter(); };
+    if (window) keepWaiting = [this] { return window->KeepWaitingForWriter(file.path); };
     const int fd = OpenForReading(file.path, st, keepWaiting);
     const bool cancelled = fd < 0 && errno == ECANCELED;  // before the window can change errno
     if (window) window->EndWaitForWriter();

@@ -37,10 +37,10 @@ class IMainWindowPort {
   // Wait cursor while a file loads.
   virtual void BeginWait() {}
   virtual void EndWait() {}
-  // A data file that is a pipe has no writer yet: asked about every tenth of a
+  // A data file (path, native) that is a pipe has no writer yet: asked about every tenth of a
   // second while the load waits for one; false calls the wait off (the load is
   // then declined). The window offers a cancel meanwhile.
-  virtual bool KeepWaitingForWriter() { return true; }
+  virtual bool KeepWaitingForWriter(const std::string& /*path*/) { return true; }
   // The wait for a writer is over, whichever way.
   virtual void EndWaitForWriter() {}
 };

@@ -184,12 +184,17 @@ TEST_F(LoadTest, FifoWaitsForItsWriterUntilTheUserCallsItOff) {
   // Nobody writes: the window is asked again and again, and its "no" declines the load.
   struct Impatient : RecordingWindow {
     int asked = 0, ended = 0;
-    bool KeepWaitingForWriter() override { return ++asked < 5; }
+    std::string path;
+    bool KeepWaitingForWriter(const std::string& p) override {
+      path = p;
+      return ++asked < 5;
+    }
     void EndWaitForWriter() override { ++ended; }
   } impatient;
   ctx.window = &impatient;
   EXPECT_EQ(Load(1, file, true, ctx), 0);
   EXPECT_EQ(impatient.asked, 5);
+  EXPECT_EQ(impatient.path, fifo);  // the window can name the file it waits for
   EXPECT_EQ(impatient.ended, 1);
   EXPECT_TRUE(messages.errors.empty());
   // A writer that comes long after the reader (here past several of the window's
