@@ -28,7 +28,7 @@ class CDirSearchDlg : public QDialog {
  public:
   // Runs a directory comparison (mode 1 differences, 0 agreements) with the
   // dialog's option copies, after the dialog has stored its folders and pattern.
-  using Runner = std::function<void(int mode, const DirRunValues& values)>;
+  using Runner = std::function<void(Extract mode, const DirRunValues& values)>;
 
   CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs& dialogs, IMessagePort& messages, Runner run,
                 QWidget* parent = nullptr);
@@ -48,7 +48,7 @@ class CDirSearchDlg : public QDialog {
  private:
   void StoreFolders();
   DirRunValues Values() const;
-  void Run(int mode);
+  void Run(Extract mode);
   void Browse(CDropEdit* field);
   void EditExceptions();
 

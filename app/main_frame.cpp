@@ -391,8 +391,8 @@ void CMainFrame::RunCommandOf(int command) {
     case cmd::Reload: Reload(); break;
     case cmd::ReleaseFiles: ReleaseFiles(); break;
     case cmd::ClearEditState: ClearEditState(); break;
-    case cmd::ExtractDifferences: Extract(kExtractDifferences); break;
-    case cmd::ExtractAgreements: Extract(kExtractAgreements); break;
+    case cmd::ExtractDifferences: ExtractRecords(Extract::Differences); break;
+    case cmd::ExtractAgreements: ExtractRecords(Extract::Agreements); break;
     case ctl::Simple: ToggleSimple(); break;
     case ctl::ShowDifferences: case ctl::ShowMissing: case ctl::Information: case ctl::LineOutput: ToggleFlag(command); break;
     case ctl::Exceptions: EditExceptions(); break;
@@ -611,7 +611,7 @@ void CMainFrame::ColumnCommand(int command) {
   ShowColumnTexts(m_app.options.KEYCOL, m_app.options.DATACOL);
 }
 
-void CMainFrame::Extract(int mode) {
+void CMainFrame::ExtractRecords(Extract mode) {
   m_app.options.EXECMODE = m_bar->Direction()->currentIndex();
   CMsgDlg progress(this, m_app.Messages());
   progress.SetBeforePump([this] { m_view->ShowPending(); });
@@ -656,7 +656,7 @@ void CMainFrame::OpenDifferenceDetail() {
 
 void CMainFrame::CompareDirectories() {
   CDirSearchDlg dialog(m_app.options, m_app.dir, m_app.Dialogs(), m_app.Messages(),
-                       [this](int mode, const DirRunValues& values) {
+                       [this](Extract mode, const DirRunValues& values) {
                          CMsgDlg progress(this, m_app.Messages());
                          progress.SetBeforePump([this] { m_view->ShowPending(); });
                          DirRunContext ctx{{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(),

@@ -9,6 +9,7 @@
 #include "app/lock_state.h"
 #include "app/screen_save.h"
 #include "core/ports.h"
+#include "core/run_kinds.h"
 #include "settings/condition_apply.h"
 
 class QAction;
@@ -91,7 +92,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   // The message for a file the user chose that could not be loaded.
   void ReportLoadFailure(const CDataFile& file);
   void ShowFile(int which);
-  void Extract(int mode);
+  void ExtractRecords(Extract mode);
   void ToggleSimple();
   void ToggleFlag(int command);
   void EditExceptions();

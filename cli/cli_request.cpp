@@ -78,7 +78,7 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
       request.assignments.push_back({FindOption("DIRSEARCH2"), request.fileB});
     }
   }
-  request.mode = raw.agree ? 0 : 1;
+  request.mode = raw.agree ? Extract::Agreements : Extract::Differences;
   // An empty name (an unset variable in a script) is no request for standard output.
   if (raw.output && raw.output->empty()) {
     messages.Error(Sjis("-o: 結果ファイル名が空です。ファイル名を指定して下さい（標準出力へは -o を付けません）。"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/terminal.h"
+#include "core/run_kinds.h"
 #include "core/option_table.h"
 
 namespace tabulon::cli {
@@ -37,7 +38,7 @@ struct Request {
   bool directories = false;  // --dir: the paths are directories
   std::string cif;           // a condition file to apply first
   std::string fileA, fileB;  // native paths; empty when the condition file names them
-  int mode = 1;              // 1 differences, 0 agreements
+  Extract mode = Extract::Differences;
   std::vector<Assignment> assignments;
   std::optional<std::string> output;  // native path; none: standard output
   bool yes = false;

@@ -78,7 +78,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   // automatic run does what the file asks for.
   const bool fileAsksAgreements =
       requested.command && (requested.command == kCommandExtractAgreements || (directoryRun && options.AMATCH != 0));
-  const int mode = request.mode == 0 || fileAsksAgreements ? kExtractAgreements : kExtractDifferences;
+  const Extract mode = fileAsksAgreements ? Extract::Agreements : request.mode;
   options.TOFILE = 1;
   FixedTarget target(request.output ? ResultTarget{*request.output} : ResultTarget{{}, true});
   NoView view;
@@ -144,7 +144,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   // Shared keys go to standard error, one line a file; the report is as it is.
   for (const RunOutcome::FileSharedKeys& shared : outcome.sharedKeys)
     messages.Information(SharedKeysText(*shared.file, shared.keys));
-  if (!outcome.ran || outcome.failed || outcome.stopped) return 2;
+  if (!outcome.ran || outcome.failed || outcome.Stopped()) return 2;
   return outcome.output > 0 ? 1 : 0;
 }
 

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "core/app_options.h"
+#include "core/base_lookup.h"
 #include "core/data_file.h"
 #include "core/date_converter.h"
 #include "core/key_table.h"
+#include "core/pass_context.h"
+#include "core/pass_notes.h"
 #include "core/pod_vector.h"
 #include "core/record_index.h"
 #include "core/ports.h"
 #include "core/report_writer.h"
+#include "core/run_kinds.h"
 #include "core/shared_keys.h"
 
 namespace tabulon {
-
-// Modes of a run.
-inline constexpr int kExtractAgreements = 0;
-inline constexpr int kExtractDifferences = 1;
 
 // What a run needs from the program around it.
 struct EngineContext {
@@ -36,12 +36,28 @@ struct EngineContext {
   IScreenSaver* screenSaver = nullptr;
 };
 
+// Why a pass ended before the last base record.
+enum class PassStop : std::uint8_t {
+  None,
+  Cancelled,    // at the progress window
+  ScreenLimit,  // the result view reached MAXOUTNUM lines
+  WriteFailed,  // the report did not reach its file
+  Error,        // a file could not be read, or memory ran out (after a message)
+};
+
+struct PassResult {
+  std::int32_t output = 0;  // result lines written
+  PassStop stop = PassStop::None;
+  bool Stopped() const { return stop != PassStop::None; }
+};
+
 struct RunOutcome {
-  bool ran = false;        // the passes started (the command was not refused or cancelled)
-  std::int64_t output = 0; // result lines of all passes
-  bool stopped = false;    // a pass was cancelled, hit the screen limit or stopped on an error
-  bool error = false;      // a pass stopped on an error (a file it could not read, no memory)
-  bool failed = false;     // the result file was not written (a write failed, or an error)
+  bool ran = false;         // the passes started (the command was not refused or cancelled)
+  std::int64_t output = 0;  // result lines of all passes
+  PassStop stop = PassStop::None;  // why the last pass run stopped early
+  bool failed = false;      // the result file was not written (a write failed, or an error)
+  bool Stopped() const { return stop != PassStop::None; }
+  bool Error() const { return stop == PassStop::Error; }
   // Files whose records share keys, A before B, each once; only what completed
   // passes found. The report says nothing of it.
   struct FileSharedKeys {
@@ -83,18 +99,13 @@ class CMatchEngine {
  public:
   explicit CMatchEngine(EngineContext& ctx);
 
-  // Commands 1040 (kExtractDifferences) and 1042 (kExtractAgreements): checks, result
-  // destination, progress, and one or two passes by EXECMODE (outside 0-2: as 0).
-  RunOutcome RunCommand(int mode);
+  // The extract commands: checks, result destination, progress, and one or two
+  // passes by EXECMODE.
+  RunOutcome RunCommand(Extract mode);
 
-  // One pass with base searched in other. Returns the output count; stopped tells
-  // whether it was cancelled, stopped by the screen line limit, could not read a
-  // file, ran out of memory, or could not write the result file.
-  int RunPass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary, bool& stopped,
-              CReportWriter& writer);
-  // The last pass stopped on an error (a file it could not read, out of memory),
-  // after a message: its report must not replace an earlier one.
-  bool StoppedOnError() const { return m_error; }
+  // One pass with base looked up in other, into writer.
+  PassResult RunPass(Extract mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
+                     CReportWriter& writer);
   // Records handled between two looks at the progress window (at least 1), and
   // the fewest in a chunk that two threads share. The report is the same for any
   // values; tests make them small.
@@ -104,22 +115,15 @@ class CMatchEngine {
   }
 
  private:
-  int Pass(int mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary, bool& stopped,
-           CReportWriter& writer);
-  struct Exception {
-    std::string text;
-    bool wildcard;
-  };
-  // What the lookup of one base record decided.
-  enum class Verdict : std::uint8_t { Skip, Hidden, Line };
-  // Up to count records from index first on into records (copies hold them when
-  // they come from a file); returns how many there were.
-  static std::size_t ReadChunk(CDataFile& file, std::int64_t first, std::size_t count,
-                               std::vector<std::string_view>& records, std::vector<std::string>& copies);
-  bool IsComment(std::string_view record) const;
-  // The EXPENT entries, cut once; Excepted tests a value against them.
-  void PrepareExceptions();
-  bool Excepted(std::string_view value) const;
+  PassResult Pass(Extract mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
+                  CReportWriter& writer);
+  // The lookup phase: every base record judged and its line written in order.
+  PassResult LookUp(PassContext& pass, IProgressPort& progress, CDataFile& base, const CDataFile& other,
+                    CBaseLookup::Plan plan, bool fromNotes, CReportWriter& writer, std::int32_t& hidden);
+  // The line of the chunk's record j written, after the progress window is
+  // served; false when the pass stops there.
+  bool WriteRecord(const CBaseLookup& lookup, std::size_t j, std::int64_t k, std::int32_t step,
+                   IProgressPort& progress, CReportWriter& writer, PassResult& result, std::int32_t& hidden);
 
   EngineContext& m_ctx;
   // What is known of a file's shared keys; the sorted table's count is exact and
@@ -137,29 +141,9 @@ class CMatchEngine {
   // Instead of the table where the other file is in memory and its keys all
   // differ: no keys held, each built again from its record when found.
   CRecordIndex m_index;
-  // Both ways, the first pass notes which base record found each record of the
-  // other file. Where each was found by one record at most, keys in the other
-  // file all differ and no exception values are set, that is all the second pass
-  // needs: the record the classic search would find for it is that one, and
-  // equality of compare values does not depend on which side asks. The second
-  // pass then builds no table and looks nothing up.
-  struct Mirror {
-    bool note = false;    // the coming pass is a first one that notes
-    bool usable = false;  // the notes answer the pass of other against base
-    const CDataFile* base = nullptr;
-    const CDataFile* other = nullptr;
-    // Per record of other: the base record that found it, with kUnequal added
-    // where their compare values differ; -1: none. One array, so that noting a
-    // record touches one place in memory.
-    PodVector<std::int32_t> counterpart;
-    static constexpr std::int32_t kUnequal = 1 << 30;  // base records number fewer
-  };
-  Mirror m_mirror;
+  CPassNotes m_notes;
   std::size_t m_chunk = 16384;
-  // Fewer records than this in a chunk are not worth a second thread.
   std::size_t m_twoThreadMinimum = 2048;
-  std::vector<Exception> m_exceptions;
-  bool m_error = false;
 };
 
 }  // namespace tabulon

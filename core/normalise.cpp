@@ -196,38 +196,35 @@ const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record,
   return m_orderedViews;
 }
 
-void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
-                           const std::vector<std::int32_t>& keyColumns,
-                           const std::vector<std::int32_t>& compareColumns, std::string_view separator,
-                           std::string& key, std::string& compare, std::string_view* region, bool lazyCompare) {
+void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key,
+                           std::string& compare, std::string_view* region, bool lazyCompare) {
   if (region) *region = {};
-  const std::vector<std::string_view>& columns =
-      Split(record, file, allColumns ? file.columnCount : FieldsReached(file, keyColumns, &compareColumns));
-  if (allColumns) {
-    JoinAll(columns, separator, key);
+  const std::vector<std::string_view>& columns = Split(
+      record, file, spec.allColumns ? file.columnCount : FieldsReached(file, spec.keyColumns, &spec.compareColumns));
+  if (spec.allColumns) {
+    JoinAll(columns, spec.separator, key);
     compare = key;
     return;
   }
-  Join(columns, keyColumns, separator, key);
+  Join(columns, spec.keyColumns, spec.separator, key);
   if (region) {
-    *region = CompareRegion(record, compareColumns);
+    *region = CompareRegion(record, spec.compareColumns);
     if (lazyCompare && region->data()) {
       compare.clear();
       return;
     }
   }
-  Join(columns, compareColumns, separator, compare);
+  Join(columns, spec.compareColumns, spec.separator, compare);
 }
 
-void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, bool allColumns,
-                               const std::vector<std::int32_t>& keyColumns, std::string_view separator,
+void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, const KeySpec& spec,
                                std::string& key) {
   const std::vector<std::string_view>& columns =
-      Split(record, file, allColumns ? file.columnCount : FieldsReached(file, keyColumns));
-  if (allColumns)
-    JoinAll(columns, separator, key);
+      Split(record, file, spec.allColumns ? file.columnCount : FieldsReached(file, spec.keyColumns));
+  if (spec.allColumns)
+    JoinAll(columns, spec.separator, key);
   else
-    Join(columns, keyColumns, separator, key);
+    Join(columns, spec.keyColumns, spec.separator, key);
 }
 
 std::string_view CKeyBuilder::CompareRegion(std::string_view record,

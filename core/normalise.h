@@ -8,6 +8,7 @@
 
 #include "core/app_options.h"
 #include "core/date_converter.h"
+#include "core/key_spec.h"
 #include "core/sjis_text.h"
 
 namespace tabulon {
@@ -52,24 +53,21 @@ std::string JoinSeparator(std::int32_t chkdelim);
 std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vector<std::string>& fields);
 
 // Builds keys and compare values, reusing its buffers so that a run over millions
-// of records allocates only when a field outgrows every earlier one.
-class CKeyBuilder {
+// of records allocates only when a field outgrows every earlier one. Each starts a
+// cache line of its own: two threads' builders side by side would otherwise
+// write into the line the other reads for every field.
+class alignas(64) CKeyBuilder {
  public:
   CKeyBuilder(const CAppOptions& options, const CDateConverter& dates);
 
-  // Key and compare value of one record of file. allColumns: the key is every
-  // column and compare equals it; otherwise the listed (1-based) columns, in list
-  // order, joined with separator.
+  // Key and compare value of one record of file, as spec describes them.
   // With region, also the stretch CompareRegion gives (no data: none); with
   // lazyCompare too, compare is left empty where there is a stretch, for the
   // caller to build again only if it needs the value.
-  void BuildKey(std::string_view record, const CDataFile& file, bool allColumns,
-                const std::vector<std::int32_t>& keyColumns, const std::vector<std::int32_t>& compareColumns,
-                std::string_view separator, std::string& key, std::string& compare,
-                std::string_view* region = nullptr, bool lazyCompare = false);
+  void BuildKey(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key,
+                std::string& compare, std::string_view* region = nullptr, bool lazyCompare = false);
   // The key alone, as BuildKey builds it.
-  void BuildKeyOnly(std::string_view record, const CDataFile& file, bool allColumns,
-                    const std::vector<std::int32_t>& keyColumns, std::string_view separator, std::string& key);
+  void BuildKeyOnly(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key);
 
  private:
   // Splits record into normalised fields, in the file's column order; only the

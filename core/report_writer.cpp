@@ -163,7 +163,7 @@ std::string CReportWriter::TimeStamp() {
                    tm.tm_min, tm.tm_sec);
 }
 
-std::string CReportWriter::HeaderLine(int mode, const std::string& basePath, std::int32_t baseCount,
+std::string CReportWriter::HeaderLine(Extract mode, const std::string& basePath, std::int32_t baseCount,
                                       const std::string& otherPath, std::int32_t otherCount,
                                       const std::string& start) {
   std::string line = "# <";
@@ -171,7 +171,7 @@ std::string CReportWriter::HeaderLine(int mode, const std::string& basePath, std
   line += StrFormat("(%d) -> ", baseCount);
   line += PathForDisplay(otherPath);
   line += StrFormat("(%d)", otherCount);
-  line += mode == 1 ? T().diffHeader : T().agreeHeader;
+  line += mode == Extract::Differences ? T().diffHeader : T().agreeHeader;
   line += start;
   line += '\n';
   return line;
@@ -213,10 +213,10 @@ std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view recor
   return info;
 }
 
-std::string CReportWriter::ResultLine(const CAppOptions& o, int mode, std::int64_t baseNumber,
+std::string CReportWriter::ResultLine(const CAppOptions& o, Extract mode, std::int64_t baseNumber,
                                       std::int64_t otherNumber, std::string_view info) {
   if (o.INF == 0) return std::string(info);
-  std::string line = (otherNumber >= 0 && mode == 0) ? T().agree : T().diff;
+  std::string line = (otherNumber >= 0 && mode == Extract::Agreements) ? T().agree : T().diff;
   line += Number8(baseNumber);
   line += "):(";
   line += otherNumber >= 0 ? Number8(otherNumber) : T().none;

@@ -10,6 +10,7 @@
 #include "core/app_options.h"
 #include "core/file_io.h"
 #include "core/ports.h"
+#include "core/run_kinds.h"
 
 namespace tabulon {
 
@@ -51,14 +52,14 @@ class CReportWriter {
   static std::string TimeStamp();
 
   // Line builders; all texts Shift-JIS, paths as native paths.
-  static std::string HeaderLine(int mode, const std::string& basePath, std::int32_t baseCount,
+  static std::string HeaderLine(Extract mode, const std::string& basePath, std::int32_t baseCount,
                                 const std::string& otherPath, std::int32_t otherCount, const std::string& start);
   static std::string OptionEchoLine(const CAppOptions& options);
   // found: the counterpart exists (the compare values are then shown).
   static std::string InfoPart(const CAppOptions& options, std::string_view record, std::string_view key,
                               std::string_view baseCompare, std::string_view otherCompare, bool found);
-  // otherNumber < 0: no counterpart. mode 1 differences, 0 agreements.
-  static std::string ResultLine(const CAppOptions& options, int mode, std::int64_t baseNumber,
+  // otherNumber < 0: no counterpart.
+  static std::string ResultLine(const CAppOptions& options, Extract mode, std::int64_t baseNumber,
                                 std::int64_t otherNumber, std::string_view info);
   static const std::string& StopLine();
   static std::string FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end);

@@ -135,7 +135,7 @@ std::optional<std::vector<std::string>> FilesToCompare(const std::string& baseDi
 
 }  // namespace
 
-DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& run) {
+DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, DirRunContext& run) {
   DirRunOutcome outcome;
   EngineContext& ctx = run.engine;
   CAppOptions& o = ctx.options;
@@ -174,9 +174,8 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   ReseedKeyHash();
   const std::string start = CReportWriter::TimeStamp();
 
-  // Only three directions exist; any other stored value runs as A->B.
-  const std::int32_t direction = (o.EXECMODE >= 0 && o.EXECMODE <= 2) ? o.EXECMODE : 0;
-  const bool aIsBase = direction != 1;
+  const Direction direction = ClampDirection(o.EXECMODE);
+  const bool aIsBase = direction != Direction::BToA;
   const std::string& baseDir = aIsBase ? dir.DIRSEARCH1 : dir.DIRSEARCH2;
   const std::string& otherDir = aIsBase ? dir.DIRSEARCH2 : dir.DIRSEARCH1;
   CDataFile& base = aIsBase ? ctx.fileA : ctx.fileB;
@@ -220,11 +219,11 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
   };
   // One pass; false when it stopped the run.
   const auto pass = [&](CDataFile& from, CDataFile& in) {
-    bool stopped = false;
-    outcome.output += engine.RunPass(mode, ctx.progress, from, in, false, stopped, writer);
-    if (stopped) {
+    const PassResult result = engine.RunPass(mode, ctx.progress, from, in, false, writer);
+    outcome.output += result.output;
+    if (result.Stopped()) {
       outcome.stopped = true;
-      outcome.error = engine.StoppedOnError();
+      outcome.error = result.stop == PassStop::Error;
       return false;
     }
     outcome.lines += from.recordCount;
@@ -250,7 +249,7 @@ DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRu
     if (!loadOne(other, 3 - baseWhich, otherPath, T().otherError)) continue;
     if (cancelled()) break;
     if (!pass(base, other)) break;
-    if (direction == 2 && !pass(other, base)) break;
+    if (direction == Direction::BothWays && !pass(other, base)) break;
   }
   outcome.files = i;
 

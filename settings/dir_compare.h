@@ -45,8 +45,7 @@ struct DirRunOutcome {
   bool failed = false;      // the result file was not written in full
 };
 
-// A run with mode 1 (differences) or 0 (agreements).
-DirRunOutcome RunDirectoryComparison(int mode, const DirRunValues& values, DirRunContext& ctx);
+DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, DirRunContext& ctx);
 
 // The files (not directories) of directory whose names match pattern ("*" and "?",
 // ASCII letters in either case), as absolute paths in byte order of their names;

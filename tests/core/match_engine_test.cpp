@@ -47,7 +47,7 @@ class EngineTest : public test::TempDirTest {
     ASSERT_EQ(Load(2, fileB, true, ctx), 1);
   }
   // Runs a command and returns the report, time stamps masked, paths as A and B.
-  std::string Run(int mode) {
+  std::string Run(Extract mode) {
     CMatchEngine engine(ctx);
     outcome = engine.RunCommand(mode);
     std::string text = Masked(view.text);
@@ -75,7 +75,7 @@ const char* kHeadAgree = "# <A(2) -> B(2)>の一致結果 <T>\n";
 TEST_F(EngineTest, WorkedExampleByteForByte) {
   options.DETAILINF = 1;
   Files("K1,100\nK2,200\nK3,300\n", "K1,100\nK2,250\nK4,400\n");
-  EXPECT_EQ(Run(kExtractDifferences),
+  EXPECT_EQ(Run(Extract::Differences),
             "# <A(3) -> B(3)>の差分結果 <T>\n"
             "# (ｵﾝﾒﾓﾘ=ON 単純ﾏｯﾁﾝｸﾞ=OFF 差異表示=ON なし表示=ON【項目出力】 キー項目=1 比較項目=2)\n"
             "差異(00000002):(00000002)\t[K2]\t<200>,<250>\n"
@@ -157,7 +157,7 @@ TEST_F(EngineTest, DecisionTable) {
     c.set(options);
     view.text.clear();
     Files(c.a, c.b);
-    const std::string report = Run(c.mode);
+    const std::string report = Run(static_cast<Extract>(c.mode));
     if (options.INF == 0) {
       EXPECT_EQ(report, c.results);
       continue;
@@ -171,17 +171,17 @@ TEST_F(EngineTest, DecisionTable) {
 TEST_F(EngineTest, BothDirections) {
   options.EXECMODE = 2;
   Files("k1,x\nk2,y", "k1,x\nk3,z");
-  EXPECT_EQ(Run(kExtractDifferences),
+  EXPECT_EQ(Run(Extract::Differences),
             std::string(kHeadDiff) + "差異(00000002):(なし)\t[k2]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n" +
                 "# <B(2) -> A(2)>の差分結果 <T>\n差異(00000002):(なし)\t[k3]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
   EXPECT_EQ(outcome.output, 2);
   EXPECT_EQ(messages.infos.size(), 2u);  // a summary after each pass
 
   options.EXECMODE = 1;
-  EXPECT_EQ(Run(kExtractDifferences),
+  EXPECT_EQ(Run(Extract::Differences),
             "# <B(2) -> A(2)>の差分結果 <T>\n差異(00000002):(なし)\t[k3]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
   options.EXECMODE = 7;  // not a direction: runs as A->B
-  EXPECT_EQ(Run(kExtractDifferences),
+  EXPECT_EQ(Run(Extract::Differences),
             std::string(kHeadDiff) + "差異(00000002):(なし)\t[k2]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
 }
 
@@ -189,21 +189,21 @@ TEST_F(EngineTest, ScreenLineLimitStopsAfterTheLimitingLine) {
   options.DETAILINF = 1;
   options.MAXOUTNUM = 5;
   Files("k1,a\nk2,a\nk3,a\nk4,a\nk5,a\nk6,a", "k0,b");
-  const std::string report = Run(kExtractDifferences);
+  const std::string report = Run(Extract::Differences);
   // Two header lines, then results until the view holds more than five lines.
   EXPECT_EQ(report.substr(report.find(")\n") + 2),
             "差異(00000001):(なし)\t[k1]\t<なし>\n差異(00000002):(なし)\t[k2]\t<なし>\n"
             "差異(00000003):(なし)\t[k3]\t<なし>\nマッチングが中止されました。\n# 出力 3 件\t非表示 0 件 <T>\n\n");
   EXPECT_EQ(messages.errors, std::vector<std::string>{"最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。"});
   EXPECT_EQ(messages.infos.size(), 1u);
-  EXPECT_TRUE(outcome.stopped);
+  EXPECT_TRUE(outcome.Stopped());
 
   // Text kept from before the run counts too.
   messages.errors.clear();
   view.text = "kept\nkept\n";
   view.modified = true;
   options.DETAILINF = 0;
-  const std::string appended = Run(kExtractDifferences);
+  const std::string appended = Run(Extract::Differences);
   EXPECT_EQ(appended.substr(0, 10), "kept\nkept\n");
   EXPECT_EQ(std::count(appended.begin(), appended.end(), '\n'), 2 + 1 + 2 + 1 + 2);
   EXPECT_EQ(messages.questions, std::vector<std::string>{"現在の編集を破棄しますか？"});
@@ -212,20 +212,20 @@ TEST_F(EngineTest, ScreenLineLimitStopsAfterTheLimitingLine) {
 TEST_F(EngineTest, CancelInEachPhase) {
   Files("k1,x\nk2,y", "k1,x\nk3,z");
   progress.cancelAt = 1;  // the first check, while building the key table
-  EXPECT_EQ(Run(kExtractDifferences), std::string(kHeadDiff) + "マッチングが中止されました。\n");
-  EXPECT_TRUE(outcome.stopped);
+  EXPECT_EQ(Run(Extract::Differences), std::string(kHeadDiff) + "マッチングが中止されました。\n");
+  EXPECT_TRUE(outcome.Stopped());
   EXPECT_TRUE(messages.infos.empty());
 
   progress.cancelChecks = 0;
   progress.cancelAt = 3;  // two checks in phase 1, the third on the first base record
-  EXPECT_EQ(Run(kExtractDifferences),
+  EXPECT_EQ(Run(Extract::Differences),
             std::string(kHeadDiff) + "マッチングが中止されました。\n# 出力 0 件\t非表示 0 件 <T>\n\n");
   EXPECT_EQ(messages.infos.size(), 1u);
 
   progress.cancelChecks = 0;
   progress.cancelAt = 1;
   options.EXECMODE = 2;  // the second pass does not follow a stopped one
-  EXPECT_EQ(Run(kExtractDifferences), std::string(kHeadDiff) + "マッチングが中止されました。\n");
+  EXPECT_EQ(Run(Extract::Differences), std::string(kHeadDiff) + "マッチングが中止されました。\n");
 }
 
 TEST_F(EngineTest, UnreadableFileWithoutMemory) {
@@ -233,10 +233,10 @@ TEST_F(EngineTest, UnreadableFileWithoutMemory) {
   options.EXECMODE = 2;
   Files("k1,x\nk2,y", "k1,x\nk3,z");
   std::filesystem::remove(fileB.path);
-  EXPECT_EQ(Run(kExtractDifferences), kHeadDiff);
+  EXPECT_EQ(Run(Extract::Differences), kHeadDiff);
   EXPECT_EQ(messages.errors, std::vector<std::string>{"ファイル(" + fileB.path + ")オープンエラー"});
   EXPECT_TRUE(messages.infos.empty());
-  EXPECT_TRUE(outcome.stopped);
+  EXPECT_TRUE(outcome.Stopped());
 }
 
 TEST_F(EngineTest, ErrorStopKeepsThePreviousReportAndChangedFilesAreRefused) {
@@ -271,13 +271,13 @@ TEST_F(EngineTest, ErrorStopKeepsThePreviousReportAndChangedFilesAreRefused) {
     c.change(fileA.path, fileB.path);
     messages.errors.clear();
     messages.infos.clear();
-    Run(kExtractDifferences);
+    Run(Extract::Differences);
     std::string want = c.message;
     for (const auto& [mark, path] : {std::pair{"<A>", fileA.path}, std::pair{"<B>", fileB.path}})
       if (const std::size_t p = want.find(mark); p != std::string::npos) want.replace(p, 3, path);
     EXPECT_EQ(messages.errors, std::vector<std::string>{want});
     EXPECT_TRUE(messages.infos.empty());  // no summary announces a report that is not there
-    EXPECT_TRUE(outcome.error);
+    EXPECT_TRUE(outcome.Error());
     EXPECT_TRUE(outcome.failed);
     std::ifstream in(result, std::ios::binary);
     std::stringstream got;
@@ -292,12 +292,12 @@ TEST_F(EngineTest, CancelStillKeepsWhatWasWritten) {
   chooser.target = ResultTarget{Write("result.txt", "previous report")};
   progress.cancelAt = 1;
   Files("k1,x\nk2,y", "k1,x\nk3,z");
-  Run(kExtractDifferences);
+  Run(Extract::Differences);
   std::ifstream in(Path("result.txt"), std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
   EXPECT_EQ(Masked(got.str()), "# <" + fileA.path + "(2) -> " + fileB.path + "(2)>の差分結果 <T>\r\nマッチングが中止されました。\r\n");
-  EXPECT_FALSE(outcome.error);
+  EXPECT_FALSE(outcome.Error());
 }
 
 TEST_F(EngineTest, LoneLeadByteAtTheKeyEndStillFindsItsCounterpart) {
@@ -312,7 +312,7 @@ TEST_F(EngineTest, LoneLeadByteAtTheKeyEndStillFindsItsCounterpart) {
   ASSERT_EQ(Load(1, fileA, true, load), 1);
   ASSERT_EQ(Load(2, fileB, true, load), 1);
   options.INF = 0;
-  EXPECT_EQ(Run(kExtractAgreements), "[k]\t<>,<>\n");
+  EXPECT_EQ(Run(Extract::Agreements), "[k]\t<>,<>\n");
 }
 
 TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
@@ -337,18 +337,18 @@ TEST_F(EngineTest, KeysThatShareTheirLookupHashAreToldApart) {
     options.SIMPLE = simple ? 1 : 0;
     const std::string tail = simple ? "" : ",x";
     Files(k1 + tail + "\n", k2 + tail + "\nK" + tail + "\n");
-    EXPECT_EQ(Run(kExtractAgreements), "");
-    EXPECT_NE(Run(kExtractDifferences), "");
+    EXPECT_EQ(Run(Extract::Agreements), "");
+    EXPECT_NE(Run(Extract::Differences), "");
     // Where the other file repeats a key, its table remembers what each key's
     // bytes find; the other key with that hash is not among them.
     Files(k1 + tail + "\n", k2 + tail + "\n" + k2 + tail + "\n");
-    EXPECT_EQ(Run(kExtractAgreements), "");
-    EXPECT_NE(Run(kExtractDifferences), "");
+    EXPECT_EQ(Run(Extract::Agreements), "");
+    EXPECT_NE(Run(Extract::Differences), "");
     Files(k1 + tail + "\n" + k2 + tail + "\n", k2 + tail + "\n" + k1 + tail + "\n");
-    const std::string agreed = Run(kExtractAgreements);
+    const std::string agreed = Run(Extract::Agreements);
     EXPECT_NE(agreed.find(k1), std::string::npos) << agreed;
     EXPECT_NE(agreed.find(k2), std::string::npos) << agreed;
-    EXPECT_EQ(Run(kExtractDifferences), "");
+    EXPECT_EQ(Run(Extract::Differences), "");
     EXPECT_TRUE(outcome.sharedKeys.empty());
   }
 }
@@ -366,7 +366,7 @@ TEST_F(EngineTest, KeysMadeForAKnownSecretMeetANewOneInTheRun) {
   options.INF = 0;
   options.EXECMODE = 0;
   options.UPP = options.ZENUPP = 0;  // keys that differ only in case stay apart
-  const std::string report = Run(kExtractDifferences);
+  const std::string report = Run(Extract::Differences);
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), static_cast<long>((keys.size() + 6) / 7));
   EXPECT_EQ(report.find(Sjis("<なし>")), std::string::npos);
   std::set<std::uint32_t> hashes;
@@ -381,8 +381,8 @@ TEST_F(EngineTest, EqualRecordsUnderAColumnOrderCompareTheirOwnColumns) {
   options.EXECMODE = 0;
   Files("k,a,b\nm,c,c\n", "k,a,b\nm,c,c\n");
   fileA.columnOrder = {1, 3, 2};
-  EXPECT_EQ(Run(kExtractDifferences), "[k]\t<b>,<a>\n");
-  EXPECT_EQ(Run(kExtractAgreements), "[m]\t<c>,<c>\n");
+  EXPECT_EQ(Run(Extract::Differences), "[k]\t<b>,<a>\n");
+  EXPECT_EQ(Run(Extract::Agreements), "[m]\t<c>,<c>\n");
 }
 
 TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
@@ -418,7 +418,7 @@ TEST_F(EngineTest, SharedKeysAreCountedWithoutTouchingTheReport) {
     SCOPED_TRACE(c.a);
     options.EXECMODE = c.direction;
     Files(c.a, c.b);
-    const std::string report = Run(kExtractDifferences);
+    const std::string report = Run(Extract::Differences);
     std::string shared;
     for (const RunOutcome::FileSharedKeys& s : outcome.sharedKeys) {
       shared += (s.file == &fileA ? "A:" : "B:") + std::to_string(s.keys.records) + ":";
@@ -428,13 +428,13 @@ TEST_F(EngineTest, SharedKeysAreCountedWithoutTouchingTheReport) {
     EXPECT_EQ(shared, c.shared);
     // The report is the one of the plain algorithm.
     std::string plain;
-    if (c.direction != 1) plain += test::PlainPass(kExtractDifferences, fileA, fileB, options, dates, "<T>");
-    if (c.direction != 0) plain += test::PlainPass(kExtractDifferences, fileB, fileA, options, dates, "<T>");
+    if (c.direction != 1) plain += test::PlainPass(Extract::Differences, fileA, fileB, options, dates, "<T>");
+    if (c.direction != 0) plain += test::PlainPass(Extract::Differences, fileB, fileA, options, dates, "<T>");
     EXPECT_EQ(test::WithStamp(view.text, "<T>"), plain);
   }
   options.EXECMODE = 0;
   Files("k1,1\nk1,2\n", "k1,1\n");
-  Run(kExtractDifferences);
+  Run(Extract::Differences);
   ASSERT_EQ(outcome.sharedKeys.size(), 1u);
   EXPECT_EQ(SjisToUtf8(SharedKeysText(fileA, outcome.sharedKeys[0].keys)),
             "ファイル(a.csv)の 2 件のレコードは、キーがほかのレコードと重複しています（例: [k1]）。");
@@ -448,7 +448,7 @@ TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {
     b += "k" + std::to_string(i) + (i == 250 ? ",w\n" : ",v\n");
   }
   Files(a, b);
-  EXPECT_EQ(Run(kExtractDifferences), "# <A(300) -> B(300)>の差分結果 <T>\n差異(00000250):(00000250)\t[k250]\t<v>,<w>\n"
+  EXPECT_EQ(Run(Extract::Differences), "# <A(300) -> B(300)>の差分結果 <T>\n差異(00000250):(00000250)\t[k250]\t<v>,<w>\n"
                                       "# 出力 1 件\t非表示 0 件 <T>\n\n");
   EXPECT_GT(progress.pumps, 100);
   EXPECT_EQ(progress.extractCount, 1);
@@ -476,8 +476,8 @@ TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
   };
   for (const auto& c : cases) {
     for (const int memory : {1, 0}) {
-      for (const int mode : {kExtractDifferences, kExtractAgreements}) {
-        SCOPED_TRACE(std::string(c.name) + (memory ? "" : ", without memory") + (mode ? ", differences" : ", agreements"));
+      for (const Extract mode : {Extract::Differences, Extract::Agreements}) {
+        SCOPED_TRACE(std::string(c.name) + (memory ? "" : ", without memory") + (mode == Extract::Differences ? ", differences" : ", agreements"));
         options.EXECMODE = 2;
         options.EXPENT = c.expent;
         // The plain algorithm reads every record from memory.
@@ -521,8 +521,8 @@ TEST_F(EngineTest, CompareColumnsReadInPlaceStillCompareAsValues) {
       {"columns past the end of a record", "k1,a\nk2,a,b\n", "k1,a,\nk2,a\n", "2,3", ',', 0, 0},
   };
   for (const auto& c : cases) {
-    for (const int mode : {kExtractDifferences, kExtractAgreements}) {
-      SCOPED_TRACE(std::string(c.name) + (mode ? ", differences" : ", agreements"));
+    for (const Extract mode : {Extract::Differences, Extract::Agreements}) {
+      SCOPED_TRACE(std::string(c.name) + (mode == Extract::Differences ? ", differences" : ", agreements"));
       options.EXECMODE = 2;
       options.DATACOL = c.compare;
       options.BACK = c.back;
@@ -547,21 +547,21 @@ TEST_F(EngineTest, CompareColumnsReadInPlaceStillCompareAsValues) {
 TEST_F(EngineTest, RefusalsBeforeAnythingRuns) {
   Files("k1,x", "k1,y");
   fileB.path.clear();
-  EXPECT_EQ(Run(kExtractDifferences), "");
+  EXPECT_EQ(Run(Extract::Differences), "");
   EXPECT_EQ(messages.errors, std::vector<std::string>{"ファイル名を全て入力して下さい。"});
   EXPECT_FALSE(outcome.ran);
 
   Files("k1,x", "k1,y");
   messages.errors.clear();
   options.DATACOL = "3";
-  EXPECT_EQ(Run(kExtractDifferences), "");
+  EXPECT_EQ(Run(Extract::Differences), "");
   ASSERT_EQ(messages.errors.size(), 1u);
   EXPECT_NE(messages.errors[0].find("比較項目の列番号 3"), std::string::npos);
   EXPECT_EQ(progress.creates, 0);
 
   options.DATACOL = "2";
   options.TOFILE = 1;  // the user cancels the result file
-  EXPECT_EQ(Run(kExtractDifferences), "");
+  EXPECT_EQ(Run(Extract::Differences), "");
   EXPECT_FALSE(outcome.ran);
   EXPECT_EQ(chooser.asked, 1);
 }
@@ -578,7 +578,7 @@ TEST_F(EngineTest, ResultFileAndScreenSaver) {
   options.MAXOUTNUM = 1;  // no limit for a file
   chooser.target = ResultTarget{Path("result.txt")};
   Files("k1,w\nk2,y", "k1,x\nk3,y");
-  EXPECT_EQ(Run(kExtractDifferences), "");
+  EXPECT_EQ(Run(Extract::Differences), "");
   std::ifstream in(Path("result.txt"), std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();

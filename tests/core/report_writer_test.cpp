@@ -31,9 +31,9 @@ TEST(ReportLines, Builders) {
   EXPECT_EQ(U(CReportWriter::OptionEchoLine(o)),
             "# (ｵﾝﾒﾓﾘ=OFF 単純ﾏｯﾁﾝｸﾞ=ON 差異表示=ON なし表示=ON【行出力】 キー項目=全項目 比較項目=全項目)\n");
 
-  EXPECT_EQ(U(CReportWriter::HeaderLine(1, "/d/a.csv", 3, "/d/b.csv", 4, "2024/03/05 09:07:02")),
+  EXPECT_EQ(U(CReportWriter::HeaderLine(Extract::Differences, "/d/a.csv", 3, "/d/b.csv", 4, "2024/03/05 09:07:02")),
             "# </d/a.csv(3) -> /d/b.csv(4)>の差分結果 2024/03/05 09:07:02\n");
-  EXPECT_EQ(U(CReportWriter::HeaderLine(0, "a", 0, "b", 0, "T")), "# <a(0) -> b(0)>の一致結果 T\n");
+  EXPECT_EQ(U(CReportWriter::HeaderLine(Extract::Agreements, "a", 0, "b", 0, "T")), "# <a(0) -> b(0)>の一致結果 T\n");
   EXPECT_EQ(U(CReportWriter::FooterLine(0, 0, "T")), "# 出力 0 件\t非表示 0 件 T\n\n");
   EXPECT_EQ(U(CReportWriter::StopLine()), "マッチングが中止されました。\n");
   EXPECT_EQ(U(CReportWriter::SummaryText(12, "S", "E")), "ファイルのマッチングが終了しました。\n12 件のデータを出力しました。\n\nS->E");
@@ -61,7 +61,7 @@ TEST(ReportLines, Builders) {
     opt.LINE = c.line;
     opt.LISTMODE = c.listmode;
     const std::string info = CReportWriter::InfoPart(opt, "raw,line", "K001", "100", "120", c.found);
-    EXPECT_EQ(U(CReportWriter::ResultLine(opt, c.mode, c.base, c.other, info)), c.want);
+    EXPECT_EQ(U(CReportWriter::ResultLine(opt, static_cast<Extract>(c.mode), c.base, c.other, info)), c.want);
   }
 }
 

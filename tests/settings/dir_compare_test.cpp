@@ -20,7 +20,7 @@ class DirTest : public test::TempDirTest {
     dir.DIRSEARCH1 = Path("a");
     dir.DIRSEARCH2 = Path("b");
   }
-  std::string Run(int mode) {
+  std::string Run(Extract mode) {
     outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
     std::string text = Masked(view.text);
     for (std::size_t p; (p = text.find(dir_.string())) != std::string::npos;) text.replace(p, dir_.string().size(), "D");
@@ -56,7 +56,7 @@ TEST_F(DirTest, PairsByNameWithMissingCounterpartAndUnreadableFile) {
   const bool rootCanRead = ::access(Path("a/z.txt").c_str(), R_OK) == 0;
 
   options.DETAILINF = 0;
-  const std::string report = Run(1);
+  const std::string report = Run(Extract::Differences);
   const std::string zLine = rootCanRead ? "" : "D/a/z.txt ファイルOPENエラー\n";
   EXPECT_EQ(report, kSep + "# <D/a/UPPER.TXT(1) -> D/b/UPPER.TXT(1)>の差分結果 <T>\n# 出力 0 件\t非表示 0 件 <T>\n\n" +
                         kSep + "\n# D/b/a1.txt ファイルOPENエラー\n\n" +
@@ -83,10 +83,10 @@ TEST_F(DirTest, BothDirectionsCountBothFiles) {
   Write("b/x.txt", "1\r\n3\r\n4\r\n");
   options.EXECMODE = 2;
   options.INF = 0;
-  EXPECT_EQ(Run(1), kSep + "[2]\t<なし>\n[3]\t<なし>\n[4]\t<なし>\n" + kSep +
+  EXPECT_EQ(Run(Extract::Differences), kSep + "[2]\t<なし>\n[3]\t<なし>\n[4]\t<なし>\n" + kSep +
                         "D/aとD/bのディレクトリマッチングが終了しました。\n1ファイルの5行のチェック後、3件のデータを出力しました。\n\n<T>-><T>");
   options.EXECMODE = 1;
-  EXPECT_EQ(Run(0), kSep + "[1]\t<>,<>\n" + kSep +
+  EXPECT_EQ(Run(Extract::Agreements), kSep + "[1]\t<>,<>\n" + kSep +
                         "D/bとD/aのディレクトリマッチングが終了しました。\n1ファイルの3行のチェック後、1件のデータを出力しました。\n\n<T>-><T>");
 }
 
@@ -107,7 +107,7 @@ TEST_F(DirTest, InputChecks) {
     dir.DIRFILE = c.pattern;
     messages.errors.clear();
     options.SIMPLE = 0;
-    Run(1);
+    Run(Extract::Differences);
     EXPECT_EQ(messages.errors, std::vector<std::string>{c.message});
     EXPECT_FALSE(outcome.ran);
     EXPECT_EQ(options.SIMPLE, 0);  // nothing copied
@@ -121,7 +121,7 @@ TEST_F(DirTest, CancelStillSummarisesAndReleases) {
   Write("b/y.txt", "1\r\n");
   progress.cancelAt = 1;  // the check after the first base file's load
   options.INF = 0;
-  EXPECT_EQ(Run(1), kSep + kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(Run(Extract::Differences), kSep + kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件のデータを出力しました。\n\n<T>-><T>");
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(messages.infos.size(), 1u);
 }
@@ -129,7 +129,7 @@ TEST_F(DirTest, CancelStillSummarisesAndReleases) {
 TEST_F(DirTest, NoMatchingFiles) {
   dir.DIRFILE = "*.none";
   options.INF = 0;
-  EXPECT_EQ(Run(1), kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(Run(Extract::Differences), kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件のデータを出力しました。\n\n<T>-><T>");
 }
 
 TEST(FileNameMatches, Table) {

@@ -98,7 +98,7 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   o.EXPENT = pick(kExpent);
   o.KEYCOL = pick(kKeys);
   o.DATACOL = pick(kCompare);
-  const int mode = static_cast<int>(next() % 2);
+  const Extract mode = static_cast<Extract>(next() % 2);
   const int onMemory = static_cast<int>(next() % 2);
 
   const char delim = pick(kDelims);

@@ -117,7 +117,7 @@ inline std::int64_t PlainSharedKeys(const CDataFile& file, const CAppOptions& o,
 
 // One pass's report lines, with the footer counts; the records come from the files'
 // kept records (load them with ONMEMORY on, or from a pipe).
-inline std::string PlainPass(int mode, const CDataFile& base, const CDataFile& other, const CAppOptions& o,
+inline std::string PlainPass(Extract mode, const CDataFile& base, const CDataFile& other, const CAppOptions& o,
                              const CDateConverter& dates, const std::string& stamp) {
   const bool comments = o.COMENT != 0 && !o.CHAR.empty();
   const auto isComment = [&](const std::string& r) { return comments && !r.empty() && r[0] == o.CHAR[0]; };
@@ -167,10 +167,10 @@ inline std::string PlainPass(int mode, const CDataFile& base, const CDataFile& o
         ++hidden;
         continue;
       }
-      if (mode == 0) continue;
+      if (mode == Extract::Agreements) continue;
       out += CReportWriter::ResultLine(o, mode, number, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
     } else if (all) {
-      if (mode == 1) continue;
+      if (mode == Extract::Differences) continue;
       out += CReportWriter::ResultLine(o, mode, number, e->index + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true));
     } else {
       if (PlainException(o.EXPENT, e->compare)) {
@@ -182,7 +182,7 @@ inline std::string PlainPass(int mode, const CDataFile& base, const CDataFile& o
         ++hidden;
         continue;
       }
-      if (equal == (mode == 1)) continue;
+      if (equal == (mode == Extract::Differences)) continue;
       out += CReportWriter::ResultLine(o, mode, number, e->index + 1,
                                        CReportWriter::InfoPart(o, r, key, compare, e->compare, true));
     }

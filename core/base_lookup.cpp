@@ -1,0 +1,239 @@
+#include "core/base_lookup.h"
+
+#include <algorithm>
+
+#include "core/report_writer.h"
+#include "core/sjis_text.h"
+
+namespace tabulon {
+
+Verdict Decide(const CAppOptions& o, Extract mode, bool allColumns, bool found, bool equal) {
+  if (!found) return o.NONDISP == 0 ? Verdict::Hidden : mode == Extract::Agreements ? Verdict::Skip : Verdict::Line;
+  if (allColumns) return mode == Extract::Differences ? Verdict::Skip : Verdict::Line;
+  if (!equal && o.DIFDISP == 0) return Verdict::Hidden;
+  return equal == (mode == Extract::Differences) ? Verdict::Skip : Verdict::Line;
+}
+
+CBaseLookup::CBaseLookup(PassContext& pass, const CDataFile& base, const CDataFile& other, const CKeyTable& table,
+                         const CRecordIndex& index, CPassNotes& notes, Plan plan)
+    : m_pass(pass), m_base(base), m_other(other), m_table(table), m_index(index), m_notes(notes), m_plan(plan),
+      m_lazy(pass.regions && pass.mode == Extract::Differences),
+      m_keyFirst(m_lazy && plan.useIndex && pass.equalBytesAgree),
+      m_verdicts(pass.chunk), m_lines(pass.chunk), m_hashes(pass.chunk),
+      m_foundAt(plan.note ? pass.chunk : 0), m_sameCompare(plan.note ? pass.chunk : 0) {}
+
+std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int32_t found, std::string_view key,
+                                    std::string_view compare, std::string_view foundCompare) const {
+  const CAppOptions& o = m_pass.options;
+  const Extract mode = m_pass.mode;
+  if (found < 0) return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
+  if (m_pass.spec.allColumns)
+    return CReportWriter::ResultLine(o, mode, k + 1, found + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true));
+  return CReportWriter::ResultLine(o, mode, k + 1, found + 1,
+                                   CReportWriter::InfoPart(o, r, key, compare, foundCompare, true));
+}
+
+[[gnu::always_inline]] inline void CBaseLookup::KeyBatch(Batch& batch, std::size_t b, std::size_t count, int worker) {
+  CKeyBuilder& builder = m_pass.builders[worker];
+  for (std::size_t q = 0; q < count; ++q) {
+    const std::string_view r = m_pass.records[b + q];
+    batch.keys[q] = {};
+    batch.regions[q] = {};
+    batch.comment[q] = m_pass.IsComment(r);
+    if (batch.comment[q]) {
+      batch.lookupHashes[q] = CKeyTable::LookupHash({});  // looked up, never used
+      continue;
+    }
+    if (m_pass.simple) {
+      batch.compare[q].clear();
+      batch.keys[q] = r;
+    } else if (m_keyFirst) {
+      builder.BuildKeyOnly(r, m_base, m_pass.spec, batch.key[q]);
+      batch.compare[q].clear();
+      batch.keys[q] = batch.key[q];
+    } else {
+      builder.BuildKey(r, m_base, m_pass.spec, batch.key[q], batch.compare[q],
+                       m_pass.regions ? &batch.regions[q] : nullptr, m_lazy);
+      batch.keys[q] = batch.key[q];
+    }
+    batch.keyHashes[q] = KeyHash(batch.keys[q]);
+    batch.lookupHashes[q] = CKeyTable::LookupHashOf(batch.keyHashes[q]);
+  }
+}
+
+[[gnu::always_inline]] inline void CBaseLookup::FetchBatch(Batch& batch, std::size_t count) {
+  if (!m_plan.useIndex) {
+    m_table.SearchMany(batch.keys, batch.lookupHashes, count, batch.found);
+    return;
+  }
+  // The index's fetches, each stage for the whole batch in a loop of its own (the
+  // slots, the spans they name, those records' bytes): a fetch waits for its page
+  // walk where the memory is not in the translation cache, and one among the
+  // keying of each record would hold the keying up every time.
+  for (std::size_t q = 0; q < count; ++q) m_index.Prefetch(batch.lookupHashes[q]);
+  for (std::size_t q = 0; q < count; ++q) {
+    batch.likely[q] = batch.comment[q] ? -1 : m_index.Likely(batch.lookupHashes[q]);
+    if (batch.likely[q] < 0) continue;
+    m_other.PrefetchKept(static_cast<std::size_t>(batch.likely[q]));
+    if (m_plan.note) m_notes.Prefetch(batch.likely[q]);
+  }
+  for (std::size_t q = 0; q < count; ++q) {
+    if (batch.likely[q] < 0) continue;
+    const std::string_view o = m_other.Kept(static_cast<std::size_t>(batch.likely[q]));
+    __builtin_prefetch(o.data());
+    if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
+  }
+}
+
+[[gnu::always_inline]] inline CBaseLookup::Counterpart CBaseLookup::FromIndex(Batch& batch, std::size_t q, std::string_view r, int worker) {
+  const PassContext& pass = m_pass;
+  CKeyBuilder& builder = m_pass.builders[worker];
+  Counterpart e;
+  // A record whose hash matches has its key built again and compared.
+  bool asBase = false;  // the record found is the base record's bytes
+  e.index = m_index.Find(batch.lookupHashes[q], [&](std::int32_t i) {
+    const std::string_view o = m_other.Kept(static_cast<std::size_t>(i));
+    if (pass.simple) return EqualKeys(o, batch.keys[q]);
+    if (pass.equalBytesAgree && o == r) return asBase = true;
+    builder.BuildKey(o, m_other, pass.spec, batch.otherKey, batch.otherCompare,
+                     pass.regions ? &batch.otherRegion : nullptr, true);
+    return EqualKeys(batch.otherKey, batch.keys[q]);
+  });
+  asBase = asBase && e.index >= 0;
+  if (m_keyFirst && !asBase) {
+    builder.BuildKey(r, m_base, pass.spec, batch.key[q], batch.compare[q], &batch.regions[q], m_lazy);
+    batch.keys[q] = batch.key[q];
+  }
+  e.sameBytes = asBase;
+  if (m_keyFirst && asBase) {
+    e.region = true;  // equal as the bytes are; the base's own value is built if a line needs it
+  } else if (e.index >= 0 && !pass.simple && !pass.spec.allColumns) {
+    if (asBase) {
+      // The base record's stretch, at the same place in the other record, or its
+      // compare value, which is the other record's too.
+      e.region = batch.regions[q].data() != nullptr;
+      e.compare = e.region ? m_other.Kept(static_cast<std::size_t>(e.index))
+                                 .substr(static_cast<std::size_t>(batch.regions[q].data() - r.data()),
+                                         batch.regions[q].size())
+                           : std::string_view(batch.compare[q]);
+    } else {
+      e.region = batch.otherRegion.data() != nullptr;
+      e.compare = e.region ? batch.otherRegion : std::string_view(batch.otherCompare);
+    }
+  }
+  return e;
+}
+
+[[gnu::always_inline]] inline void CBaseLookup::JudgeRecord(Batch& batch, std::size_t q, std::size_t j, std::int64_t k, const Counterpart& e,
+                              int worker) {
+  const PassContext& pass = m_pass;
+  const std::string_view r = pass.records[j];
+  const bool isFound = e.index >= 0;
+  const std::string_view baseKey = batch.keys[q];
+  if (m_plan.countAll || (m_plan.countUnfound && !isFound)) m_hashes[j] = batch.keyHashes[q] | 1;
+  std::string_view baseCompare = batch.compare[q];
+  bool compareBuilt = !(m_lazy && (batch.regions[q].data() || (m_keyFirst && e.sameBytes)));
+  const auto needBaseCompare = [&] {
+    if (compareBuilt) return;
+    m_pass.builders[worker].BuildKey(r, m_base, pass.spec, batch.againKey, batch.againCompare);
+    baseCompare = batch.againCompare;
+    compareBuilt = true;
+  };
+  if (pass.exceptions.Excepted(pass.simple ? r : baseCompare)) {
+    m_verdicts[j] = Verdict::Hidden;
+    return;
+  }
+  const bool compared = isFound && !pass.spec.allColumns;
+  if (compared && pass.exceptions.Excepted(e.compare)) {
+    m_verdicts[j] = Verdict::Hidden;
+    return;
+  }
+  std::string_view foundCompare;
+  bool sameStretch = false, equal = false;
+  if (compared) {
+    foundCompare = e.compare;
+    // Equal stretches are equal compare values; otherwise the values themselves,
+    // the counterpart's built again from its record (in memory).
+    sameStretch =
+        (m_keyFirst && e.sameBytes) || (e.region && batch.regions[q].data() && batch.regions[q] == e.compare);
+    if (!sameStretch) {
+      needBaseCompare();
+      if (e.region) {
+        m_pass.builders[worker].BuildKey(m_other.Kept(static_cast<std::size_t>(e.index)), m_other, pass.spec,
+                                         batch.otherKey, batch.otherCompare);
+        foundCompare = batch.otherCompare;
+      }
+    }
+    // Equal bytes are equal texts; only texts that differ need the character walk.
+    equal = sameStretch || baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
+    if (m_plan.note) m_sameCompare[j] = equal ? 1 : 0;
+  }
+  m_verdicts[j] = Decide(pass.options, pass.mode, pass.spec.allColumns, isFound, equal);
+  if (m_verdicts[j] != Verdict::Line) return;
+  if (compared) {
+    needBaseCompare();
+    if (sameStretch) foundCompare = baseCompare;
+  }
+  m_lines[j] = ResultLine(k, r, e.index, baseKey, baseCompare, foundCompare);
+}
+
+void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, int worker) {
+  Batch& batch = m_batches[worker];
+  for (std::size_t b = from; b < to; b += kBatch) {
+    const std::size_t count = std::min(kBatch, to - b);
+    KeyBatch(batch, b, count, worker);
+    FetchBatch(batch, count);
+    for (std::size_t q = 0; q < count; ++q) {
+      const std::size_t j = b + q;
+      m_verdicts[j] = Verdict::Skip;
+      m_hashes[j] = 0;
+      Counterpart e;
+      if (batch.comment[q]) {
+        // no key, so no counterpart
+      } else if (m_plan.useIndex) {
+        e = FromIndex(batch, q, m_pass.records[j], worker);
+      } else if (batch.found[q]) {
+        e = {batch.found[q]->index, batch.found[q]->Compare(), batch.found[q]->region, false};
+      }
+      if (m_plan.note) {
+        m_foundAt[j] = e.index;
+        m_sameCompare[j] = 1;
+      }
+      if (!batch.comment[q]) JudgeRecord(batch, q, j, first + static_cast<std::int64_t>(j), e, worker);
+    }
+    // Noted while the notes fetched for this batch are at hand.
+    if (m_plan.note) m_notes.Note(first, m_foundAt.data(), m_sameCompare.data(), b, b + count);
+  }
+}
+
+void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size_t to, int worker) {
+  const PassContext& pass = m_pass;
+  CKeyBuilder& builder = m_pass.builders[worker];
+  Batch& batch = m_batches[worker];
+  for (std::size_t j = from; j < to; ++j) {
+    const std::int64_t k = first + static_cast<std::int64_t>(j);
+    const std::string_view r = pass.records[j];
+    m_verdicts[j] = Verdict::Skip;
+    m_hashes[j] = 0;
+    if (pass.IsComment(r)) continue;
+    const std::int32_t note = m_notes.NoteOf(k);
+    const std::int32_t i = note < 0 ? -1 : note & ~CPassNotes::kUnequal;
+    m_verdicts[j] = Decide(pass.options, pass.mode, pass.spec.allColumns, i >= 0,
+                           i >= 0 && (note & CPassNotes::kUnequal) == 0);
+    if (m_verdicts[j] != Verdict::Line) continue;
+    std::string_view baseKey = r, baseCompare, foundCompare;
+    if (!pass.simple) {
+      builder.BuildKey(r, m_base, pass.spec, batch.againKey, batch.againCompare);
+      baseKey = batch.againKey;
+      baseCompare = batch.againCompare;
+      if (i >= 0 && !pass.spec.allColumns) {
+        builder.BuildKey(m_other.Kept(static_cast<std::size_t>(i)), m_other, pass.spec, batch.otherKey,
+                         batch.otherCompare);
+        foundCompare = batch.otherCompare;
+      }
+    }
+    m_lines[j] = ResultLine(k, r, i, baseKey, baseCompare, foundCompare);
+  }
+}
+
+}  // namespace tabulon

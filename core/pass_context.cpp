@@ -1,0 +1,41 @@
+#include "core/pass_context.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+PassContext::PassContext(const CAppOptions& o, const CDateConverter& dates, Extract mode_, const CDataFile& base,
+                         const CDataFile& other, std::size_t chunk_, std::size_t twoThreadMinimum_)
+    : options(o),
+      mode(mode_),
+      spec(KeySpec::FromOptions(o)),
+      simple(o.SIMPLE != 0),
+      onMemory(o.ONMEMORY != 0),
+      builders{CKeyBuilder(o, dates), CKeyBuilder(o, dates)},
+      chunk(chunk_),
+      twoThreadMinimum(twoThreadMinimum_),
+      records(chunk_) {
+  exceptions.Prepare(o.EXPENT);
+  regions = !simple && !spec.allColumns && !spec.compareColumns.empty() && exceptions.Empty() &&
+            base.delimiter == other.delimiter && base.columnOrder.empty() && other.columnOrder.empty();
+  equalBytesAgree = regions && spec.FurthestColumn() <= std::min(base.columnCount, other.columnCount);
+}
+
+std::size_t PassContext::ReadChunk(CDataFile& file, std::int64_t first) {
+  // Records in memory are read in place; lines of a file are copied, since the
+  // reader's view lasts only until its next line.
+  const bool inPlace = file.ReadsFromMemory();
+  if (!inPlace && copies.size() < chunk) copies.resize(chunk);
+  std::size_t n = 0;
+  std::string_view r;
+  for (; n < chunk && file.ReadRecord(first + static_cast<std::int64_t>(n), r); ++n) {
+    if (!inPlace) {
+      copies[n].assign(r);
+      r = copies[n];
+    }
+    records[n] = r;
+  }
+  return n;
+}
+
+}  // namespace tabulon

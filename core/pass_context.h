@@ -1,0 +1,66 @@
+#pragma once
+// What every phase of one matching pass shares: the options as the pass reads
+// them, the key description, a key builder for each of the two threads, and the
+// chunk of records in hand.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_options.h"
+#include "core/data_file.h"
+#include "core/exception_values.h"
+#include "core/key_spec.h"
+#include "core/normalise.h"
+#include "core/run_kinds.h"
+#include "core/two_cores.h"
+
+namespace tabulon {
+
+struct PassContext {
+  PassContext(const CAppOptions& options, const CDateConverter& dates, Extract mode, const CDataFile& base,
+              const CDataFile& other, std::size_t chunk, std::size_t twoThreadMinimum);
+
+  const CAppOptions& options;
+  const Extract mode;
+  const KeySpec spec;
+  const bool simple;    // SIMPLE: the whole record is the key
+  const bool onMemory;  // ONMEMORY
+  CExceptionValues exceptions;
+  // Compare values may be told apart by the stretches of record they came from
+  // (CKeyBuilder::CompareRegion): both files split alike, no column orders, and
+  // no exception values, which need the values themselves.
+  bool regions = false;
+  // Records equal byte for byte have equal keys and compare values: as for
+  // regions, and both files have every column used.
+  bool equalBytesAgree = false;
+  // One for each of the two threads that share a chunk.
+  CKeyBuilder builders[2];
+
+  const std::size_t chunk;
+  // Fewer records than this in a chunk are not worth a second thread.
+  const std::size_t twoThreadMinimum;
+  std::vector<std::string_view> records;  // the chunk in hand
+  std::vector<std::string> copies;        // its records' bytes where they come from a file
+
+  bool IsComment(std::string_view record) const {
+    return options.COMENT != 0 && !options.CHAR.empty() && !record.empty() && record[0] == options.CHAR[0];
+  }
+  // Up to chunk records of file from index first on into records; returns how
+  // many there were.
+  std::size_t ReadChunk(CDataFile& file, std::int64_t first);
+  // work(from, to, worker) over the count records in hand: split between two
+  // threads where that pays. The result does not depend on the split.
+  template <class Work>
+  void Share(std::size_t count, Work&& work) {
+    const std::size_t half = count / 2;
+    if (count < twoThreadMinimum || !RunAside([&] { work(half, count, 1); }, [&] { work(0, half, 0); }))
+      work(0, count, 0);
+  }
+};
+
+// Progress is shown every this many records.
+inline std::int32_t ProgressStep(std::int32_t records) { return records > 100 ? records / 100 : 1; }
+
+}  // namespace tabulon

@@ -1,0 +1,62 @@
+#pragma once
+// Both ways, the first pass notes which base record found each record of the
+// other file. Where each was found by one record at most, keys in the other file
+// all differ and no exception values are set, that is all the second pass needs:
+// the record the classic search would find for it is that one, and equality of
+// compare values does not depend on which side asks. The second pass then builds
+// no table and looks nothing up.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/data_file.h"
+#include "core/pod_vector.h"
+
+namespace tabulon {
+
+class CPassNotes {
+ public:
+  // Added to a note where the compare values differ; base records number fewer.
+  static constexpr std::int32_t kUnequal = 1 << 30;
+
+  // Before a run: whether its first pass is to note.
+  void Expect(bool note) {
+    m_note = note;
+    m_usable = false;
+  }
+  // At the start of a pass of base against other: whether the notes answer it
+  // (they answer one pass), and whether this pass is to note.
+  struct Use {
+    bool answer = false;
+    bool note = false;
+  };
+  Use Start(const CDataFile& base, const CDataFile& other);
+  // Readies one note per record of other, none yet, for a noting pass.
+  void Begin(const CDataFile& base, const CDataFile& other);
+  // Notes that record first + j of base found record foundAt[j] of other (-1:
+  // none) with equal compare values or not, for j in [from, to). Two threads may
+  // note at once; a record found twice is a clash whichever comes first.
+  void Note(std::int64_t first, const std::int32_t* foundAt, const std::uint8_t* sameCompare, std::size_t from,
+            std::size_t to);
+  void Prefetch(std::int32_t otherRecord) const { __builtin_prefetch(&m_counterpart[static_cast<std::size_t>(otherRecord)], 1); }
+  // After a noting pass: the notes answer the next pass if it ran to its end, no
+  // record was found twice, the other file's keys all differ, and both files'
+  // records stay at hand.
+  void Finish(bool completed, bool otherUnique);
+  // The note of record k of the base file in the pass the notes answer.
+  std::int32_t NoteOf(std::int64_t k) const { return m_counterpart[static_cast<std::size_t>(k)]; }
+  void Release();
+
+ private:
+  bool m_note = false;    // the coming pass is a first one that notes
+  bool m_usable = false;  // the notes answer the pass of other against base
+  const CDataFile* m_base = nullptr;
+  const CDataFile* m_other = nullptr;
+  // Per record of other: the base record that found it, with kUnequal added where
+  // their compare values differ; -1: none. One array, so that noting a record
+  // touches one place in memory.
+  PodVector<std::int32_t> m_counterpart;
+  std::atomic<bool> m_clash{false};  // two base records found the same record
+};
+
+}  // namespace tabulon
