@@ -11,7 +11,7 @@
 #include "app/dialog_port.h"
 #include "core/app_options.h"
 #include "core/ports.h"
-#include "settings/dir_compare.h"
+#include "core/dir_compare.h"
 
 class QAbstractButton;
 class QCheckBox;

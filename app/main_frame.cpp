@@ -42,6 +42,7 @@
 #include "app/msg_dlg.h"
 #include "app/tabulon_app.h"
 #include "core/codec.h"
+#include "core/load_sequence.h"
 #include "core/match_engine.h"
 #include "views/file_view_dlg.h"
 #include "views/view_data_dlg.h"
@@ -237,8 +238,7 @@ void CMainFrame::CreateFrame() {
   if (const std::optional<StoredValue> state = layout.Get("General/WindowState");
       state && state->kind == StoredValue::Kind::Bytes)
     restoreState(QByteArray(state->data.data(), static_cast<qsizetype>(state->data.size())));
-  m_app.options.DATACOL = AllColumnsText();
-  m_app.options.KEYCOL = AllColumnsText();
+  ResetColumnChoice(m_app.options);
   ShowColumnTexts(m_app.options.KEYCOL, m_app.options.DATACOL);
   ShowOptionBoxes();
   // The bars come back as the user left them: the tool bar through the saved
@@ -384,10 +384,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void CMainFrame::RunCommandOf(int command) {
   switch (command) {
-    case cmd::ChooseFileA: ChooseFile(1); break;
-    case cmd::ChooseFileB: ChooseFile(2); break;
-    case cmd::ShowFileA: ShowFile(1); break;
-    case cmd::ShowFileB: ShowFile(2); break;
+    case cmd::ChooseFileA: ChooseFile(Side::A); break;
+    case cmd::ChooseFileB: ChooseFile(Side::B); break;
+    case cmd::ShowFileA: ShowFile(Side::A); break;
+    case cmd::ShowFileB: ShowFile(Side::B); break;
     case cmd::Reload: Reload(); break;
     case cmd::ReleaseFiles: ReleaseFiles(); break;
     case cmd::ClearEditState: ClearEditState(); break;
@@ -441,36 +441,36 @@ bool CMainFrame::ConfirmDiscard() {
   return !m_view->IsModified() || m_app.Messages().AskYesNo(S("現在の編集を破棄しますか？"));
 }
 
-void CMainFrame::ChooseFile(int which) {
+void CMainFrame::ChooseFile(Side side) {
   if (!ConfirmDiscard()) return;
   m_view->Clear();
-  CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
+  CDataFile& file = side == Side::A ? m_app.fileA : m_app.fileB;
   const QString saved = QDir::currentPath();
   const QString path = FromNative(file.path);
   const QString dir = !path.isEmpty() ? QFileInfo(path).absolutePath() : StartFolder(m_app.options.DIR);
   const std::optional<ChosenDataFile> chosen = m_app.Dialogs().ChooseDataFile(
-      which == 1 ? QStringLiteral("ファイルＡ選択") : QStringLiteral("ファイルＢ選択"), path, dir, file.kind);
+      side == Side::A ? QStringLiteral("ファイルＡ選択") : QStringLiteral("ファイルＢ選択"), path, dir, file.kind);
   QDir::setCurrent(saved);
   if (!chosen) return;
   file.path = ToNative(chosen->path);
   file.kind = chosen->kind;
-  LoadFile(which);
+  LoadFile(side);
 }
 
-void CMainFrame::LoadFile(int which) {
-  CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
+void CMainFrame::LoadFile(Side side) {
+  CDataFile& file = side == Side::A ? m_app.fileA : m_app.fileB;
   LoadContext load{m_app.options, m_app.Messages(), this};
   // The loader itself says nothing of a file it cannot open; a user who chose the
   // file is told here.
-  if (Load(which, file, true, load) == -1) ReportLoadFailure(file);
+  if (LoadSide(side, file, true, load) == LoadOutcome::Failed) ReportLoadFailure(file);
 }
 
 void CMainFrame::ReportLoadFailure(const CDataFile& file) {
   m_app.Messages().Error(LoadFailureText(file, S("%s ファイルがオープン出来ませんでした。")));
 }
 
-void CMainFrame::ShowFile(int which) {
-  CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
+void CMainFrame::ShowFile(Side side) {
+  CDataFile& file = side == Side::A ? m_app.fileA : m_app.fileB;
   if (file.path.empty()) return;
   const QString path = FromNative(file.path);
   switch (m_app.options.VIEWPRG) {
@@ -500,46 +500,13 @@ void CMainFrame::StartProgram(const QString& program, const QString& path) {
 }
 
 void CMainFrame::Reload() {
-  if (!m_app.fileA.path.empty() && !m_app.fileB.path.empty() && ReloadBothAtOnce()) return;
-  if (!m_app.fileA.path.empty()) LoadFile(1);
-  if (!m_app.fileB.path.empty()) LoadFile(2);
-}
-
-bool CMainFrame::ReloadBothAtOnce() {
-  // Each load works on its own copy of the options and reports to a recorder of
-  // its own; the window shows what they reported once both are in, as if they
-  // had run one after the other. No load here asks anything (see LoadBothAtOnce).
-  struct Report : IMainWindowPort, IMessagePort {
-    std::optional<std::tuple<std::string, std::int32_t, std::int32_t>> loaded;
-    std::optional<std::pair<std::string, std::string>> columns;
-    void ShowFileLoaded(int, const std::string& name, std::int32_t records, std::int32_t columnCount) override {
-      loaded.emplace(name, records, columnCount);
-    }
-    void ShowColumnTexts(const std::string& key, const std::string& compare) override { columns.emplace(key, compare); }
-    void Error(const std::string&) override {}
-    void Information(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return false; }
-  };
-  Report reports[2];
-  CAppOptions options[2] = {m_app.options, m_app.options};
-  LoadContext loads[2] = {{options[0], reports[0], &reports[0]}, {options[1], reports[1], &reports[1]}};
-  int results[2] = {-1, -1};
-  BeginWait();
-  const bool done = LoadBothAtOnce(m_app.fileA, m_app.fileB, loads[0], loads[1], results[0], results[1]);
-  EndWait();
-  if (!done) return false;
-  if (m_app.options.LOADCLEAR != 0 && (results[0] == 1 || results[1] == 1))
-    m_app.options.KEYCOL = m_app.options.DATACOL = AllColumnsText();
-  for (int which = 1; which <= 2; ++which) {
-    const Report& report = reports[which - 1];
-    if (report.loaded) {
-      const auto& [name, records, columnCount] = *report.loaded;
-      ShowFileLoaded(which, name, records, columnCount);
-    }
-    if (report.columns) ShowColumnTexts(report.columns->first, report.columns->second);
-    if (results[which - 1] == -1) ReportLoadFailure(which == 1 ? m_app.fileA : m_app.fileB);
+  if (!m_app.fileA.path.empty() && !m_app.fileB.path.empty()) {
+    LoadContext load{m_app.options, m_app.Messages(), this};
+    LoadPair(m_app.fileA, m_app.fileB, load, [this](Side, const CDataFile& file) { ReportLoadFailure(file); });
+    return;
   }
-  return true;
+  if (!m_app.fileA.path.empty()) LoadFile(Side::A);
+  if (!m_app.fileB.path.empty()) LoadFile(Side::B);
 }
 
 void CMainFrame::ReleaseFiles() {
@@ -571,8 +538,7 @@ void CMainFrame::ToggleSimple() {
   o.SIMPLE = o.SIMPLE != 0 ? 0 : 1;
   m_bar->Check(ctl::Simple)->setChecked(o.SIMPLE != 0);
   if (o.SIMPLE != 0) {
-    o.DATACOL = AllColumnsText();
-    o.KEYCOL = AllColumnsText();
+    ResetColumnChoice(o);
     ShowColumnTexts(o.KEYCOL, o.DATACOL);
   }
 }
@@ -802,11 +768,11 @@ void CMainFrame::DropFiles(const QStringList& paths) {
       ApplyCondition(path);
       continue;
     }
-    const int which = dialog.target == DropOptDlg::kFileA ? 1 : 2;
-    CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
+    const Side side = dialog.target == DropOptDlg::kFileA ? Side::A : Side::B;
+    CDataFile& file = side == Side::A ? m_app.fileA : m_app.fileB;
     file.path = ToNative(path);
     file.kind = dialog.format;
-    LoadFile(which);
+    LoadFile(side);
   }
 }
 

@@ -86,12 +86,12 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void ConnectBar();
 
   bool ConfirmDiscard();
-  void ChooseFile(int which);
+  void ChooseFile(Side side);
   // Loads data file which (1 A, 2 B) with column counting; says so when it cannot.
-  void LoadFile(int which);
+  void LoadFile(Side side);
   // The message for a file the user chose that could not be loaded.
   void ReportLoadFailure(const CDataFile& file);
-  void ShowFile(int which);
+  void ShowFile(Side side);
   void ExtractRecords(Extract mode);
   void ToggleSimple();
   void ToggleFlag(int command);
@@ -100,7 +100,6 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void Reload();
   // Both files loaded on two threads where that is safe; false when it is not,
   // with nothing loaded.
-  bool ReloadBothAtOnce();
   void ReleaseFiles();
   void ClearEditState();
   void ReadConditionFile();

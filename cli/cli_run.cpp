@@ -5,11 +5,12 @@
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/file_io.h"
+#include "core/load_sequence.h"
 #include "core/match_engine.h"
 #include "core/report_writer.h"
 #include "core/str_format.h"
 #include "settings/condition_apply.h"
-#include "settings/dir_compare.h"
+#include "core/dir_compare.h"
 
 namespace tabulon::cli {
 namespace {
@@ -41,7 +42,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
     return 2;
   }
   CAppOptions options;
-  options.KEYCOL = options.DATACOL = AllColumnsText();  // as the main window starts
+  ResetColumnChoice(options);  // as the main window starts
   CDataFile fileA, fileB;
   CDirOptions dir;
   OptionRefs refs{options, fileA, fileB, dir};
@@ -54,7 +55,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   // Options count for the loads (kinds, ONMEMORY) and again after them, so that a
   // load that resets the column choice does not undo them.
   ApplyAssignments(request, refs);
-  std::optional<int> loadA, loadB;
+  std::optional<LoadOutcome> loadA, loadB;
   std::string conditionText;
   RequestedRun requested;
   if (!request.cif.empty()) {
@@ -98,33 +99,26 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
   LoadContext load{options, messages};
   const bool reload = request.cif.empty() || pathsGiven || TouchesLoading(request);
+  PairLoad loads;
   bool reloaded = false;
-  const bool both = reload || (loadA.value_or(-1) != 1 && loadB.value_or(-1) != 1);
-  if (both) {
-    // Both files load at once, each with its own copy of the options: a load that
-    // resets the column choice does so here, once both are in.
-    CAppOptions optionsA = options, optionsB = options;
-    LoadContext loadOfA{optionsA, messages}, loadOfB{optionsB, messages};
-    int resultA = -1, resultB = -1;
-    if (!LoadBothAtOnce(fileA, fileB, loadOfA, loadOfB, resultA, resultB)) {
-      resultA = Load(1, fileA, true, loadOfA);
-      resultB = Load(2, fileB, true, loadOfB);
-    }
-    loadA = resultA;
-    loadB = resultB;
+  if (reload || (loadA != LoadOutcome::Loaded && loadB != LoadOutcome::Loaded)) {
+    loads = LoadPair(fileA, fileB, load);
     reloaded = true;
-    if (options.LOADCLEAR != 0 && (resultA == 1 || resultB == 1)) options.KEYCOL = options.DATACOL = AllColumnsText();
-  }
-  for (auto [file, result, which] : {std::tuple{&fileA, &loadA, 1}, std::tuple{&fileB, &loadB, 2}}) {
-    if (!both && result->value_or(-1) != 1) {
-      *result = Load(which, *file, true, load);
+  } else {
+    // The condition file loaded one of them; the other is loaded again.
+    loads = {loadA.value_or(LoadOutcome::Failed), loadB.value_or(LoadOutcome::Failed)};
+    for (const Side side : {Side::A, Side::B}) {
+      if (loads.Of(side) == LoadOutcome::Loaded) continue;
+      (side == Side::A ? loads.a : loads.b) = LoadSide(side, side == Side::A ? fileA : fileB, true, load);
       reloaded = true;
     }
-    if (*result == -1) {
-      messages.Error(LoadFailureText(*file, Sjis("%s ファイルが読み込めません。")));
+  }
+  for (const Side side : {Side::A, Side::B}) {
+    if (loads.Of(side) == LoadOutcome::Failed) {
+      messages.Error(LoadFailureText(side == Side::A ? fileA : fileB, Sjis("%s ファイルが読み込めません。")));
       return 2;
     }
-    if (*result == 0) return 2;
+    if (loads.Of(side) == LoadOutcome::Declined) return 2;
   }
   // A load under LOADCLEAR resets the column choice: the condition file's own
   // values count again, then the command line's, on the files just loaded.

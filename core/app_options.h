@@ -92,5 +92,8 @@ struct CDirOptions {
 
 // "全項目": the column-list text meaning every column.
 const std::string& AllColumnsText();
+// The column choice back to every column, as a fresh window has it and as
+// LOADCLEAR sets it after a load.
+void ResetColumnChoice(CAppOptions& options);
 
 }  // namespace tabulon

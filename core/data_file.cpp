@@ -356,8 +356,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   }
   if (ctx.options.LOADCLEAR != 0) {
     file.columnOrder.clear();
-    ctx.options.KEYCOL = AllColumnsText();
-    ctx.options.DATACOL = AllColumnsText();
+    ResetColumnChoice(ctx.options);
     if (ctx.window) ctx.window->ShowColumnTexts(ctx.options.KEYCOL, ctx.options.DATACOL);
   }
   if (ctx.window) ctx.window->EndWait();

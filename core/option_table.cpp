@@ -12,6 +12,8 @@ const std::string& AllColumnsText() {
   return text;
 }
 
+void ResetColumnChoice(CAppOptions& options) { options.KEYCOL = options.DATACOL = AllColumnsText(); }
+
 namespace {
 
 #define INT_AT(expr) [](OptionRefs& r) -> std::int32_t* { return &r.expr; }, nullptr, nullptr

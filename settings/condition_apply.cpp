@@ -2,6 +2,7 @@
 
 #include "core/codec.h"
 #include "core/data_file.h"
+#include "core/load_sequence.h"
 #include "core/str_format.h"
 #include "settings/ctrl_file.h"
 
@@ -16,8 +17,8 @@ ApplyResult ApplyConditionFile(const std::string& path, ConditionContext& ctx) {
   if (result.read) {
     result.text = std::move(*text);
     LoadContext load{options, ctx.messages, ctx.window, ctx.availableMemory};
-    if (!ctx.refs.fileA.path.empty()) result.loadA = Load(1, ctx.refs.fileA, true, load);
-    if (!ctx.refs.fileB.path.empty()) result.loadB = Load(2, ctx.refs.fileB, true, load);
+    if (!ctx.refs.fileA.path.empty()) result.loadA = LoadSide(Side::A, ctx.refs.fileA, true, load);
+    if (!ctx.refs.fileB.path.empty()) result.loadB = LoadSide(Side::B, ctx.refs.fileB, true, load);
     // The loads may have reset the column choice; the file's own values count.
     file.ApplyText(result.text, false, ctx.refs, ctx.messages);
     if (ctx.window) {

@@ -8,6 +8,7 @@
 
 #include "core/option_table.h"
 #include "core/ports.h"
+#include "core/run_kinds.h"
 
 namespace tabulon {
 
@@ -34,7 +35,7 @@ struct ConditionContext {
 
 struct ApplyResult {
   bool read = false;              // the first reading succeeded
-  std::optional<int> loadA, loadB;  // the loads' results (1, 0, -1), when they were made
+  std::optional<LoadOutcome> loadA, loadB;  // the loads' outcomes, when they were made
   std::string text;                 // the file's text as it was read, for ApplyConditionsAgain
 };
 

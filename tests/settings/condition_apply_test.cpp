@@ -34,8 +34,8 @@ TEST_F(ApplyTest, LoadsTheFilesThenAppliesTheFileAgain) {
   const std::string pa = Write("a.csv", "k,v\r\nk2,v2\r\n"), pb = Write("b.csv", "k,v\r\n");
   const ApplyResult r = Apply("FILE1=" + pa + "\r\nFILE2=" + pb + "\r\nKEYCOL=1\r\nDATACOL=2\r\nSORT1=2,1\r\nnonsense\r\n");
   EXPECT_TRUE(r.read);
-  EXPECT_EQ(r.loadA, 1);
-  EXPECT_EQ(r.loadB, 1);
+  EXPECT_EQ(r.loadA, LoadOutcome::Loaded);
+  EXPECT_EQ(r.loadB, LoadOutcome::Loaded);
   ASSERT_EQ(window.loaded.size(), 2u);
   EXPECT_EQ(window.loaded[0].records, 2);
   EXPECT_EQ(window.loaded[1].which, 2);
@@ -51,7 +51,7 @@ TEST_F(ApplyTest, LoadsTheFilesThenAppliesTheFileAgain) {
 TEST_F(ApplyTest, EmptyFileLoadsTheCurrentFilesAgain) {
   a.path = Write("a.csv", "x\r\n");
   const ApplyResult r = Apply("");
-  EXPECT_EQ(r.loadA, 1);
+  EXPECT_EQ(r.loadA, LoadOutcome::Loaded);
   EXPECT_FALSE(r.loadB.has_value());
 }
 
@@ -80,7 +80,7 @@ TEST_F(ApplyTest, TheFileIsReadOnceAndItsSettingsCountAfterTheLoads) {
   vanishing.path = Path("c.cif");
   const ApplyResult r = Apply("FILE1=" + pa + "\r\nKEYCOL=2\r\nDATACOL=1\r\n");
   EXPECT_TRUE(r.read);
-  EXPECT_EQ(r.loadA, 1);
+  EXPECT_EQ(r.loadA, LoadOutcome::Loaded);
   EXPECT_TRUE(messages.errors.empty());
   EXPECT_EQ(options.KEYCOL, "2");
   EXPECT_EQ(options.DATACOL, "1");

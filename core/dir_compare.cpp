@@ -1,4 +1,4 @@
-#include "settings/dir_compare.h"
+#include "core/dir_compare.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,6 +7,7 @@
 
 #include "core/codec.h"
 #include "core/file_io.h"
+#include "core/load_sequence.h"
 #include "core/sjis_text.h"
 #include "core/match_engine.h"
 #include "core/report_writer.h"
@@ -163,8 +164,7 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   o.SIMPLE = 1;
   if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
   if (run.window) run.window->ShowOptionBoxes();
-  o.DATACOL = AllColumnsText();
-  o.KEYCOL = AllColumnsText();
+  ResetColumnChoice(o);
   if (run.window) run.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);
 
   CRunScope scope(ctx);
@@ -180,7 +180,7 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   const std::string& otherDir = aIsBase ? dir.DIRSEARCH2 : dir.DIRSEARCH1;
   CDataFile& base = aIsBase ? ctx.fileA : ctx.fileB;
   CDataFile& other = aIsBase ? ctx.fileB : ctx.fileA;
-  const int baseWhich = aIsBase ? 1 : 2;
+  const Side baseSide = aIsBase ? Side::A : Side::B;
 
   const std::optional<std::vector<std::string>> listed =
       FilesToCompare(baseDir, otherDir, SjisToUtf8(dir.DIRFILE), writer, ctx.messages);
@@ -196,20 +196,21 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
   // Loads one file of the pair: true when loaded; false skips the pair (declined, or
   // it could not be opened and the report says so).
-  const auto loadOne = [&](CDataFile& file, int which, const std::string& path, const std::string& errorFormat) {
+  const auto loadOne = [&](CDataFile& file, Side side, const std::string& path, const std::string& errorFormat) {
     file.path = path;
     file.kind = dir.DIRKIND;
-    const int result = Load(which, file, false, load);
-    if (result < 0 && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
+    const LoadOutcome result = LoadSide(side, file, false, load);
+    const bool failed = result == LoadOutcome::Failed;
+    if (failed && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
       // Found but not read (no memory for it, a read error): not a missing file.
       const std::string text = LoadFailureText(file, std::string());
       writer.Write(&errorFormat == &T().baseError ? text + "\n" : "\n# " + text + "\n\n");
       ++outcome.readFailures;
-    } else if (result < 0) {
+    } else if (failed) {
       writer.Write(StrFormatS(errorFormat, PathForDisplay(path).c_str()));
       ++outcome.openErrors;
     }
-    return result == 1;
+    return result == LoadOutcome::Loaded;
   };
   const auto cancelled = [&] {
     ctx.progress.PumpMessages();
@@ -243,10 +244,10 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
     ctx.progress.SetProgressPos(0);
     ctx.progress.SetMessageText(T().reading);
 
-    if (!loadOne(base, baseWhich, basePath, T().baseError)) continue;
+    if (!loadOne(base, baseSide, basePath, T().baseError)) continue;
     if (cancelled()) break;
     ctx.progress.SetFileTexts(PathForDisplay(basePath), PathForDisplay(otherPath));
-    if (!loadOne(other, 3 - baseWhich, otherPath, T().otherError)) continue;
+    if (!loadOne(other, OtherSide(baseSide), otherPath, T().otherError)) continue;
     if (cancelled()) break;
     if (!pass(base, other)) break;
     if (direction == Direction::BothWays && !pass(other, base)) break;

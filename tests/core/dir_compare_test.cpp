@@ -1,4 +1,4 @@
-#include "settings/dir_compare.h"
+#include "core/dir_compare.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,0 +1,101 @@
+#include "core/load_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include "core/codec.h"
+#include "support/fakes.h"
+
+namespace tabulon {
+namespace {
+
+using test::RecordingMessages;
+using test::RecordingWindow;
+
+class LoadPairTest : public test::TempDirTest {
+ protected:
+  // Loads the pair with KEYCOL "1" and DATACOL "2" set beforehand; failed sides are
+  // noted in order.
+  PairLoad Run(const std::string& a, const std::string& b, std::int32_t loadClear) {
+    fileA.path = a;
+    fileB.path = b;
+    options.LOADCLEAR = loadClear;
+    options.KEYCOL = "1";
+    options.DATACOL = "2";
+    LoadContext ctx{options, messages, &window};
+    return LoadPair(fileA, fileB, ctx, [this](Side side, const CDataFile& file) {
+      failed.push_back(side);
+      EXPECT_EQ(&file, side == Side::A ? &fileA : &fileB);
+    });
+  }
+  CAppOptions options;
+  CDataFile fileA, fileB;
+  RecordingMessages messages;
+  RecordingWindow window;
+  std::vector<Side> failed;
+};
+
+// Regular files load at once, anything else one after the other; either way the
+// window hears of A before B, failures come in order, and LOADCLEAR resets the
+// column choice where a file loaded.
+TEST_F(LoadPairTest, ReportsInOrderAndResetsColumnsWhereOneLoaded) {
+  const std::string a = Write("a.csv", "k,1\nm,2\n"), b = Write("b.csv", "k,1\n");
+  const std::string missing = Path("missing.csv"), device = "/dev/null";
+  struct Case {
+    const char* name;
+    std::string a, b;
+    std::int32_t loadClear;
+    LoadOutcome wantA, wantB;
+    std::vector<int> shown;  // sides the window was told of, in order
+    std::vector<Side> failed;
+    bool reset;  // the column choice is all columns afterwards
+  };
+  const Case cases[] = {
+      {"both regular, LOADCLEAR", a, b, 1, LoadOutcome::Loaded, LoadOutcome::Loaded, {1, 2}, {}, true},
+      {"both regular, no LOADCLEAR", a, b, 0, LoadOutcome::Loaded, LoadOutcome::Loaded, {1, 2}, {}, false},
+      {"A missing", missing, b, 1, LoadOutcome::Failed, LoadOutcome::Loaded, {2}, {Side::A}, true},
+      {"both missing", missing, missing, 1, LoadOutcome::Failed, LoadOutcome::Failed, {}, {Side::A, Side::B}, false},
+      {"A a device: in order", device, b, 1, LoadOutcome::Loaded, LoadOutcome::Loaded, {1, 2}, {}, true},
+      {"B a device, A missing", missing, device, 0, LoadOutcome::Failed, LoadOutcome::Loaded, {2}, {Side::A}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = {};
+    failed.clear();
+    const PairLoad result = Run(c.a, c.b, c.loadClear);
+    EXPECT_EQ(result.a, c.wantA);
+    EXPECT_EQ(result.b, c.wantB);
+    std::vector<int> shown;
+    for (const RecordingWindow::Loaded& l : window.loaded) shown.push_back(l.which);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(options.KEYCOL == AllColumnsText() && options.DATACOL == AllColumnsText(), c.reset);
+    if (c.reset) EXPECT_EQ(window.columnTexts.back(), std::make_pair(std::string("全項目"), std::string("全項目")));
+    EXPECT_EQ(window.waits, window.waitEnds);
+  }
+}
+
+// The record counts the window hears are each file's own, not swapped by the
+// threads the loads ran on.
+TEST_F(LoadPairTest, EachSideShowsItsOwnCounts) {
+  const PairLoad result = Run(Write("a.csv", "k,1,x\nm,2,y\nn,3,z\n"), Write("b.csv", "k,1\n"), 0);
+  ASSERT_EQ(result.a, LoadOutcome::Loaded);
+  ASSERT_EQ(result.b, LoadOutcome::Loaded);
+  ASSERT_EQ(window.loaded.size(), 2u);
+  EXPECT_EQ(window.loaded[0].name, "a.csv");
+  EXPECT_EQ(window.loaded[0].records, 3);
+  EXPECT_EQ(window.loaded[0].columns, 3);
+  EXPECT_EQ(window.loaded[1].name, "b.csv");
+  EXPECT_EQ(window.loaded[1].records, 1);
+  EXPECT_EQ(window.loaded[1].columns, 2);
+  EXPECT_EQ(options.KEYCOL, "1");
+}
+
+TEST(ClampDirection, OnlyThreeDirectionsExist) {
+  EXPECT_EQ(ClampDirection(0), Direction::AToB);
+  EXPECT_EQ(ClampDirection(1), Direction::BToA);
+  EXPECT_EQ(ClampDirection(2), Direction::BothWays);
+  for (const std::int32_t stored : {-1, 3, 255, INT32_MIN, INT32_MAX}) EXPECT_EQ(ClampDirection(stored), Direction::AToB);
+}
+
+}  // namespace
+}  // namespace tabulon
