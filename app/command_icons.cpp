@@ -38,30 +38,55 @@ QIcon Standard(QStyle::StandardPixmap sp) { return QApplication::style()->standa
 QIcon CommandIcon(int command) {
   const QColor blue(45, 110, 200), green(40, 150, 90), orange(220, 120, 30), grey(110, 110, 120), red(200, 60, 60);
   switch (command) {
-    case cmd::ChooseFileA: return Tile(blue, QStringLiteral("A"));
-    case cmd::ChooseFileB: return Tile(green, QStringLiteral("B"));
-    case cmd::SaveAs: return Standard(QStyle::SP_DialogSaveButton);
-    case cmd::OpenText: return Standard(QStyle::SP_DialogOpenButton);
-    case cmd::Undo: return Tile(grey, QStringLiteral("↶"));
-    case cmd::Redo: return Tile(grey, QStringLiteral("↷"));
-    case cmd::Cut: return Tile(grey, QStringLiteral("切"));
-    case cmd::Copy: return Tile(grey, QStringLiteral("写"));
-    case cmd::Paste: return Tile(grey, QStringLiteral("貼"));
-    case cmd::Find: return Tile(grey, QStringLiteral("検"));
-    case cmd::TargetColumns: return Tile(orange, QStringLiteral("②"));
-    case cmd::ColumnOrder: return Tile(orange, QStringLiteral("①"));
-    case cmd::ExtractDifferences: return Tile(red, QStringLiteral("≠"));
-    case cmd::ExtractAgreements: return Tile(green, QStringLiteral("="));
-    case cmd::DirectoryComparison: return Tile(blue, QStringLiteral("D"));
-    case cmd::EditResults: return Tile(orange, QStringLiteral("E"));
-    case cmd::Options: return Tile(grey, QStringLiteral("設"));
-    case cmd::About: return Tile(blue, QStringLiteral("i"));
-    case cmd::Help: return Tile(blue, QStringLiteral("?"));
-    case cmd::ReadConditions: return Tile(green, QStringLiteral("読"));
-    case cmd::WriteConditions: return Tile(green, QStringLiteral("書"));
-    case cmd::Font: return Tile(grey, QStringLiteral("F"));
-    case cmd::Print: case cmd::PrintPreview: return Tile(grey, QStringLiteral("印"));
-    default: return QIcon();
+    case cmd::ChooseFileA:
+      return Tile(blue, QStringLiteral("A"));
+    case cmd::ChooseFileB:
+      return Tile(green, QStringLiteral("B"));
+    case cmd::SaveAs:
+      return Standard(QStyle::SP_DialogSaveButton);
+    case cmd::OpenText:
+      return Standard(QStyle::SP_DialogOpenButton);
+    case cmd::Undo:
+      return Tile(grey, QStringLiteral("↶"));
+    case cmd::Redo:
+      return Tile(grey, QStringLiteral("↷"));
+    case cmd::Cut:
+      return Tile(grey, QStringLiteral("切"));
+    case cmd::Copy:
+      return Tile(grey, QStringLiteral("写"));
+    case cmd::Paste:
+      return Tile(grey, QStringLiteral("貼"));
+    case cmd::Find:
+      return Tile(grey, QStringLiteral("検"));
+    case cmd::TargetColumns:
+      return Tile(orange, QStringLiteral("②"));
+    case cmd::ColumnOrder:
+      return Tile(orange, QStringLiteral("①"));
+    case cmd::ExtractDifferences:
+      return Tile(red, QStringLiteral("≠"));
+    case cmd::ExtractAgreements:
+      return Tile(green, QStringLiteral("="));
+    case cmd::DirectoryComparison:
+      return Tile(blue, QStringLiteral("D"));
+    case cmd::EditResults:
+      return Tile(orange, QStringLiteral("E"));
+    case cmd::Options:
+      return Tile(grey, QStringLiteral("設"));
+    case cmd::About:
+      return Tile(blue, QStringLiteral("i"));
+    case cmd::Help:
+      return Tile(blue, QStringLiteral("?"));
+    case cmd::ReadConditions:
+      return Tile(green, QStringLiteral("読"));
+    case cmd::WriteConditions:
+      return Tile(green, QStringLiteral("書"));
+    case cmd::Font:
+      return Tile(grey, QStringLiteral("F"));
+    case cmd::Print:
+    case cmd::PrintPreview:
+      return Tile(grey, QStringLiteral("印"));
+    default:
+      return QIcon();
   }
 }
 

@@ -33,10 +33,10 @@ CCtlWriteOpt::CCtlWriteOpt(bool haveFiles, bool haveDirectories, const QString& 
   auto* kinds = new QGroupBox(QStringLiteral("保存種別"), this);
   auto* kindsLayout = new QVBoxLayout(kinds);
   const std::pair<int, const char*> boxes[] = {{1140, "ファイル名、項目順番、比較項目番号"},
-                                                {1128, "実行時のモードを保存する"},
-                                                {1129, "オプション設定を保存する"},
-                                                {1130, "差異明細オプションを保存する"},
-                                                {1131, "ディレクトリ比較オプションンを保存する"}};
+                                               {1128, "実行時のモードを保存する"},
+                                               {1129, "オプション設定を保存する"},
+                                               {1130, "差異明細オプションを保存する"},
+                                               {1131, "ディレクトリ比較オプションンを保存する"}};
   for (const auto& [id, text] : boxes) {
     auto* box = new QCheckBox(QString::fromUtf8(text), kinds);
     box->setChecked(true);

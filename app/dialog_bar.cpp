@@ -99,7 +99,8 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   QGroupBox* mode;
   QGridLayout* modeGrid = group(QStringLiteral("抽出モード"), mode);
   m_direction = new QComboBox(mode);
-  m_direction->addItems({QStringLiteral("ファイルAを基準にファイルBを検索"), QStringLiteral("ファイルBを基準にファイルＡを検索"),
+  m_direction->addItems({QStringLiteral("ファイルAを基準にファイルBを検索"),
+                         QStringLiteral("ファイルBを基準にファイルＡを検索"),
                          QStringLiteral("双方向（Ａ→Ｂ＆Ｂ→Ａ）")});
   connect(m_direction, &QComboBox::activated, this, &CDialogBar::directionChanged);
   modeGrid->addWidget(m_direction, 0, 0, 1, 2);
@@ -111,9 +112,10 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   auto* checksGrid = new QGridLayout;
   checksGrid->setContentsMargins(4, 0, 4, 0);
   checksGrid->setVerticalSpacing(0);
-  const std::pair<int, const char*> checks[] = {{ctl::Simple, "単純マッチング"},    {ctl::ShowDifferences, "「差異」データ表示"},
-                                                {ctl::ShowMissing, "「なし」データ表示"}, {ctl::Information, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
-                                                {ctl::LineOutput, "行単位で結果を出力"}, {ctl::Exceptions, "ﾁｪｯｸ対象外条件"}};
+  const std::pair<int, const char*> checks[] = {
+      {ctl::Simple, "単純マッチング"},          {ctl::ShowDifferences, "「差異」データ表示"},
+      {ctl::ShowMissing, "「なし」データ表示"}, {ctl::Information, "ｲﾝﾌｫﾒｰｼｮﾝ出力"},
+      {ctl::LineOutput, "行単位で結果を出力"},  {ctl::Exceptions, "ﾁｪｯｸ対象外条件"}};
   for (int i = 0; i < 6; ++i)
     checksGrid->addWidget(AddButton(checks[i].first, QString::fromUtf8(checks[i].second), true), i % 2, i / 2);
   checksGrid->setColumnStretch(3, 1);
@@ -156,11 +158,13 @@ QAbstractButton* CDialogBar::AddButton(int id, const QString& text, bool check) 
   button->setToolTip(ToolTipText(id));
   button->setStatusTip(StatusPrompt(id));
   // The frame decides every box's state; a click only asks for the command.
-  if (check) connect(button, &QAbstractButton::clicked, this, [this, id, button] {
+  if (check)
+    connect(button, &QAbstractButton::clicked, this, [this, id, button] {
       button->setChecked(!button->isChecked());
       emit command(id);
     });
-  else connect(button, &QAbstractButton::clicked, this, [this, id] { emit command(id); });
+  else
+    connect(button, &QAbstractButton::clicked, this, [this, id] { emit command(id); });
   m_buttons.insert(id, button);
   return button;
 }

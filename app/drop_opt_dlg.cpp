@@ -20,7 +20,8 @@ DropOptDlg::DropOptDlg(QWidget* parent) : QDialog(parent) {
   m_target = new QButtonGroup(this);
   auto* box = new QGroupBox(this);
   auto* radios = new QHBoxLayout(box);
-  const QString texts[] = {QStringLiteral("ファイルＡ"), QStringLiteral("ファイルＢ"), QStringLiteral("マッチング条件ファイル")};
+  const QString texts[] = {QStringLiteral("ファイルＡ"), QStringLiteral("ファイルＢ"),
+                           QStringLiteral("マッチング条件ファイル")};
   for (int i = 0; i < 3; ++i) {
     auto* r = new QRadioButton(texts[i], box);
     m_target->addButton(r, i);

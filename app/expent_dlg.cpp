@@ -19,7 +19,8 @@ CExpentDlg::CExpentDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(QStringLiteral("入力した内容と同じデータはマッチング対象外となります。"), this));
   layout->addWidget(m_text);
-  layout->addWidget(new QLabel(QStringLiteral("注）＊と？でワイルドカード検索\n注）カンマで区切って複数指定可能"), this));
+  layout->addWidget(
+      new QLabel(QStringLiteral("注）＊と？でワイルドカード検索\n注）カンマで区切って複数指定可能"), this));
   layout->addWidget(buttons);
 }
 

@@ -21,7 +21,7 @@ class CLockStateReader {
   std::optional<LockStates> Read() const;
 
  private:
-  void* m_display = nullptr;  // the X11 Display, when there is one
+  void* m_display = nullptr;                   // the X11 Display, when there is one
   int m_caps = -1, m_num = -1, m_scroll = -1;  // indicator bit numbers
 };
 

@@ -65,25 +65,44 @@ struct CommandDef {
 // 抽出結果編集 and オプション設定, as the accelerator table wins over the menu titles'
 // letters on the platform the program comes from (see eventFilter).
 const CommandDef kCommands[] = {
-    {cmd::OpenText, "エディタ読込.(&O)", "Ctrl+O"},           {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...(&B)", "Ctrl+B"},
-    {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...(&D)", "Ctrl+D"},          {cmd::ReleaseFiles, "データファイル解放(&C)", ""},
-    {cmd::SaveAs, "名前を付けて保存(&S)", "Ctrl+S"},        {cmd::Reload, "再読込(&R)", "Ctrl+R"},
-    {cmd::ReadConditions, "マッチング条件の読込", ""},          {cmd::WriteConditions, "マッチング条件の保存", ""},
-    {cmd::Print, "印刷...(&P)", "Ctrl+P"},                 {cmd::PrintPreview, "印刷プレビュー(&V)", ""},
-    {cmd::PrintSetup, "プリンタの設定(&R)...", ""},         {cmd::Exit, "アプリケーションの終了(&X)", ""},
-    {cmd::ColumnOrder, "①項目順番変更(&1)", "Alt+1"},            {cmd::TargetColumns, "②対象項目選択", "Alt+2"},
-    {cmd::ExtractDifferences, "③差分を抽出(&3)", "Alt+3"},              {cmd::ExtractAgreements, "③一致を抽出(&4)", "Alt+4"},
-    {cmd::DirectoryComparison, "ﾃﾞｨﾚｸﾄﾘ比較(&5)", "Alt+5"},              {cmd::ShowFileA, "ファイルＡ照会(&A)", "Alt+A"},
-    {cmd::ShowFileB, "ファイルＢ照会(&B)", "Alt+B"},            {cmd::EditResults, "抽出結果編集(&E)", "Alt+E"},
-    {cmd::Undo, "元に戻す(&Z)", "Ctrl+Z"},                {cmd::Redo, "やり直し", "Ctrl+Y"},
-    {cmd::Cut, "切り取り(&X)", "Ctrl+X"},                {cmd::Copy, "コピー(&C)", "Ctrl+C"},
-    {cmd::Paste, "貼り付け(&V)", "Ctrl+V"},                {cmd::SelectAll, "すべて選択(&A)", "Ctrl+A"},
-    {cmd::Find, "検索...(&F)", "Ctrl+F"},                 {cmd::FindNext, "次を検索(&I)", "F3"},
-    {cmd::Replace, "置換(&H)", "Ctrl+H"},                    {cmd::ClearEditState, "編集状態初期化", ""},
-    {cmd::Font, "フォント(&F)", ""},                  {cmd::Options, "オプション設定(&O)", "Alt+O"},
-    {cmd::ResultToFile, "結果はファイルに出力する", ""},      {cmd::ToolBar, "ツール バー(&T)", ""},
-    {cmd::StatusBar, "ステータス バー(&S)", ""},           {cmd::DialogBar, "ダイアログ　バー(&D)", ""},
-    {cmd::Help, "ヘルプ(&H)", ""},                    {cmd::About, "バージョン情報(&A)...", ""},
+    {cmd::OpenText, "エディタ読込.(&O)", "Ctrl+O"},
+    {cmd::ChooseFileA, "ﾌｧｲﾙＡを開く...(&B)", "Ctrl+B"},
+    {cmd::ChooseFileB, "ﾌｧｲﾙＢを開く...(&D)", "Ctrl+D"},
+    {cmd::ReleaseFiles, "データファイル解放(&C)", ""},
+    {cmd::SaveAs, "名前を付けて保存(&S)", "Ctrl+S"},
+    {cmd::Reload, "再読込(&R)", "Ctrl+R"},
+    {cmd::ReadConditions, "マッチング条件の読込", ""},
+    {cmd::WriteConditions, "マッチング条件の保存", ""},
+    {cmd::Print, "印刷...(&P)", "Ctrl+P"},
+    {cmd::PrintPreview, "印刷プレビュー(&V)", ""},
+    {cmd::PrintSetup, "プリンタの設定(&R)...", ""},
+    {cmd::Exit, "アプリケーションの終了(&X)", ""},
+    {cmd::ColumnOrder, "①項目順番変更(&1)", "Alt+1"},
+    {cmd::TargetColumns, "②対象項目選択", "Alt+2"},
+    {cmd::ExtractDifferences, "③差分を抽出(&3)", "Alt+3"},
+    {cmd::ExtractAgreements, "③一致を抽出(&4)", "Alt+4"},
+    {cmd::DirectoryComparison, "ﾃﾞｨﾚｸﾄﾘ比較(&5)", "Alt+5"},
+    {cmd::ShowFileA, "ファイルＡ照会(&A)", "Alt+A"},
+    {cmd::ShowFileB, "ファイルＢ照会(&B)", "Alt+B"},
+    {cmd::EditResults, "抽出結果編集(&E)", "Alt+E"},
+    {cmd::Undo, "元に戻す(&Z)", "Ctrl+Z"},
+    {cmd::Redo, "やり直し", "Ctrl+Y"},
+    {cmd::Cut, "切り取り(&X)", "Ctrl+X"},
+    {cmd::Copy, "コピー(&C)", "Ctrl+C"},
+    {cmd::Paste, "貼り付け(&V)", "Ctrl+V"},
+    {cmd::SelectAll, "すべて選択(&A)", "Ctrl+A"},
+    {cmd::Find, "検索...(&F)", "Ctrl+F"},
+    {cmd::FindNext, "次を検索(&I)", "F3"},
+    {cmd::Replace, "置換(&H)", "Ctrl+H"},
+    {cmd::ClearEditState, "編集状態初期化", ""},
+    {cmd::Font, "フォント(&F)", ""},
+    {cmd::Options, "オプション設定(&O)", "Alt+O"},
+    {cmd::ResultToFile, "結果はファイルに出力する", ""},
+    {cmd::ToolBar, "ツール バー(&T)", ""},
+    {cmd::StatusBar, "ステータス バー(&S)", ""},
+    {cmd::DialogBar, "ダイアログ　バー(&D)", ""},
+    {cmd::Help, "ヘルプ(&H)", ""},
+    {cmd::About, "バージョン情報(&A)...", ""},
 };
 
 }  // namespace
@@ -144,10 +163,14 @@ void CMainFrame::BuildActions() {
     m_actions.insert(id, a);
   }
   // Second accelerators of the editing commands.
-  m_actions[cmd::Undo]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
-  m_actions[cmd::Cut]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Delete"))});
-  m_actions[cmd::Copy]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Insert"))});
-  m_actions[cmd::Paste]->setShortcuts({QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
+  m_actions[cmd::Undo]->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+Z")), QKeySequence(QStringLiteral("Alt+Backspace"))});
+  m_actions[cmd::Cut]->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(QStringLiteral("Shift+Delete"))});
+  m_actions[cmd::Copy]->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+C")), QKeySequence(QStringLiteral("Ctrl+Insert"))});
+  m_actions[cmd::Paste]->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
   for (int id : {cmd::ResultToFile, cmd::ToolBar, cmd::StatusBar, cmd::DialogBar}) m_actions[id]->setCheckable(true);
   // Menu 112 has mnemonics of its own.
   m_view->SetContextActions(
@@ -162,15 +185,21 @@ void CMainFrame::BuildMenus() {
   const auto add = [this](const QString& title, std::initializer_list<int> ids) {
     QMenu* menu = menuBar()->addMenu(title);
     for (int id : ids) {
-      if (id == 0) menu->addSeparator();
-      else menu->addAction(m_actions[id]);
+      if (id == 0)
+        menu->addSeparator();
+      else
+        menu->addAction(m_actions[id]);
     }
     return menu;
   };
   add(QStringLiteral("ファイル(&F)"),
-      {cmd::OpenText, 0, cmd::ChooseFileA, cmd::ChooseFileB, cmd::ReleaseFiles, 0, cmd::SaveAs, 0, cmd::Reload, 0, cmd::ReadConditions, cmd::WriteConditions, 0, cmd::Print, cmd::PrintPreview, cmd::PrintSetup, 0, cmd::Exit});
-  add(QStringLiteral("実行(&X)"), {cmd::ColumnOrder, cmd::TargetColumns, 0, cmd::ExtractDifferences, cmd::ExtractAgreements, 0, cmd::DirectoryComparison, 0, cmd::ShowFileA, cmd::ShowFileB, 0, cmd::EditResults});
-  add(QStringLiteral("編集(&E)"), {cmd::Undo, 0, cmd::Cut, cmd::Copy, cmd::Paste, cmd::SelectAll, 0, cmd::Find, cmd::FindNext, cmd::Replace, 0, cmd::ClearEditState});
+      {cmd::OpenText, 0, cmd::ChooseFileA, cmd::ChooseFileB, cmd::ReleaseFiles, 0, cmd::SaveAs, 0, cmd::Reload, 0,
+       cmd::ReadConditions, cmd::WriteConditions, 0, cmd::Print, cmd::PrintPreview, cmd::PrintSetup, 0, cmd::Exit});
+  add(QStringLiteral("実行(&X)"),
+      {cmd::ColumnOrder, cmd::TargetColumns, 0, cmd::ExtractDifferences, cmd::ExtractAgreements, 0,
+       cmd::DirectoryComparison, 0, cmd::ShowFileA, cmd::ShowFileB, 0, cmd::EditResults});
+  add(QStringLiteral("編集(&E)"), {cmd::Undo, 0, cmd::Cut, cmd::Copy, cmd::Paste, cmd::SelectAll, 0, cmd::Find,
+                                   cmd::FindNext, cmd::Replace, 0, cmd::ClearEditState});
   add(QStringLiteral("書式(&D)"), {cmd::Font});
   add(QStringLiteral("オプション(&O)"), {cmd::Options, 0, cmd::ResultToFile});
   add(QStringLiteral("表示(&V)"), {cmd::ToolBar, cmd::StatusBar, cmd::DialogBar});
@@ -181,10 +210,34 @@ void CMainFrame::BuildToolBar() {
   QToolBar* tools = addToolBar(QStringLiteral("ツール バー"));
   tools->setObjectName(QStringLiteral("ToolBar"));
   tools->setIconSize(QSize(16, 16));
-  for (int id : {cmd::ChooseFileA, cmd::ChooseFileB, cmd::SaveAs, 0, cmd::Undo, cmd::Redo, 0, cmd::Cut, cmd::Copy, cmd::Paste, cmd::Find, 0, cmd::TargetColumns, cmd::ColumnOrder, cmd::ExtractDifferences, cmd::ExtractAgreements, 0, cmd::DirectoryComparison,
-                 0, cmd::EditResults, 0, cmd::Options, 0, cmd::About}) {
-    if (id == 0) tools->addSeparator();
-    else tools->addAction(m_actions[id]);
+  for (int id : {cmd::ChooseFileA,
+                 cmd::ChooseFileB,
+                 cmd::SaveAs,
+                 0,
+                 cmd::Undo,
+                 cmd::Redo,
+                 0,
+                 cmd::Cut,
+                 cmd::Copy,
+                 cmd::Paste,
+                 cmd::Find,
+                 0,
+                 cmd::TargetColumns,
+                 cmd::ColumnOrder,
+                 cmd::ExtractDifferences,
+                 cmd::ExtractAgreements,
+                 0,
+                 cmd::DirectoryComparison,
+                 0,
+                 cmd::EditResults,
+                 0,
+                 cmd::Options,
+                 0,
+                 cmd::About}) {
+    if (id == 0)
+      tools->addSeparator();
+    else
+      tools->addAction(m_actions[id]);
   }
   connect(m_actions[cmd::ToolBar], &QAction::toggled, tools, &QToolBar::setVisible);
   connect(tools, &QToolBar::visibilityChanged, m_actions[cmd::ToolBar], &QAction::setChecked);
@@ -300,7 +353,8 @@ void CMainFrame::ShowOptionBoxes() {
 }
 
 void CMainFrame::ShowFilesReleased() {
-  for (int id : {ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB}) m_bar->Field(id)->clear();
+  for (int id : {ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB})
+    m_bar->Field(id)->clear();
 }
 
 void CMainFrame::PlaceFrame(const QRect& rect) {
@@ -384,24 +438,64 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void CMainFrame::RunCommandOf(int command) {
   switch (command) {
-    case cmd::ChooseFileA: ChooseFile(Side::A); break;
-    case cmd::ChooseFileB: ChooseFile(Side::B); break;
-    case cmd::ShowFileA: ShowFile(Side::A); break;
-    case cmd::ShowFileB: ShowFile(Side::B); break;
-    case cmd::Reload: Reload(); break;
-    case cmd::ReleaseFiles: ReleaseFiles(); break;
-    case cmd::ClearEditState: ClearEditState(); break;
-    case cmd::ExtractDifferences: ExtractRecords(Extract::Differences); break;
-    case cmd::ExtractAgreements: ExtractRecords(Extract::Agreements); break;
-    case ctl::Simple: ToggleSimple(); break;
-    case ctl::ShowDifferences: case ctl::ShowMissing: case ctl::Information: case ctl::LineOutput: ToggleFlag(command); break;
-    case ctl::Exceptions: EditExceptions(); break;
-    case cmd::ColumnOrder: case cmd::TargetColumns: ColumnCommand(command); break;
-    case cmd::ReadConditions: ReadConditionFile(); break;
-    case cmd::WriteConditions: WriteConditionFile(); break;
-    case cmd::Options: EditOptions(); break;
-    case cmd::DirectoryComparison: CompareDirectories(); break;
-    case cmd::EditResults: OpenDifferenceDetail(); break;
+    case cmd::ChooseFileA:
+      ChooseFile(Side::A);
+      break;
+    case cmd::ChooseFileB:
+      ChooseFile(Side::B);
+      break;
+    case cmd::ShowFileA:
+      ShowFile(Side::A);
+      break;
+    case cmd::ShowFileB:
+      ShowFile(Side::B);
+      break;
+    case cmd::Reload:
+      Reload();
+      break;
+    case cmd::ReleaseFiles:
+      ReleaseFiles();
+      break;
+    case cmd::ClearEditState:
+      ClearEditState();
+      break;
+    case cmd::ExtractDifferences:
+      ExtractRecords(Extract::Differences);
+      break;
+    case cmd::ExtractAgreements:
+      ExtractRecords(Extract::Agreements);
+      break;
+    case ctl::Simple:
+      ToggleSimple();
+      break;
+    case ctl::ShowDifferences:
+    case ctl::ShowMissing:
+    case ctl::Information:
+    case ctl::LineOutput:
+      ToggleFlag(command);
+      break;
+    case ctl::Exceptions:
+      EditExceptions();
+      break;
+    case cmd::ColumnOrder:
+    case cmd::TargetColumns:
+      ColumnCommand(command);
+      break;
+    case cmd::ReadConditions:
+      ReadConditionFile();
+      break;
+    case cmd::WriteConditions:
+      WriteConditionFile();
+      break;
+    case cmd::Options:
+      EditOptions();
+      break;
+    case cmd::DirectoryComparison:
+      CompareDirectories();
+      break;
+    case cmd::EditResults:
+      OpenDifferenceDetail();
+      break;
     case cmd::About: {
       CAboutDlg dialog(m_app.options.Mode1, QString::fromStdString(m_app.startDirectory), CSysInfo::Report(),
                        m_app.Dialogs(), m_app.Messages(), this);
@@ -416,24 +510,59 @@ void CMainFrame::RunCommandOf(int command) {
       m_dock->setVisible(!m_dock->isVisible());
       RefreshCheckMarks();
       break;
-    case cmd::OpenText: OpenText(); break;
-    case cmd::SaveAs: SaveAs(); break;
-    case cmd::Print: m_view->Print(); break;
-    case cmd::PrintPreview: m_view->PrintPreview(); break;
-    case cmd::PrintSetup: m_view->PageSetup(); break;
-    case cmd::Exit: close(); break;
-    case cmd::Undo: m_view->undo(); break;
-    case cmd::Redo: m_view->redo(); break;
-    case cmd::Cut: m_view->cut(); break;
-    case cmd::Copy: m_view->copy(); break;
-    case cmd::Paste: m_view->paste(); break;
-    case cmd::SelectAll: m_view->selectAll(); break;
-    case cmd::Find: m_view->ShowFind(); break;
-    case cmd::FindNext: m_view->FindNext(); break;
-    case cmd::Replace: m_view->ShowReplace(); break;
-    case cmd::Font: m_view->ChooseFont(); break;
-    case cmd::Help: OpenHelp(); break;
-    default: break;
+    case cmd::OpenText:
+      OpenText();
+      break;
+    case cmd::SaveAs:
+      SaveAs();
+      break;
+    case cmd::Print:
+      m_view->Print();
+      break;
+    case cmd::PrintPreview:
+      m_view->PrintPreview();
+      break;
+    case cmd::PrintSetup:
+      m_view->PageSetup();
+      break;
+    case cmd::Exit:
+      close();
+      break;
+    case cmd::Undo:
+      m_view->undo();
+      break;
+    case cmd::Redo:
+      m_view->redo();
+      break;
+    case cmd::Cut:
+      m_view->cut();
+      break;
+    case cmd::Copy:
+      m_view->copy();
+      break;
+    case cmd::Paste:
+      m_view->paste();
+      break;
+    case cmd::SelectAll:
+      m_view->selectAll();
+      break;
+    case cmd::Find:
+      m_view->ShowFind();
+      break;
+    case cmd::FindNext:
+      m_view->FindNext();
+      break;
+    case cmd::Replace:
+      m_view->ShowReplace();
+      break;
+    case cmd::Font:
+      m_view->ChooseFont();
+      break;
+    case cmd::Help:
+      OpenHelp();
+      break;
+    default:
+      break;
   }
 }
 
@@ -474,15 +603,21 @@ void CMainFrame::ShowFile(Side side) {
   if (file.path.empty()) return;
   const QString path = FromNative(file.path);
   switch (m_app.options.VIEWPRG) {
-    case 0: OpenFileViewer(file, m_app.options.FILENUM, this); break;
+    case 0:
+      OpenFileViewer(file, m_app.options.FILENUM, this);
+      break;
     case 1:
       if (!QFileInfo::exists(path)) return;
       if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        m_app.Messages().Error(StrFormatS(S("表示ファイル<%s>が起動出来ませんでした。(%d)"), PathForDisplay(file.path).c_str(), 0));
+        m_app.Messages().Error(
+            StrFormatS(S("表示ファイル<%s>が起動出来ませんでした。(%d)"), PathForDisplay(file.path).c_str(), 0));
       }
       break;
-    case 2: StartProgram(FromNative(m_app.options.VIEWAPL), path); break;
-    default: break;
+    case 2:
+      StartProgram(FromNative(m_app.options.VIEWAPL), path);
+      break;
+    default:
+      break;
   }
 }
 
@@ -522,7 +657,10 @@ void CMainFrame::ClearEditState() {
 
 void CMainFrame::ToggleFlag(int command) {
   CAppOptions& o = m_app.options;
-  std::int32_t& flag = command == ctl::ShowDifferences ? o.DIFDISP : command == ctl::ShowMissing ? o.NONDISP : command == ctl::Information ? o.INF : o.LINE;
+  std::int32_t& flag = command == ctl::ShowDifferences ? o.DIFDISP
+                       : command == ctl::ShowMissing   ? o.NONDISP
+                       : command == ctl::Information   ? o.INF
+                                                       : o.LINE;
   flag = flag != 0 ? 0 : 1;
   m_bar->Check(command)->setChecked(flag != 0);
 }
@@ -581,8 +719,8 @@ void CMainFrame::ExtractRecords(Extract mode) {
   m_app.options.EXECMODE = m_bar->Direction()->currentIndex();
   CMsgDlg progress(this, m_app.Messages());
   progress.SetBeforePump([this] { m_view->ShowPending(); });
-  EngineContext ctx{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(), progress, *m_view,
-                    &m_app.Dialogs(), &m_screenSave};
+  EngineContext ctx{m_app.options, m_app.fileA, m_app.fileB,      m_app.dates,  m_app.Messages(),
+                    progress,      *m_view,     &m_app.Dialogs(), &m_screenSave};
   CMatchEngine engine(ctx);
   const RunOutcome outcome = engine.RunCommand(mode);
   m_view->FlushPending();
@@ -621,19 +759,20 @@ void CMainFrame::OpenDifferenceDetail() {
 }
 
 void CMainFrame::CompareDirectories() {
-  CDirSearchDlg dialog(m_app.options, m_app.dir, m_app.Dialogs(), m_app.Messages(),
-                       [this](Extract mode, const DirRunValues& values) {
-                         CMsgDlg progress(this, m_app.Messages());
-                         progress.SetBeforePump([this] { m_view->ShowPending(); });
-                         DirRunContext ctx{{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(),
-                                            progress, *m_view, &m_app.Dialogs(), &m_screenSave},
-                                           m_app.dir,
-                                           this};
-                         RunDirectoryComparison(mode, values, ctx);
-                         m_view->FlushPending();
-                         RefreshStatusPanes();
-                       },
-                       this);
+  CDirSearchDlg dialog(
+      m_app.options, m_app.dir, m_app.Dialogs(), m_app.Messages(),
+      [this](Extract mode, const DirRunValues& values) {
+        CMsgDlg progress(this, m_app.Messages());
+        progress.SetBeforePump([this] { m_view->ShowPending(); });
+        DirRunContext ctx{{m_app.options, m_app.fileA, m_app.fileB, m_app.dates, m_app.Messages(), progress, *m_view,
+                           &m_app.Dialogs(), &m_screenSave},
+                          m_app.dir,
+                          this};
+        RunDirectoryComparison(mode, values, ctx);
+        m_view->FlushPending();
+        RefreshStatusPanes();
+      },
+      this);
   m_app.Dialogs().RunModal(dialog);
 }
 
@@ -681,8 +820,10 @@ bool CMainFrame::SaveModified() {
       // A document that came from a file is saved there; a new one asks for a name.
       return m_view->FilePath().isEmpty() ? SaveAs() : SaveTo(m_view->FilePath());
     }
-    case IMessagePort::Answer::No: return true;
-    case IMessagePort::Answer::Cancel: break;
+    case IMessagePort::Answer::No:
+      return true;
+    case IMessagePort::Answer::Cancel:
+      break;
   }
   return false;
 }
@@ -696,7 +837,8 @@ void CMainFrame::OpenText() {
   if (!path) return;
   QString error;
   if (!m_view->OpenFile(*path, error)) {
-    if (const auto text = ToSjis(*path + QStringLiteral(" ファイルがオープン出来ません。"))) m_app.Messages().Error(*text);
+    if (const auto text = ToSjis(*path + QStringLiteral(" ファイルがオープン出来ません。")))
+      m_app.Messages().Error(*text);
     return;
   }
   UpdateTitle();
@@ -706,8 +848,8 @@ bool CMainFrame::SaveAs() {
   const QString saved = QDir::currentPath();
   const QString folder = !m_app.fileA.path.empty() ? QFileInfo(FromNative(m_app.fileA.path)).absolutePath()
                                                    : StartFolder(m_app.options.DIR);
-  const std::optional<QString> path = m_app.Dialogs().ChooseSaveFile(
-      QStringLiteral("ファイル保存"), TextFileFilter(), QDir(folder).filePath(m_view->Title()));
+  const std::optional<QString> path = m_app.Dialogs().ChooseSaveFile(QStringLiteral("ファイル保存"), TextFileFilter(),
+                                                                     QDir(folder).filePath(m_view->Title()));
   QDir::setCurrent(saved);
   return path && SaveTo(*path);
 }
@@ -753,10 +895,14 @@ void CMainFrame::DropFiles(const QStringList& paths) {
   int previous = DropOptDlg::kFileA;
   for (const QString& path : paths) {
     dialog.fileName = path;
-    if (path.endsWith(QStringLiteral(".cif"), Qt::CaseInsensitive)) dialog.target = DropOptDlg::kConditionFile;
-    else if (m_app.fileA.path.empty()) dialog.target = DropOptDlg::kFileA;
-    else if (m_app.fileB.path.empty()) dialog.target = DropOptDlg::kFileB;
-    else dialog.target = previous;
+    if (path.endsWith(QStringLiteral(".cif"), Qt::CaseInsensitive))
+      dialog.target = DropOptDlg::kConditionFile;
+    else if (m_app.fileA.path.empty())
+      dialog.target = DropOptDlg::kFileA;
+    else if (m_app.fileB.path.empty())
+      dialog.target = DropOptDlg::kFileB;
+    else
+      dialog.target = previous;
     const int preset = dialog.target;
     if (!m_app.Dialogs().RunDropDialog(dialog)) {
       previous = preset;

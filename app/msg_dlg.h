@@ -57,8 +57,8 @@ class CMsgDlg : public QDialog, public IProgressPort {
   QPushButton* m_cancelButton;
   bool m_cancel = false;
   std::function<void()> m_beforePump;
-  QElapsedTimer m_sincePump;  // since before-pump work last ran
-  QElapsedTimer m_sinceEvents;  // since events were last processed
+  QElapsedTimer m_sincePump;        // since before-pump work last ran
+  QElapsedTimer m_sinceEvents;      // since events were last processed
   std::int32_t m_extractCount = 0;  // shown at the next pump
   std::int32_t m_progressPos = 0;   // shown at the next pump
 };

@@ -149,11 +149,12 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
   auto* folder = new QPushButton(QStringLiteral("参照"), system);
   sys->addWidget(button(1112, folder), row++, 2);
   sys->addWidget(label("結果リストの表示形式"), row, 0);
-  sys->addWidget(combo(1074, Texts({"キーは［］、値は<>で囲む", "キーは［］、値は<>で囲まない"}), o.LISTMODE), row++, 1, 1, 2);
+  sys->addWidget(combo(1074, Texts({"キーは［］、値は<>で囲む", "キーは［］、値は<>で囲まない"}), o.LISTMODE), row++, 1,
+                 1, 2);
   sys->addWidget(label("項目比較時の区切文字"), row, 0);
   sys->addWidget(combo(1076,
-                       Texts({"区切文字なし", "プラス記号（ｘｘｘ＋ｘｘｘ＋ｘｘｘ）", "カンマ（ｘｘｘ，ｘｘｘ，ｘｘｘ）",
-                              "ＴＡＢ(xxx\\txxx\\txxx)"}),
+                       Texts({"区切文字なし", "プラス記号（ｘｘｘ＋ｘｘｘ＋ｘｘｘ）",
+                              "カンマ（ｘｘｘ，ｘｘｘ，ｘｘｘ）", "ＴＡＢ(xxx\\txxx\\txxx)"}),
                        o.CHKDELIM),
                  row++, 1, 1, 2);
   auto* flags = new QGridLayout;
@@ -207,9 +208,7 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
   ApplyViewerRule();
 }
 
-int COptionDlg::ViewerChoice() const {
-  return m_buttons[1114]->isChecked() ? 2 : m_buttons[1109]->isChecked() ? 1 : 0;
-}
+int COptionDlg::ViewerChoice() const { return m_buttons[1114]->isChecked() ? 2 : m_buttons[1109]->isChecked() ? 1 : 0; }
 
 void COptionDlg::ApplyViewerRule() {
   const int viewer = ViewerChoice();

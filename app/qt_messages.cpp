@@ -50,16 +50,19 @@ void CQtMessages::Information(const std::string& text) {
 }
 
 bool CQtMessages::AskYesNo(const std::string& text) {
-  return Show(m_parent, QMessageBox::Question, FromSjis(text), QMessageBox::Yes | QMessageBox::No,
-              QMessageBox::No) == QMessageBox::Yes;
+  return Show(m_parent, QMessageBox::Question, FromSjis(text), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 IMessagePort::Answer CQtMessages::AskYesNoCancel(const std::string& text) {
   switch (Show(m_parent, QMessageBox::Question, FromSjis(text),
                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    case QMessageBox::No:
+      return Answer::No;
+    default:
+      return Answer::Cancel;
   }
 }
 

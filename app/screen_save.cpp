@@ -18,8 +18,8 @@ void CScreenSave::SwitchOff() {
   if (m_cookie != 0 || !QDBusConnection::sessionBus().isConnected()) return;
   QDBusInterface saver = ScreenSaver();
   if (!saver.isValid()) return;
-  const QDBusReply<uint> reply = saver.call(QStringLiteral("Inhibit"), QStringLiteral("Tabulon"),
-                                            QStringLiteral("ファイルのマッチング中"));
+  const QDBusReply<uint> reply =
+      saver.call(QStringLiteral("Inhibit"), QStringLiteral("Tabulon"), QStringLiteral("ファイルのマッチング中"));
   if (reply.isValid()) m_cookie = reply.value();
 }
 

@@ -97,17 +97,26 @@ void CSeqSet::Page(Side& side, int step) {
 void CSeqSet::MoveSelected(Side& side, Move move) {
   const QList<QListWidgetItem*> selected = side.list->selectedItems();
   if (selected.isEmpty()) {
-    m_messages.Error(Sjis(&side == &m_a ? "「ファイルＡ」リストを選択して下さい。" : "「ファイルＢ」リストを選択して下さい。"));
+    m_messages.Error(
+        Sjis(&side == &m_a ? "「ファイルＡ」リストを選択して下さい。" : "「ファイルＢ」リストを選択して下さい。"));
     return;
   }
   const int k = side.list->row(selected.first());
   const int last = side.list->count() - 1;
   int to = k;
   switch (move) {
-    case Move::Top: to = 0; break;
-    case Move::Bottom: to = last; break;
-    case Move::Up: to = k > 0 ? k - 1 : k; break;
-    case Move::Down: to = k < last ? k + 1 : k; break;
+    case Move::Top:
+      to = 0;
+      break;
+    case Move::Bottom:
+      to = last;
+      break;
+    case Move::Up:
+      to = k > 0 ? k - 1 : k;
+      break;
+    case Move::Down:
+      to = k < last ? k + 1 : k;
+      break;
   }
   QListWidgetItem* item = side.list->takeItem(k);
   side.list->insertItem(to, item);

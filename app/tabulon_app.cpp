@@ -32,22 +32,28 @@ QRect CTabulonApp::FitRect(const QRect& saved, const QSize& screen) {
 }
 
 QString CTabulonApp::RankMessage(int launches) {
-  const char* rank = launches == 50 ? "初級" : launches == 100 ? "中級" : launches == 500 ? "上級"
-                   : launches == 1000 ? "スペシャリスト" : nullptr;
+  const char* rank = launches == 50     ? "初級"
+                     : launches == 100  ? "中級"
+                     : launches == 500  ? "上級"
+                     : launches == 1000 ? "スペシャリスト"
+                                        : nullptr;
   if (!rank) return QString();
   return QStringLiteral("おめでとうございます！\nランクが《%1》になりました！").arg(QString::fromUtf8(rank));
 }
 
 QString CTabulonApp::RankStars(int launches) {
-  return launches >= 1000 ? QStringLiteral("****") : launches >= 500 ? QStringLiteral("***")
-         : launches >= 100 ? QStringLiteral("**") : launches >= 50 ? QStringLiteral("*") : QString();
+  return launches >= 1000  ? QStringLiteral("****")
+         : launches >= 500 ? QStringLiteral("***")
+         : launches >= 100 ? QStringLiteral("**")
+         : launches >= 50  ? QStringLiteral("*")
+                           : QString();
 }
 
 bool CTabulonApp::IsServerSwitch(const QString& arg) {
   // The object-broker switches mean nothing here; any other argument is a file,
   // an absolute path starting with "/" included.
-  static const QStringList names = {QStringLiteral("embedding"), QStringLiteral("automation"),
-                                    QStringLiteral("register"), QStringLiteral("regserver"),
+  static const QStringList names = {QStringLiteral("embedding"),  QStringLiteral("automation"),
+                                    QStringLiteral("register"),   QStringLiteral("regserver"),
                                     QStringLiteral("unregister"), QStringLiteral("unregserver")};
   if (!arg.startsWith(QLatin1Char('-')) && !arg.startsWith(QLatin1Char('/'))) return false;
   return names.contains(arg.mid(1).toLower());
@@ -81,8 +87,10 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
     // A file that cannot be opened is reported once the window is up; the
     // program still starts, with an empty result text.
     QString error;
-    if (QFileInfo(arg).isDir() || !m_frame->View()->OpenFile(arg, error)) openFailure = arg;
-    else m_frame->UpdateTitle();
+    if (QFileInfo(arg).isDir() || !m_frame->View()->OpenFile(arg, error))
+      openFailure = arg;
+    else
+      m_frame->UpdateTitle();
     break;
   }
   // The rectangle places the window's frame, title bar included (setGeometry would

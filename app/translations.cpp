@@ -12,8 +12,10 @@ CJapaneseLocale::CJapaneseLocale() : m_had(qEnvironmentVariableIsSet("LC_ALL")),
 }
 
 void CJapaneseLocale::Restore() {
-  if (m_had) qputenv("LC_ALL", m_saved);
-  else qunsetenv("LC_ALL");
+  if (m_had)
+    qputenv("LC_ALL", m_saved);
+  else
+    qunsetenv("LC_ALL");
 }
 
 bool InstallQtTranslations(QObject* owner) {

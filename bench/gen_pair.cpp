@@ -27,17 +27,17 @@ int main(int argc, char** argv) {
   const char shape = argc > 5 ? argv[5][0] : 'a';
   std::mt19937_64 rng(seed);
   const std::vector<std::string> names = {Sjis("りんご"), Sjis("みかん"), Sjis("ぶどう"), Sjis("バナナ"),
-                                          Sjis("メロン"), Sjis("東京都"), Sjis("ｶﾀｶﾅ"), Sjis("ａｂｃ")};
-  const std::vector<std::string> kanji = {Sjis("山田商店"), Sjis("鈴木工業"), Sjis("佐藤建設"), Sjis("高橋物産"),
+                                          Sjis("メロン"), Sjis("東京都"), Sjis("ｶﾀｶﾅ"),   Sjis("ａｂｃ")};
+  const std::vector<std::string> kanji = {Sjis("山田商店"), Sjis("鈴木工業"), Sjis("佐藤建設"),   Sjis("高橋物産"),
                                           Sjis("田中電機"), Sjis("渡辺運輸"), Sjis("伊藤製作所"), Sjis("中村食品")};
-  const std::vector<std::string> kana = {Sjis("ﾔﾏﾀﾞ"), Sjis("ｽｽﾞｷ"), Sjis("ｻﾄｳ"), Sjis("ﾀｶﾊｼ"),
-                                         Sjis("ﾀﾅｶ"), Sjis("ﾜﾀﾅﾍﾞ"), Sjis("ｲﾄｳ"), Sjis("ﾅｶﾑﾗ")};
+  const std::vector<std::string> kana = {Sjis("ﾔﾏﾀﾞ"), Sjis("ｽｽﾞｷ"),  Sjis("ｻﾄｳ"), Sjis("ﾀｶﾊｼ"),
+                                         Sjis("ﾀﾅｶ"),  Sjis("ﾜﾀﾅﾍﾞ"), Sjis("ｲﾄｳ"), Sjis("ﾅｶﾑﾗ")};
   const std::vector<std::string> prefectures = {Sjis("東京都"), Sjis("大阪府"), Sjis("神奈川県"), Sjis("愛知県"),
-                                                Sjis("北海道"), Sjis("福岡県"), Sjis("埼玉県"), Sjis("千葉県")};
+                                                Sjis("北海道"), Sjis("福岡県"), Sjis("埼玉県"),   Sjis("千葉県")};
   const std::vector<std::string> towns = {Sjis("中央町"), Sjis("本町"), Sjis("栄町"), Sjis("緑が丘"),
-                                          Sjis("桜台"), Sjis("旭町"), Sjis("若葉"), Sjis("東雲")};
-  const std::vector<std::string> readings = {Sjis("ﾁｭｳｵｳﾁｮｳ"), Sjis("ﾎﾝﾏﾁ"), Sjis("ｻｶｴﾁｮｳ"), Sjis("ﾐﾄﾞﾘｶﾞｵｶ"),
-                                             Sjis("ｻｸﾗﾀﾞｲ"), Sjis("ｱｻﾋﾁｮｳ"), Sjis("ﾜｶﾊﾞ"), Sjis("ｼﾉﾉﾒ")};
+                                          Sjis("桜台"),   Sjis("旭町"), Sjis("若葉"), Sjis("東雲")};
+  const std::vector<std::string> readings = {Sjis("ﾁｭｳｵｳﾁｮｳ"), Sjis("ﾎﾝﾏﾁ"),   Sjis("ｻｶｴﾁｮｳ"), Sjis("ﾐﾄﾞﾘｶﾞｵｶ"),
+                                             Sjis("ｻｸﾗﾀﾞｲ"),   Sjis("ｱｻﾋﾁｮｳ"), Sjis("ﾜｶﾊﾞ"),   Sjis("ｼﾉﾉﾒ")};
   auto record = [&](long key, std::mt19937_64& r) {
     char buf[256];
     if (shape == 'b') {

@@ -21,7 +21,7 @@ class NoStore : public ISettingsBackend {
 
 class BenchDialogs : public IUiDialogs {
  public:
-  std::string result;                  // the result file; none when empty
+  std::string result;                   // the result file; none when empty
   std::function<void(QDialog&)> modal;  // runs while a modal dialog is "open"
   std::optional<ResultTarget> ChooseResultFile() override {
     if (result.empty()) return std::nullopt;
@@ -30,8 +30,12 @@ class BenchDialogs : public IUiDialogs {
   std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
     return std::nullopt;
   }
-  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
-  std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override { return std::nullopt; }
+  std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override {
+    return std::nullopt;
+  }
   bool RunDropDialog(DropOptDlg&) override { return true; }
   bool RunModal(QDialog& dialog) override {
     if (modal) modal(dialog);

@@ -1,5 +1,6 @@
 // Sorts key tables of n records in several key orders, and readies them for
-// lookups (a hash index where keys differ), and prints milliseconds per order. Keys are "%09d" of the order's value, so equal values are equal keys.
+// lookups (a hash index where keys differ), and prints milliseconds per order. Keys are "%09d" of the order's value, so
+// equal values are equal keys.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,10 @@ double SortMs(int n, const std::function<long(int)>& value, bool arrange) {
     table.Add(key, "compare", i);
   }
   const auto t0 = std::chrono::steady_clock::now();
-  if (arrange) table.Arrange();
-  else table.Sort();
+  if (arrange)
+    table.Arrange();
+  else
+    table.Sort();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 

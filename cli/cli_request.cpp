@@ -12,8 +12,9 @@
 namespace tabulon::cli {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, RawRequest& raw) {
-  CLI::App app{"Matches two record files (Shift-JIS) and reports the records that differ or agree.\n"
-               "Exit status: 0 nothing reported, 1 records reported, 2 error."};
+  CLI::App app{
+      "Matches two record files (Shift-JIS) and reports the records that differ or agree.\n"
+      "Exit status: 0 nothing reported, 1 records reported, 2 error."};
   app.name("tabulon-cli");
   app.add_option("paths", raw.paths, "FILE_A FILE_B, or DIR_A DIR_B with --dir");
   app.add_flag("--dir", raw.dir, "compare two directories");
@@ -93,8 +94,8 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     const std::size_t eq = set.find('=');
     const OptionDef* def = eq == std::string::npos ? nullptr : FindOption(set.substr(0, eq));
     if (!def) {
-      messages.Error(StrFormatS(Sjis("--set %s: NAME=VALUE の NAME にはオプション名 (UPP, KEYCOL など) を指定して下さい。"),
-                                set.c_str()));
+      messages.Error(StrFormatS(
+          Sjis("--set %s: NAME=VALUE の NAME にはオプション名 (UPP, KEYCOL など) を指定して下さい。"), set.c_str()));
       return false;
     }
     std::string value = set.substr(eq + 1);
@@ -130,7 +131,8 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   if (raw.kindB && !Add(FindOption("KIND2"), std::to_string(*raw.kindB), messages, request)) return false;
 
   std::string key, compare;
-  for (const auto& [text, name, out] : {std::tuple{&raw.key, "--key", &key}, std::tuple{&raw.compare, "--compare", &compare}}) {
+  for (const auto& [text, name, out] :
+       {std::tuple{&raw.key, "--key", &key}, std::tuple{&raw.compare, "--compare", &compare}}) {
     if (!*text) continue;
     const std::optional<std::string> sjis = codec.FromTerminal(**text);
     // No key column would compare nothing and report nothing: refused as the window does.

@@ -110,7 +110,8 @@ void TerminalMessages::Information(const std::string& text) {
 
 bool TerminalMessages::AskYesNo(const std::string& text) {
   BeginLine();
-  std::fprintf(stderr, "%s %s\n", m_codec.ToTerminal(EscapeControls(text)).c_str(), m_yes ? "yes (--yes)" : "no (use --yes to answer yes)");
+  std::fprintf(stderr, "%s %s\n", m_codec.ToTerminal(EscapeControls(text)).c_str(),
+               m_yes ? "yes (--yes)" : "no (use --yes to answer yes)");
   return m_yes;
 }
 

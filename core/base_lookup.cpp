@@ -16,17 +16,27 @@ Verdict Decide(const CAppOptions& o, Extract mode, bool allColumns, bool found, 
 
 CBaseLookup::CBaseLookup(PassContext& pass, const CDataFile& base, const CDataFile& other, const CKeyTable& table,
                          const CRecordIndex& index, CPassNotes& notes, Plan plan)
-    : m_pass(pass), m_base(base), m_other(other), m_table(table), m_index(index), m_notes(notes), m_plan(plan),
+    : m_pass(pass),
+      m_base(base),
+      m_other(other),
+      m_table(table),
+      m_index(index),
+      m_notes(notes),
+      m_plan(plan),
       m_lazy(pass.regions && pass.mode == Extract::Differences),
       m_keyFirst(m_lazy && plan.useIndex && pass.equalBytesAgree),
-      m_verdicts(pass.chunk), m_lines(pass.chunk), m_hashes(pass.chunk),
-      m_foundAt(plan.note ? pass.chunk : 0), m_sameCompare(plan.note ? pass.chunk : 0) {}
+      m_verdicts(pass.chunk),
+      m_lines(pass.chunk),
+      m_hashes(pass.chunk),
+      m_foundAt(plan.note ? pass.chunk : 0),
+      m_sameCompare(plan.note ? pass.chunk : 0) {}
 
 std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int32_t found, std::string_view key,
                                     std::string_view compare, std::string_view foundCompare) const {
   const CAppOptions& o = m_pass.options;
   const Extract mode = m_pass.mode;
-  if (found < 0) return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
+  if (found < 0)
+    return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
   if (m_pass.spec.allColumns)
     return CReportWriter::ResultLine(o, mode, k + 1, found + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true));
   return CReportWriter::ResultLine(o, mode, k + 1, found + 1,
@@ -85,7 +95,8 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   }
 }
 
-[[gnu::always_inline]] inline CBaseLookup::Counterpart CBaseLookup::FromIndex(Batch& batch, std::size_t q, std::string_view r, int worker) {
+[[gnu::always_inline]] inline CBaseLookup::Counterpart CBaseLookup::FromIndex(Batch& batch, std::size_t q,
+                                                                              std::string_view r, int worker) {
   const PassContext& pass = m_pass;
   CKeyBuilder& builder = m_pass.builders[worker];
   Counterpart e;
@@ -112,10 +123,10 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
       // The base record's stretch, at the same place in the other record, or its
       // compare value, which is the other record's too.
       e.region = batch.regions[q].data() != nullptr;
-      e.compare = e.region ? m_other.Kept(static_cast<std::size_t>(e.index))
-                                 .substr(static_cast<std::size_t>(batch.regions[q].data() - r.data()),
-                                         batch.regions[q].size())
-                           : std::string_view(batch.compare[q]);
+      e.compare =
+          e.region ? m_other.Kept(static_cast<std::size_t>(e.index))
+                         .substr(static_cast<std::size_t>(batch.regions[q].data() - r.data()), batch.regions[q].size())
+                   : std::string_view(batch.compare[q]);
     } else {
       e.region = batch.otherRegion.data() != nullptr;
       e.compare = e.region ? batch.otherRegion : std::string_view(batch.otherCompare);
@@ -124,8 +135,8 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   return e;
 }
 
-[[gnu::always_inline]] inline void CBaseLookup::JudgeRecord(Batch& batch, std::size_t q, std::size_t j, std::int64_t k, const Counterpart& e,
-                              int worker) {
+[[gnu::always_inline]] inline void CBaseLookup::JudgeRecord(Batch& batch, std::size_t q, std::size_t j, std::int64_t k,
+                                                            const Counterpart& e, int worker) {
   const PassContext& pass = m_pass;
   const std::string_view r = pass.records[j];
   const bool isFound = e.index >= 0;
@@ -154,8 +165,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     foundCompare = e.compare;
     // Equal stretches are equal compare values; otherwise the values themselves,
     // the counterpart's built again from its record (in memory).
-    sameStretch =
-        (m_keyFirst && e.sameBytes) || (e.region && batch.regions[q].data() && batch.regions[q] == e.compare);
+    sameStretch = (m_keyFirst && e.sameBytes) || (e.region && batch.regions[q].data() && batch.regions[q] == e.compare);
     if (!sameStretch) {
       needBaseCompare();
       if (e.region) {
@@ -218,8 +228,8 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     if (pass.IsComment(r)) continue;
     const std::int32_t note = m_notes.NoteOf(k);
     const std::int32_t i = note < 0 ? -1 : note & ~CPassNotes::kUnequal;
-    m_verdicts[j] = Decide(pass.options, pass.mode, pass.spec.allColumns, i >= 0,
-                           i >= 0 && (note & CPassNotes::kUnequal) == 0);
+    m_verdicts[j] =
+        Decide(pass.options, pass.mode, pass.spec.allColumns, i >= 0, i >= 0 && (note & CPassNotes::kUnequal) == 0);
     if (m_verdicts[j] != Verdict::Line) continue;
     std::string_view baseKey = r, baseCompare, foundCompare;
     if (!pass.simple) {

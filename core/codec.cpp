@@ -17,7 +17,7 @@ constexpr char32_t kNone = 0xFFFFFFFF;
 // Decode and encode tables, built once from ICU's "windows-31j" converter.
 struct CodecTables {
   char32_t single[256];
-  std::vector<char32_t> pair;                     // indexed by lead*256+trail
+  std::vector<char32_t> pair;  // indexed by lead*256+trail
   // What each two-byte code shows as: pair, and for a code whose character has
   // another code (纊 at 0xED40 and 0xFA5C) that character all the same.
   std::vector<char32_t> shown;
@@ -185,10 +185,17 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
   if (b < 0x80) return b;
   int extra;
   char32_t cp;
-  if (b >= 0xC2 && b <= 0xDF) { extra = 1; cp = b & 0x1F; }
-  else if (b >= 0xE0 && b <= 0xEF) { extra = 2; cp = b & 0x0F; }
-  else if (b >= 0xF0 && b <= 0xF4) { extra = 3; cp = b & 0x07; }
-  else return kNone;
+  if (b >= 0xC2 && b <= 0xDF) {
+    extra = 1;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    extra = 2;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    extra = 3;
+    cp = b & 0x07;
+  } else
+    return kNone;
   if (i + extra > s.size()) return kNone;
   for (int k = 0; k < extra; ++k) {
     const unsigned char c = static_cast<unsigned char>(s[i++]);

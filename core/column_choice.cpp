@@ -21,7 +21,8 @@ std::vector<ColumnEntry> SampleColumns(const CDataFile& file, std::int32_t recor
   } else {
     for (std::size_t i = 0; i < count && i < file.columnOrder.size(); ++i) sources.push_back(file.columnOrder[i]);
     for (std::int32_t c = 1; sources.size() < count && c <= file.columnCount; ++c)
-      if (std::find(file.columnOrder.begin(), file.columnOrder.end(), c) == file.columnOrder.end()) sources.push_back(c);
+      if (std::find(file.columnOrder.begin(), file.columnOrder.end(), c) == file.columnOrder.end())
+        sources.push_back(c);
     // An order of repeated columns may still leave positions: they show their own number.
     for (std::size_t i = sources.size(); i < count; ++i) sources.push_back(static_cast<std::int32_t>(i + 1));
   }

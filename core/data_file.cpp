@@ -34,8 +34,10 @@ void CDataFile::AddKept(std::uint64_t offset, std::uint64_t length) {
     m_kept.release();
     m_wide = true;
   }
-  if (m_wide) m_keptWide.push_back({offset, length});
-  else m_kept.push_back(offset << kLengthBits | length);
+  if (m_wide)
+    m_keptWide.push_back({offset, length});
+  else
+    m_kept.push_back(offset << kLengthBits | length);
 }
 
 void CDataFile::ClearKept() {
@@ -116,8 +118,10 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
       return true;
     }
   }
-  if (m_reader->Failed()) ReportReadProblem(RT().readError);
-  else if (m_recordsRead != recordCount) ReportReadProblem(RT().changed);
+  if (m_reader->Failed())
+    ReportReadProblem(RT().readError);
+  else if (m_recordsRead != recordCount)
+    ReportReadProblem(RT().changed);
   return false;
 }
 
@@ -133,13 +137,15 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 // The reading step of a load, with access to the kept-record storage.
 struct DataFileLoader {
   CDataFile& file;
-  bool count;  // compute the column count
+  bool count;                         // compute the column count
   IMainWindowPort* window = nullptr;  // asked whether to go on waiting for a pipe's writer
 
   // Counts one record of the given number of fields.
   void Count(int fields) {
-    if (!count) file.columnCount = 1;
-    else if (fields > file.columnCount) file.columnCount = fields;
+    if (!count)
+      file.columnCount = 1;
+    else if (fields > file.columnCount)
+      file.columnCount = fields;
     ++file.recordCount;
   }
 
@@ -179,8 +185,10 @@ struct DataFileLoader {
     if (detect) file.delimiter = DetectDelimiter(file.kind, text);
     if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
       throw std::bad_alloc();
-    if (count) SplitCounting(text);
-    else SplitOnly(text);
+    if (count)
+      SplitCounting(text);
+    else
+      SplitOnly(text);
     file.m_whole = std::move(buffer);
     file.m_base = file.m_whole.data();
     return true;
@@ -255,10 +263,17 @@ char DetectFrom(NextLine&& next) {
 
 bool FixedDelimiter(std::int32_t kind, char& delimiter) {
   switch (static_cast<FileKind>(kind)) {
-    case FileKind::Csv: delimiter = ','; return true;
-    case FileKind::Tab: delimiter = '\t'; return true;
-    case FileKind::Text: delimiter = '\n'; return true;
-    default: return false;
+    case FileKind::Csv:
+      delimiter = ',';
+      return true;
+    case FileKind::Tab:
+      delimiter = '\t';
+      return true;
+    case FileKind::Text:
+      delimiter = '\n';
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -351,8 +366,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   }
   file.m_heldWhole = once;
   if (ctx.window) {
-    ctx.window->ShowFileLoaded(which, NameForDisplay(file.path), file.recordCount,
-                               file.columnCount);
+    ctx.window->ShowFileLoaded(which, NameForDisplay(file.path), file.recordCount, file.columnCount);
   }
   if (ctx.options.LOADCLEAR != 0) {
     file.columnOrder.clear();

@@ -100,8 +100,8 @@ class CDataFile {
   void ClearKept();
   void ReportReadProblem(const std::string& format);
 
-  PageBuffer m_whole;                // the file's bytes when every record is kept
-  std::string m_some;               // the first records' bytes otherwise
+  PageBuffer m_whole;  // the file's bytes when every record is kept
+  std::string m_some;  // the first records' bytes otherwise
   const char* m_base = nullptr;
   // Each kept record's start and length, packed in 64 bits (40 and 24) while
   // every record fits, which halves what a large file costs besides its bytes;

@@ -1,6 +1,5 @@
 #include "core/date_converter.h"
 
-
 #include "core/codec.h"
 #include "core/sjis_text.h"
 
@@ -63,8 +62,8 @@ class PatternReader {
 // Reads "Y sep1 M sep2 D" with the given widths and separators (stops at a mismatch).
 void ReadYmd(PatternReader& r, ParsedDate& d, int yearWidth, std::string_view sep1, std::string_view sep2,
              std::string_view tail = {}) {
-  r.Number(yearWidth, d.year) && r.Literal(sep1) && r.Number(2, d.month) && r.Literal(sep2) &&
-      r.Number(2, d.day) && r.Literal(tail);
+  r.Number(yearWidth, d.year) && r.Literal(sep1) && r.Number(2, d.month) && r.Literal(sep2) && r.Number(2, d.day) &&
+      r.Literal(tail);
 }
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
@@ -85,10 +84,12 @@ CDateConverter::CDateConverter() : m_nen(Sjis("年")), m_tsuki(Sjis("月")), m_h
     const char* letter;
     const char* start;
   };
-  static constexpr Row kRows[] = {
-      {"明治", "M", "1868/09/08"}, {"大正", "T", "1912/07/30"}, {"昭和", "S", "1926/12/25"}, {"平成", "H", "1989/01/08"},
-      // Not in the era table as first written (before 2019); the same rules as the others.
-      {"令和", "R", "2019/05/01"}};
+  static constexpr Row kRows[] = {{"明治", "M", "1868/09/08"},
+                                  {"大正", "T", "1912/07/30"},
+                                  {"昭和", "S", "1926/12/25"},
+                                  {"平成", "H", "1989/01/08"},
+                                  // Not in the era table as first written (before 2019); the same rules as the others.
+                                  {"令和", "R", "2019/05/01"}};
   for (const Row& row : kRows) {
     EraEntry e{Sjis(row.name), row.letter, row.start};
     ParsedDate d;
@@ -137,8 +138,8 @@ bool CDateConverter::ParseDate(std::string_view text, ParsedDate& date) const {
       out = v;
       return true;
     };
-    if (text.size() == 10 && text[4] == '/' && text[7] == '/' && digits(0, 4, date.year) &&
-        digits(5, 2, date.month) && digits(8, 2, date.day))
+    if (text.size() == 10 && text[4] == '/' && text[7] == '/' && digits(0, 4, date.year) && digits(5, 2, date.month) &&
+        digits(8, 2, date.day))
       return IsValid(date);
     if (text.size() == 8 && digits(0, 4, date.year) && digits(4, 2, date.month) && digits(6, 2, date.day))
       return IsValid(date);

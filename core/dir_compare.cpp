@@ -27,8 +27,9 @@ struct Texts {
   std::string reading = Sjis("ファイル読み込み中");
   std::string baseError = Sjis("%s ファイルOPENエラー\n");
   std::string otherError = Sjis("\n# %s ファイルOPENエラー\n\n");
-  std::string summary = Sjis("%sと%sのディレクトリマッチングが終了しました。\n"
-                             "%dファイルの%d行のチェック後、%d件のデータを出力しました。\n\n%s->%s");
+  std::string summary = Sjis(
+      "%sと%sのディレクトリマッチングが終了しました。\n"
+      "%dファイルの%d行のチェック後、%d件のデータを出力しました。\n\n%s->%s");
 };
 
 const Texts& T() {
@@ -141,12 +142,12 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   EngineContext& ctx = run.engine;
   CAppOptions& o = ctx.options;
   const CDirOptions& dir = run.dir;
-  const std::string* failure = dir.DIRSEARCH1.empty()             ? &T().noDirA
-                               : dir.DIRSEARCH2.empty()           ? &T().noDirB
+  const std::string* failure = dir.DIRSEARCH1.empty()   ? &T().noDirA
+                               : dir.DIRSEARCH2.empty() ? &T().noDirB
                                : dir.DIRSEARCH1 == dir.DIRSEARCH2 || SameFile(dir.DIRSEARCH1, dir.DIRSEARCH2)
                                    ? &T().sameDirs
-                               : dir.DIRFILE.empty()              ? &T().noPattern
-                                                                  : nullptr;
+                               : dir.DIRFILE.empty() ? &T().noPattern
+                                                     : nullptr;
   if (failure) {
     ctx.messages.Error(*failure);
     return outcome;

@@ -16,7 +16,11 @@ enum class Fill : std::uint8_t { Done, Repeated, Cancelled };
 class CKeyFill {
  public:
   CKeyFill(PassContext& pass, CDataFile& other, CKeyTable& table, CRecordIndex& index, IProgressPort& progress)
-      : m_pass(pass), m_other(other), m_table(table), m_index(index), m_progress(progress),
+      : m_pass(pass),
+        m_other(other),
+        m_table(table),
+        m_index(index),
+        m_progress(progress),
         m_inPlace(other.ReadsFromMemory()) {}
 
   // Records in memory stay put for the whole pass, so the table may point at them.
@@ -105,14 +109,17 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
     for (std::size_t q = 0; q < n; ++q) {
       if (m_pass.IsComment(records[b + q])) continue;
       const std::int32_t at = static_cast<std::int32_t>(first + static_cast<std::int64_t>(b + q));
-      const bool added = m_index.Add(hashes[q], at, [&](std::int32_t i) {
-        std::string_view k = m_other.Kept(static_cast<std::size_t>(i));
-        if (!m_pass.simple) {
-          builder.BuildKeyOnly(k, m_other, m_pass.spec, earlier);
-          k = earlier;
-        }
-        return EqualKeys(k, keys[q]);
-      }, probes);
+      const bool added = m_index.Add(
+          hashes[q], at,
+          [&](std::int32_t i) {
+            std::string_view k = m_other.Kept(static_cast<std::size_t>(i));
+            if (!m_pass.simple) {
+              builder.BuildKeyOnly(k, m_other, m_pass.spec, earlier);
+              k = earlier;
+            }
+            return EqualKeys(k, keys[q]);
+          },
+          probes);
       if (!added || probes > budget) {
         m_repeated.store(true, std::memory_order_relaxed);
         return;
@@ -137,8 +144,8 @@ void CKeyFill::TableRange(std::int64_t first, std::size_t slots, std::size_t fro
     }
     // The table needs the compare value only where there is no stretch to keep.
     std::string_view region;
-    m_pass.builders[worker].BuildKey(r, m_other, pass.spec, key, compare,
-                                     pass.regions && m_inPlace ? &region : nullptr, true);
+    m_pass.builders[worker].BuildKey(r, m_other, pass.spec, key, compare, pass.regions && m_inPlace ? &region : nullptr,
+                                     true);
     std::string_view k = key, c = pass.spec.allColumns ? std::string_view() : std::string_view(compare);
     // The table points at the record instead of holding copies where it can: a
     // key that stands in the record as it is, and the stretch the compare columns

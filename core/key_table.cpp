@@ -443,9 +443,12 @@ const KeyEntry* CKeyTable::BinarySearch(std::string_view key, const KeyOrder& pr
     const std::int64_t mid = lo + (hi - lo) / 2;
     const KeyEntry& e = m_entries[static_cast<std::size_t>(mid)];
     const int c = CompareKeys(prefix, key, plain, e.prefix, e.Key(), e.plain);
-    if (c < 0) hi = mid - 1;
-    else if (c > 0) lo = mid + 1;
-    else return &m_entries[static_cast<std::size_t>(mid)];
+    if (c < 0)
+      hi = mid - 1;
+    else if (c > 0)
+      lo = mid + 1;
+    else
+      return &m_entries[static_cast<std::size_t>(mid)];
   }
   return nullptr;
 }

@@ -98,8 +98,7 @@ bool LineReader::Fill() {
 bool LineReader::Next(std::string_view& line) {
   for (;;) {
     const char* start = m_buf.data() + m_begin;
-    const char* lf = static_cast<const char*>(
-        std::memchr(start + m_scanned, '\n', m_end - m_begin - m_scanned));
+    const char* lf = static_cast<const char*>(std::memchr(start + m_scanned, '\n', m_end - m_begin - m_scanned));
     if (lf) {
       std::size_t len = static_cast<std::size_t>(lf - start);
       m_begin += len + 1;

@@ -34,8 +34,8 @@ inline Masks Classify(const unsigned char* p, unsigned char delim) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
     // x - base, unsigned, at most span: x in [base, base + span].
     const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
-    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, lowSpan), a),
-                                      _mm_cmpeq_epi8(_mm_min_epu8(b, highSpan), b));
+    const __m128i lead =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, lowSpan), a), _mm_cmpeq_epi8(_mm_min_epu8(b, highSpan), b));
     const int shift = 16 * k;
     m.lf |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << shift;
     m.quote |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, quote))))

@@ -16,7 +16,8 @@ struct Texts {
   std::string discard = Sjis("現在の編集を破棄しますか？");
   std::string building = Sjis("比較データを作成しています。");
   std::string checking = Sjis("ファイルをチェックしています。");
-  std::string limit = Sjis("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
+  std::string limit =
+      Sjis("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
   std::string noMemory = Sjis("メモリが足りないためマッチングを中止しました。");
 };
 
@@ -187,8 +188,7 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
 }
 
 PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDataFile& base, const CDataFile& other,
-                                CBaseLookup::Plan plan, bool fromNotes, CReportWriter& writer,
-                                std::int32_t& hidden) {
+                                CBaseLookup::Plan plan, bool fromNotes, CReportWriter& writer, std::int32_t& hidden) {
   PassResult result;
   // Each chunk's verdicts are worked out by two threads; then, record by record
   // and in order, the progress window is served, cancel is honoured and the lines
@@ -212,8 +212,7 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
         if (!pass.simple) pass.builders[0].BuildKey(pass.records[j], base, pass.spec, key, compare);
         m_counter.Result().examples.push_back(std::move(key));
       }
-      if (!WriteRecord(lookup, j, first + static_cast<std::int64_t>(j), step, progress, writer, result, hidden))
-        break;
+      if (!WriteRecord(lookup, j, first + static_cast<std::int64_t>(j), step, progress, writer, result, hidden)) break;
     }
     if (count < pass.chunk) break;
   }
@@ -278,8 +277,7 @@ std::string SharedKeysText(const CDataFile& file, const SharedKeys& keys) {
     examples += '[' + key + ']';
   }
   return StrFormatS(Sjis("ファイル(%s)の %lld 件のレコードは、キーがほかのレコードと重複しています（例: %s）。"),
-                    NameForDisplay(file.path).c_str(),
-                    static_cast<long long>(keys.records), examples.c_str());
+                    NameForDisplay(file.path).c_str(), static_cast<long long>(keys.records), examples.c_str());
 }
 
 }  // namespace tabulon

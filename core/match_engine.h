@@ -52,10 +52,10 @@ struct PassResult {
 };
 
 struct RunOutcome {
-  bool ran = false;         // the passes started (the command was not refused or cancelled)
-  std::int64_t output = 0;  // result lines of all passes
+  bool ran = false;                // the passes started (the command was not refused or cancelled)
+  std::int64_t output = 0;         // result lines of all passes
   PassStop stop = PassStop::None;  // why the last pass run stopped early
-  bool failed = false;      // the result file was not written (a write failed, or an error)
+  bool failed = false;             // the result file was not written (a write failed, or an error)
   bool Stopped() const { return stop != PassStop::None; }
   bool Error() const { return stop == PassStop::Error; }
   // Files whose records share keys, A before B, each once; only what completed
@@ -122,8 +122,8 @@ class CMatchEngine {
                     CBaseLookup::Plan plan, bool fromNotes, CReportWriter& writer, std::int32_t& hidden);
   // The line of the chunk's record j written, after the progress window is
   // served; false when the pass stops there.
-  bool WriteRecord(const CBaseLookup& lookup, std::size_t j, std::int64_t k, std::int32_t step,
-                   IProgressPort& progress, CReportWriter& writer, PassResult& result, std::int32_t& hidden);
+  bool WriteRecord(const CBaseLookup& lookup, std::size_t j, std::int64_t k, std::int32_t step, IProgressPort& progress,
+                   CReportWriter& writer, PassResult& result, std::int32_t& hidden);
 
   EngineContext& m_ctx;
   // What is known of a file's shared keys; the sorted table's count is exact and

@@ -12,8 +12,15 @@
 namespace tabulon {
 
 NormaliseFlags::NormaliseFlags(const CAppOptions& o)
-    : nullMode(o.NULL_), delquot(o.DELQUOT != 0), fore(o.FORE != 0), back(o.BACK != 0), zero(o.ZERO != 0),
-      date(o.DATE != 0), width(o.ZENHAN != 0), upper(o.UPP == 0), zenkakuUpper(o.ZENUPP == 0) {}
+    : nullMode(o.NULL_),
+      delquot(o.DELQUOT != 0),
+      fore(o.FORE != 0),
+      back(o.BACK != 0),
+      zero(o.ZERO != 0),
+      date(o.DATE != 0),
+      width(o.ZENHAN != 0),
+      upper(o.UPP == 0),
+      zenkakuUpper(o.ZENUPP == 0) {}
 
 namespace {
 
@@ -44,10 +51,13 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
   }
   if (v.empty()) {
     if (f.nullMode == 0) return v;
-    if (f.nullMode == 1) v = kBlank;
-    else if (f.nullMode == 2) v = kZero;
+    if (f.nullMode == 1)
+      v = kBlank;
+    else if (f.nullMode == 2)
+      v = kZero;
   }
-  if (f.delquot && !v.empty() && v.front() == '"' && v.back() == '"') v = v.size() == 1 ? v.substr(0, 0) : v.substr(1, v.size() - 2);
+  if (f.delquot && !v.empty() && v.front() == '"' && v.back() == '"')
+    v = v.size() == 1 ? v.substr(0, 0) : v.substr(1, v.size() - 2);
   if (f.fore && !v.empty() && v.front() == ' ') {
     const std::size_t n = v.find_first_not_of(' ');
     v = n == std::string_view::npos ? kBlank : v.substr(n);
@@ -94,10 +104,14 @@ void NormaliseField(std::string& field, const CAppOptions& options, const CDateC
 
 std::string JoinSeparator(std::int32_t chkdelim) {
   switch (chkdelim) {
-    case 1: return "+";
-    case 2: return ",";
-    case 3: return "\t";
-    default: return "";
+    case 1:
+      return "+";
+    case 2:
+      return ",";
+    case 3:
+      return "\t";
+    default:
+      return "";
   }
 }
 
@@ -109,8 +123,10 @@ void Reorder(const std::vector<std::int32_t>& order, const std::vector<Text>& fi
   out.resize(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
     const std::int32_t n = order[i];
-    if (n >= 1 && static_cast<std::size_t>(n) <= fields.size()) out[i] = fields[static_cast<std::size_t>(n - 1)];
-    else out[i] = Text();
+    if (n >= 1 && static_cast<std::size_t>(n) <= fields.size())
+      out[i] = fields[static_cast<std::size_t>(n - 1)];
+    else
+      out[i] = Text();
   }
 }
 
@@ -128,8 +144,9 @@ void Join(const std::vector<Text>& columns, const std::vector<std::int32_t>& num
           std::string& out) {
   // Lists are checked before a run; a number that still names no column adds nothing.
   const auto column = [&](std::int32_t n) -> std::string_view {
-    return n >= 1 && static_cast<std::size_t>(n) <= columns.size() ? std::string_view(columns[static_cast<std::size_t>(n - 1)])
-                                                                    : std::string_view();
+    return n >= 1 && static_cast<std::size_t>(n) <= columns.size()
+               ? std::string_view(columns[static_cast<std::size_t>(n - 1)])
+               : std::string_view();
   };
   // Sized once, then copied piece by piece: this runs twice for every record.
   std::size_t size = numbers.empty() ? 0 : separator.size() * (numbers.size() - 1);
@@ -217,8 +234,7 @@ void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, const
   Join(columns, spec.compareColumns, spec.separator, compare);
 }
 
-void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, const KeySpec& spec,
-                               std::string& key) {
+void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key) {
   const std::vector<std::string_view>& columns =
       Split(record, file, spec.allColumns ? file.columnCount : FieldsReached(file, spec.keyColumns));
   if (spec.allColumns)
@@ -268,7 +284,7 @@ bool CheckColumnLists(const CAppOptions& options, const CDataFile& fileA, const 
       Sjis("%sの列番号 %s はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
   static const std::string keyName = Sjis("キー項目"), compareName = Sjis("比較項目");
   const std::pair<const std::string*, const std::string*> lists[] = {{&keyName, &options.KEYCOL},
-                                                                      {&compareName, &options.DATACOL}};
+                                                                     {&compareName, &options.DATACOL}};
   for (const auto& [listName, text] : lists) {
     if (text->empty()) continue;
     // Each piece as the list reader takes it, quoted as it was written: a number

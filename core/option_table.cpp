@@ -27,6 +27,8 @@ using G = CifGroup;
 
 // name, type, store value, rule, store order, keyword, form, group, keyword order,
 // bad-boolean message, native path, values a user may choose, where the value lives.
+// One row an option, so that the columns line up; kept as written.
+// clang-format off
 const OptionDef kOptions[] = {
     // Window and run-time mode.
     {"PosLeft", T::Int, "PosLeft", R::Always, 1, nullptr, F::None, G::None, 0, nullptr, false, nullptr, INT_AT(options.PosLeft)},
@@ -104,6 +106,7 @@ const OptionDef kOptions[] = {
     {"AMATCH", T::Flag, nullptr, R::Never, 0, "AMATCH=", F::Int, G::Always, 53, nullptr, false, nullptr, INT_AT(options.AMATCH)},
     {"Mode1", T::Binary, "Mode1", R::Always, 51, nullptr, F::None, G::None, 0, nullptr, false, nullptr, INT_AT(options.Mode1)},
 };
+// clang-format on
 
 #undef INT_AT
 #undef STR_AT

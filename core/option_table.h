@@ -45,15 +45,15 @@ struct OptionDef {
   OptType type;
   const char* regName;  // nullptr: not in the settings store
   RegRule regRule;
-  int regSeq;            // position in the store's load and save order, 0 for none
-  const char* keyword;   // nullptr: not in condition files
+  int regSeq;           // position in the store's load and save order, 0 for none
+  const char* keyword;  // nullptr: not in condition files
   CifForm form;
   CifGroup group;
-  int cifSeq;            // position in the condition-file keyword order, 0 for none
-  const char* boolError; // UTF-8 message for a bad boolean value, with %d and %s
-  bool isPath;           // a native path: converted, not copied, where Shift-JIS text is
-  const char* choices;   // integers a user may choose: "0-3" or "100,1000,-1"; nullptr: any
-                         // (flags: 0 or 1)
+  int cifSeq;             // position in the condition-file keyword order, 0 for none
+  const char* boolError;  // UTF-8 message for a bad boolean value, with %d and %s
+  bool isPath;            // a native path: converted, not copied, where Shift-JIS text is
+  const char* choices;    // integers a user may choose: "0-3" or "100,1000,-1"; nullptr: any
+                          // (flags: 0 or 1)
   std::int32_t* (*intField)(OptionRefs&);
   std::string* (*stringField)(OptionRefs&);
   std::vector<std::int32_t>* (*listField)(OptionRefs&);

@@ -19,9 +19,12 @@ bool IsNumberList(std::string_view text) {
   if (text.empty()) return false;
   bool digit = false;
   for (char c : text) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c == ',' && digit) digit = false;
-    else return false;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c == ',' && digit)
+      digit = false;
+    else
+      return false;
   }
   return digit;
 }

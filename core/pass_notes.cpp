@@ -31,10 +31,10 @@ void CPassNotes::Note(std::int64_t first, const std::int32_t* foundAt, const std
     if (foundAt[j] < 0) continue;
     const std::size_t at = static_cast<std::size_t>(foundAt[j]);
     std::int32_t none = -1;
-    const std::int32_t note = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)) |
-                              (sameCompare[j] ? 0 : kUnequal);
-    if (!std::atomic_ref<std::int32_t>(m_counterpart[at]).compare_exchange_strong(none, note,
-                                                                                   std::memory_order_relaxed))
+    const std::int32_t note =
+        static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)) | (sameCompare[j] ? 0 : kUnequal);
+    if (!std::atomic_ref<std::int32_t>(m_counterpart[at])
+             .compare_exchange_strong(none, note, std::memory_order_relaxed))
       m_clash.store(true, std::memory_order_relaxed);
   }
 }

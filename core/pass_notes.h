@@ -38,7 +38,9 @@ class CPassNotes {
   // note at once; a record found twice is a clash whichever comes first.
   void Note(std::int64_t first, const std::int32_t* foundAt, const std::uint8_t* sameCompare, std::size_t from,
             std::size_t to);
-  void Prefetch(std::int32_t otherRecord) const { __builtin_prefetch(&m_counterpart[static_cast<std::size_t>(otherRecord)], 1); }
+  void Prefetch(std::int32_t otherRecord) const {
+    __builtin_prefetch(&m_counterpart[static_cast<std::size_t>(otherRecord)], 1);
+  }
   // After a noting pass: the notes answer the next pass if it ran to its end, no
   // record was found twice, the other file's keys all differ, and both files'
   // records stay at hand.

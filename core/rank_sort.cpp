@@ -54,8 +54,7 @@ class PlainSort {
       // The two parts do not overlap, so sorting them in either order, or both at
       // once, gives the same table; recursing into the smaller keeps the stack
       // shallow.
-      if (ShareSplit(share, lo, hi, i, j) && RunAside([&] { Sort(i, hi, false); }, [&] { Sort(lo, j, false); }))
-        return;
+      if (ShareSplit(share, lo, hi, i, j) && RunAside([&] { Sort(i, hi, false); }, [&] { Sort(lo, j, false); })) return;
       if (j - lo < hi - i) {
         if (lo < j) Sort(lo, j, false);
         lo = i;
@@ -81,8 +80,11 @@ class PlainSort {
 class Scans {
  public:
   Scans(const std::vector<Ranked>& t, std::int64_t lo, std::int64_t hi)
-      : m_t(t), m_lo(lo), m_hi(hi), m_blocks((hi - lo) / kBlock + 1), m_leaves(std::bit_ceil(
-                                                                          static_cast<std::size_t>(m_blocks))) {
+      : m_t(t),
+        m_lo(lo),
+        m_hi(hi),
+        m_blocks((hi - lo) / kBlock + 1),
+        m_leaves(std::bit_ceil(static_cast<std::size_t>(m_blocks))) {
     m_max.assign(2 * m_leaves, 0);
     m_min.assign(2 * m_leaves, std::numeric_limits<std::uint32_t>::max());
     for (std::int64_t b = 0; b < m_blocks; ++b) SetLeaf(b);
@@ -160,7 +162,7 @@ class Scans {
 
   const std::vector<Ranked>& m_t;
   std::int64_t m_lo, m_hi, m_blocks;
-  std::size_t m_leaves;  // a power of two, at least the number of blocks
+  std::size_t m_leaves;                     // a power of two, at least the number of blocks
   std::vector<std::uint32_t> m_max, m_min;  // heap order: node v's children are 2v and 2v + 1
 };
 

@@ -35,7 +35,8 @@ struct Texts {
   std::string footer = Sjis("# 出力 %d 件\t非表示 %d 件 %s\n\n");
   std::string summary = Sjis("ファイルのマッチングが終了しました。\n%d 件のデータを出力しました。\n\n%s->%s");
   std::string cannotOpen = Sjis("%s ファイルがオープン出来ません。");
-  std::string writeFailed = Sjis("結果ファイル(%s)への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
+  std::string writeFailed =
+      Sjis("結果ファイル(%s)への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
   std::string standardOutput = Sjis("標準出力");
   std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
 };
@@ -111,7 +112,6 @@ bool CReportWriter::Flush() {
   return true;
 }
 
-
 std::string CReportWriter::InputTargetText(const std::string& path) {
   return StrFormatS(T().isInput, PathForMessage(path).c_str());
 }
@@ -159,13 +159,12 @@ std::string CReportWriter::TimeStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  return StrFormat("%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                   tm.tm_min, tm.tm_sec);
+  return StrFormat("%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                   tm.tm_sec);
 }
 
 std::string CReportWriter::HeaderLine(Extract mode, const std::string& basePath, std::int32_t baseCount,
-                                      const std::string& otherPath, std::int32_t otherCount,
-                                      const std::string& start) {
+                                      const std::string& otherPath, std::int32_t otherCount, const std::string& start) {
   std::string line = "# <";
   line += PathForDisplay(basePath);
   line += StrFormat("(%d) -> ", baseCount);

@@ -79,13 +79,23 @@ int CompareMb(std::string_view a, std::string_view b) {
     std::size_t stepA = 0, stepB = 0;
     if (!endA) {
       const unsigned char c = U8(a[i]);
-      if (IsLeadByte(c)) { va = c << 8 | U8(a[i + 1]); stepA = 2; }
-      else { va = c; stepA = 1; }
+      if (IsLeadByte(c)) {
+        va = c << 8 | U8(a[i + 1]);
+        stepA = 2;
+      } else {
+        va = c;
+        stepA = 1;
+      }
     }
     if (!endB) {
       const unsigned char c = U8(b[j]);
-      if (IsLeadByte(c)) { vb = c << 8 | U8(b[j + 1]); stepB = 2; }
-      else { vb = c; stepB = 1; }
+      if (IsLeadByte(c)) {
+        vb = c << 8 | U8(b[j + 1]);
+        stepB = 2;
+      } else {
+        vb = c;
+        stepB = 1;
+      }
     }
     if (va != vb) return va < vb ? -1 : 1;
     i += stepA;
@@ -96,7 +106,8 @@ int CompareMb(std::string_view a, std::string_view b) {
 std::string PathParts(std::string_view path, int flags) {
   std::size_t pos = 0;
   std::string_view drive, dir, name, ext;
-  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
     drive = path.substr(0, 2);
     pos = 2;
   }
@@ -182,8 +193,10 @@ int CountFields(std::string_view line, char delimiter) {
 
 void SplitFields(std::string_view line, int count, char delimiter, const IFieldNormaliser* normaliser,
                  std::vector<std::string>& fields) {
-  if (normaliser) SplitFieldsWith(line, count, delimiter, fields, [normaliser](std::string& f) { normaliser->Normalise(f); });
-  else SplitFieldsWith(line, count, delimiter, fields, [](std::string&) {});
+  if (normaliser)
+    SplitFieldsWith(line, count, delimiter, fields, [normaliser](std::string& f) { normaliser->Normalise(f); });
+  else
+    SplitFieldsWith(line, count, delimiter, fields, [](std::string&) {});
 }
 
 std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,

@@ -67,8 +67,8 @@ void SplitFields(std::string_view line, int count, char delimiter, const IFieldN
 // below count, only the first needed fields are set (as the whole split sets
 // them); the rest are left as they were.
 template <typename Text, typename Normalise>
-void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
-                     Normalise&& normalise, int needed = std::numeric_limits<int>::max());
+void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields, Normalise&& normalise,
+                     int needed = std::numeric_limits<int>::max());
 std::vector<std::string> SplitFields(std::string_view line, int count, char delimiter,
                                      const IFieldNormaliser* normaliser = nullptr);
 
@@ -128,8 +128,8 @@ inline constexpr auto kTrailLength = [] {
 }  // namespace detail
 
 template <typename Text, typename Normalise>
-void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
-                     Normalise&& normalise, int needed) {
+void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields, Normalise&& normalise,
+                     int needed) {
   if (count <= 0) {
     fields.clear();
     return;
@@ -169,8 +169,10 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
       if (b == delim) break;
       // A branch, not arithmetic on the byte: the walk then does not wait for each
       // load before it can compute the next address.
-      if (__builtin_expect(detail::kTrailLength[b] != 0, 0)) d += 2;
-      else ++d;
+      if (__builtin_expect(detail::kTrailLength[b] != 0, 0))
+        d += 2;
+      else
+        ++d;
     }
     if (d >= n) break;
     detail::SetField(fields[i], s + p, d - p);

@@ -16,8 +16,13 @@ std::uint64_t CommittableMemory() {
     char line[256];
     while (std::fgets(line, sizeof line, f)) {
       unsigned long long v;
-      if (std::sscanf(line, "MemAvailable: %llu kB", &v) == 1) { availableKb = v; haveAvailable = true; }
-      else if (std::sscanf(line, "SwapFree: %llu kB", &v) == 1) { swapFreeKb = v; haveSwap = true; }
+      if (std::sscanf(line, "MemAvailable: %llu kB", &v) == 1) {
+        availableKb = v;
+        haveAvailable = true;
+      } else if (std::sscanf(line, "SwapFree: %llu kB", &v) == 1) {
+        swapFreeKb = v;
+        haveSwap = true;
+      }
     }
     std::fclose(f);
   }

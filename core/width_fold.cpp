@@ -104,8 +104,10 @@ std::string FoldWidth(std::string_view text) {
         break;
       }
       const unsigned char half = t.full[static_cast<std::size_t>(c << 8 | static_cast<unsigned char>(text[i + 1]))];
-      if (half) out += static_cast<char>(half);
-      else out.append(text.substr(i, 2));
+      if (half)
+        out += static_cast<char>(half);
+      else
+        out.append(text.substr(i, 2));
       i += 2;
       continue;
     }

@@ -30,13 +30,13 @@ struct ConditionContext {
   IMainWindowPort* window = nullptr;
   IAutoRunPort* autoRun = nullptr;
   std::uint64_t (*availableMemory)() = nullptr;  // for the loads; nullptr: the system's figure
-  bool askBeforeAutomaticRun = true;  // false: a requested run is given without the question
+  bool askBeforeAutomaticRun = true;             // false: a requested run is given without the question
 };
 
 struct ApplyResult {
-  bool read = false;              // the first reading succeeded
+  bool read = false;                        // the first reading succeeded
   std::optional<LoadOutcome> loadA, loadB;  // the loads' outcomes, when they were made
-  std::string text;                 // the file's text as it was read, for ApplyConditionsAgain
+  std::string text;                         // the file's text as it was read, for ApplyConditionsAgain
 };
 
 // Reads the file (reporting unknown keywords), loads the files it names, reads it

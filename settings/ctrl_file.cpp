@@ -95,13 +95,20 @@ bool ParseLine(std::string_view line, int number, bool reportUnknown, OptionRefs
 
 bool GroupOn(CifGroup group, const WriteGroups& g) {
   switch (group) {
-    case CifGroup::Files: return g.files == 1;
-    case CifGroup::Mode: return g.mode == 1;
-    case CifGroup::Options: return g.options == 1;
-    case CifGroup::Detail: return g.detail == 1;
-    case CifGroup::Directory: return g.directory == 1;
-    case CifGroup::Always: return true;
-    case CifGroup::None: return false;
+    case CifGroup::Files:
+      return g.files == 1;
+    case CifGroup::Mode:
+      return g.mode == 1;
+    case CifGroup::Options:
+      return g.options == 1;
+    case CifGroup::Detail:
+      return g.detail == 1;
+    case CifGroup::Directory:
+      return g.directory == 1;
+    case CifGroup::Always:
+      return true;
+    case CifGroup::None:
+      return false;
   }
   return false;
 }
@@ -175,16 +182,23 @@ bool CCtrlFile::ApplyText(std::string_view text, bool reportUnknown, OptionRefs&
 std::string CCtrlFile::FormatLine(const OptionDef& def, OptionRefs& refs) {
   std::string line = def.keyword;
   switch (def.form) {
-    case CifForm::Bool: line += *def.intField(refs) == 1 ? "TRUE" : "FALSE"; break;
-    case CifForm::Int: line += std::to_string(*def.intField(refs)); break;
+    case CifForm::Bool:
+      line += *def.intField(refs) == 1 ? "TRUE" : "FALSE";
+      break;
+    case CifForm::Int:
+      line += std::to_string(*def.intField(refs));
+      break;
     case CifForm::List: {
       std::string text;
       FormatNumberList(*def.listField(refs), text);
       line += text;
       break;
     }
-    case CifForm::String: line += *def.stringField(refs); break;
-    case CifForm::None: break;
+    case CifForm::String:
+      line += *def.stringField(refs);
+      break;
+    case CifForm::None:
+      break;
   }
   return line;
 }
@@ -214,9 +228,14 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
     text += "\r\n";
   }
   switch (WriteFileWhole(path, text)) {
-    case WriteError::None: return true;
-    case WriteError::Create: messages.Error(StrFormatS(T().cannotOpen, PathForMessage(path).c_str())); return false;
-    case WriteError::Write: messages.Error(StrFormatS(T().cannotWrite, PathForMessage(path).c_str())); return false;
+    case WriteError::None:
+      return true;
+    case WriteError::Create:
+      messages.Error(StrFormatS(T().cannotOpen, PathForMessage(path).c_str()));
+      return false;
+    case WriteError::Write:
+      messages.Error(StrFormatS(T().cannotWrite, PathForMessage(path).c_str()));
+      return false;
   }
   return false;
 }

@@ -40,8 +40,10 @@ bool HasDamagedLine(const std::string& path) {
     if (eq == std::string::npos || eq == first) return true;
     bool quoted = false;
     for (std::size_t i = eq + 1; i < line.size(); ++i) {
-      if (line[i] == '\\') ++i;  // an escaped character, a quote included
-      else if (line[i] == '"') quoted = !quoted;
+      if (line[i] == '\\')
+        ++i;  // an escaped character, a quote included
+      else if (line[i] == '"')
+        quoted = !quoted;
     }
     if (quoted) return true;
   }
@@ -88,7 +90,8 @@ std::optional<StoredValue> CQtSettingsBackend::Get(const std::string& name) {
   const QVariant v = m_settings->value(Key(name));
   if (v.typeId() == QMetaType::QByteArray) {
     const QByteArray bytes = v.toByteArray();
-    return StoredValue{StoredValue::Kind::Bytes, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
+    return StoredValue{StoredValue::Kind::Bytes,
+                       std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
   }
   if (!v.canConvert<QString>()) return std::nullopt;
   return StoredValue{StoredValue::Kind::Text, v.toString().toStdString()};

@@ -11,10 +11,14 @@ namespace {
 // Whether rule lets the option take part, by the option set as it is now.
 bool Applies(RegRule rule, const CAppOptions& o) {
   switch (rule) {
-    case RegRule::Always: return true;
-    case RegRule::FileSave: return o.FILESAVE == 1;
-    case RegRule::SaveMode: return o.SAVEMODE == 1;
-    case RegRule::Never: return false;
+    case RegRule::Always:
+      return true;
+    case RegRule::FileSave:
+      return o.FILESAVE == 1;
+    case RegRule::SaveMode:
+      return o.SAVEMODE == 1;
+    case RegRule::Never:
+      return false;
   }
   return false;
 }
@@ -130,10 +134,14 @@ void CRegStore::LoadAll(OptionRefs& refs) {
     if (!Applies(def->regRule, refs.options)) continue;
     switch (def->type) {
       case OptType::Int:
-      case OptType::Flag: ReadInt(def->regName, *def->intField(refs)); break;
+      case OptType::Flag:
+        ReadInt(def->regName, *def->intField(refs));
+        break;
       case OptType::String:
-        if (def->isPath) ReadPath(def->regName, *def->stringField(refs));
-        else ReadString(def->regName, *def->stringField(refs));
+        if (def->isPath)
+          ReadPath(def->regName, *def->stringField(refs));
+        else
+          ReadString(def->regName, *def->stringField(refs));
         break;
       case OptType::Binary: {
         // A shorter stored value fills only its first bytes, as a registry read does.
@@ -141,7 +149,8 @@ void CRegStore::LoadAll(OptionRefs& refs) {
         if (ReadBinary(def->regName, bytes.data(), bytes.size())) *def->intField(refs) = FromLittleEndian(bytes);
         break;
       }
-      case OptType::List: break;
+      case OptType::List:
+        break;
     }
   }
 }
@@ -152,17 +161,22 @@ void CRegStore::SaveAll(OptionRefs& refs) {
     if (def->onlyWhenOn && *def->intField(refs) == 0 && !m_backend.Get(def->regName)) continue;
     switch (def->type) {
       case OptType::Int:
-      case OptType::Flag: WriteInt(def->regName, *def->intField(refs)); break;
+      case OptType::Flag:
+        WriteInt(def->regName, *def->intField(refs));
+        break;
       case OptType::String:
-        if (def->isPath) WritePath(def->regName, *def->stringField(refs));
-        else WriteString(def->regName, *def->stringField(refs));
+        if (def->isPath)
+          WritePath(def->regName, *def->stringField(refs));
+        else
+          WriteString(def->regName, *def->stringField(refs));
         break;
       case OptType::Binary: {
         const std::string bytes = LittleEndian(*def->intField(refs));
         WriteBinary(def->regName, bytes.data(), bytes.size());
         break;
       }
-      case OptType::List: break;
+      case OptType::List:
+        break;
     }
   }
   m_backend.Sync();

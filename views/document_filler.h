@@ -40,8 +40,8 @@ class CDocumentFiller {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<QString> m_queue;
-  bool m_finish = false;  // no more text comes; hand the document over
-  bool m_drop = false;    // no more text comes; throw the document away
+  bool m_finish = false;           // no more text comes; hand the document over
+  bool m_drop = false;             // no more text comes; throw the document away
   QTextDocument* m_doc = nullptr;  // set by the filling thread once handed over
   std::thread m_thread;
 };

@@ -23,7 +23,7 @@ class CFindDialog : public QDialog {
   int ReplaceAll();
   void SetText(const QString& find, const QString& replace = QString());
 
- // What the last search says: where it went round to, or that nothing was found.
+  // What the last search says: where it went round to, or that nothing was found.
   QString StatusText() const;
 
  private:

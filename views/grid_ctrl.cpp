@@ -48,7 +48,8 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
 QVariant CGridModel::CellData(int row, int column, int role) const {
   if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
   switch (role) {
-    case Qt::DisplayRole: return FromSjis(Text(row, column));
+    case Qt::DisplayRole:
+      return FromSjis(Text(row, column));
     case Qt::ForegroundRole: {
       const QColor c = TextColour(row, column);
       return c.isValid() ? c : m_defaultText;
@@ -60,7 +61,8 @@ QVariant CGridModel::CellData(int row, int column, int role) const {
       if (row < m_fixedRows || column < m_fixedColumns) return {};
       return m_defaultBackground;
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -286,13 +288,15 @@ void CGridCtrl::AutoSize() {
     for (int c = 0; c < m.Columns(); ++c) {
       const std::string& text = m.Text(r, c);
       if (!text.empty())
-        widths[static_cast<std::size_t>(c)] = std::max(widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(FromSjis(text)));
+        widths[static_cast<std::size_t>(c)] =
+            std::max(widths[static_cast<std::size_t>(c)], metrics.horizontalAdvance(FromSjis(text)));
     }
   };
   for (int r = 0; r < m.FixedRows(); ++r) measure(r);
   for (int r = firstData; r < lastSampled; ++r) measure(r);
   for (int c = m.FixedColumns(); c < m.Columns(); ++c)
-    horizontalHeader()->resizeSection(c - m.FixedColumns(), std::max(widths[static_cast<std::size_t>(c)] + kCellPadding * 2, 24));
+    horizontalHeader()->resizeSection(c - m.FixedColumns(),
+                                      std::max(widths[static_cast<std::size_t>(c)] + kCellPadding * 2, 24));
   // The row-title column fits its sampled titles and the corner text.
   int titles = m.FixedColumns() > 0 && !widths.empty() ? widths[0] : 0;
   if (!CornerText().isEmpty()) titles = std::max(titles, metrics.horizontalAdvance(CornerText()));

@@ -68,7 +68,7 @@ class CGridModel : public QAbstractTableModel {
 
  private:
   struct Style {
-    std::uint8_t text = 0;        // palette index, 0 = the default
+    std::uint8_t text = 0;  // palette index, 0 = the default
     std::uint8_t background = 0;
     bool modified = false;
   };
@@ -145,7 +145,7 @@ class CGridCtrl : public QTableView {
 
  private:
   CGridModel* m_model;
-  QLabel* m_corner = nullptr;  // made after the model is set
+  QLabel* m_corner = nullptr;     // made after the model is set
   bool m_selectsColumns = false;  // a column title's click selects its column
   bool m_tips = true;
 };

@@ -206,8 +206,7 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
         if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
           // A cell holds at most 32,767 characters; keep what fits.
           utf8.resize(Utf8PrefixLength(utf8, kCellCharacters));
-          e = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), utf8.c_str(),
-                                     format);
+          e = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), utf8.c_str(), format);
         }
       }
       if (e != LXW_NO_ERROR) {

@@ -17,9 +17,8 @@ QString JapaneseFamily(const QStringList& preferred) {
 }
 
 QString PGothicFamily() {
-  static const QString family =
-      JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAPゴシック")});
+  static const QString family = JapaneseFamily({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                                                QStringLiteral("IPAPGothic"), QStringLiteral("IPAPゴシック")});
   return family;
 }
 

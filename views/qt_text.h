@@ -17,8 +17,8 @@ inline QString FromSjis(const std::string& sjis) {
 
 // Empty when the text holds a character Shift-JIS cannot carry.
 inline std::optional<std::string> ToSjis(const QString& text) {
-  return Utf16ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                         static_cast<std::size_t>(text.size())));
+  return Utf16ToSjis(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 // The same, with "?" for each character Shift-JIS cannot carry.

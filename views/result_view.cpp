@@ -77,15 +77,15 @@ std::string WithCrLf(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    if (c == '\r' || c == '\n') out += "\r\n";
-    else out.push_back(c);
+    if (c == '\r' || c == '\n')
+      out += "\r\n";
+    else
+      out.push_back(c);
   }
   return out;
 }
 
-void HalfInchMargins(QPrinter& printer) {
-  printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-}
+void HalfInchMargins(QPrinter& printer) { printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch); }
 
 }  // namespace
 
@@ -254,9 +254,14 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
   // The program's one safe write: links followed, devices written directly, modes
   // kept, and a failed write leaves the file as it was.
   switch (WriteFileWhole(ToNative(path), *sjis)) {
-    case WriteError::None: break;
-    case WriteError::Create: error = QStringLiteral("ファイルを作成できません。"); return false;
-    case WriteError::Write: error = QStringLiteral("書き込みに失敗しました。"); return false;
+    case WriteError::None:
+      break;
+    case WriteError::Create:
+      error = QStringLiteral("ファイルを作成できません。");
+      return false;
+    case WriteError::Write:
+      error = QStringLiteral("書き込みに失敗しました。");
+      return false;
   }
   document()->setModified(false);
   return true;

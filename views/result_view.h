@@ -108,7 +108,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   std::string m_bytes;
   bool m_bytesKept = true;
   bool m_lastAppendedInsideLine = false;
-  QString m_pending;            // appended text not yet in the document
+  QString m_pending;                 // appended text not yet in the document
   std::int64_t m_pendingBreaks = 0;  // its line ends
   // Filling aside: the document the view takes at the next FlushPending, and its
   // line breaks so far.

@@ -42,7 +42,6 @@ constexpr int kTemplateHeight = 190;
 
 std::string S(const char* utf8) { return Sjis(utf8); }
 
-
 }  // namespace
 
 // ---- markers
@@ -257,11 +256,21 @@ void CViewDataBase::ChooseFontAndColour() {
 
 void CViewDataBase::OnCommand(int command) {
   switch (command) {
-    case detail_cmd::Export: ExportToFile(); break;
-    case detail_cmd::Close: reject(); break;
-    case detail_cmd::Copy: m_grid->CopySelection(); break;
-    case detail_cmd::SelectAll: m_grid->SelectAllCells(); break;
-    case detail_cmd::Font: ChooseFontAndColour(); break;
+    case detail_cmd::Export:
+      ExportToFile();
+      break;
+    case detail_cmd::Close:
+      reject();
+      break;
+    case detail_cmd::Copy:
+      m_grid->CopySelection();
+      break;
+    case detail_cmd::SelectAll:
+      m_grid->SelectAllCells();
+      break;
+    case detail_cmd::Font:
+      ChooseFontAndColour();
+      break;
     case detail_cmd::TitleRow:
       m_title = !m_title;
       BuildTitles();
@@ -283,7 +292,8 @@ void CViewDataBase::OnCommand(int command) {
       BuildAll();
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -468,7 +478,8 @@ void CViewDataDlg2::BuildTitles() {
   }
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 0; i < keys; ++i) {
-    m_grid->SetItemText(0, 1 + i, m_title ? ItemAt(baseTitles, m_keys[i]) : StrFormatS("%s%d", S("キー.").c_str(), i + 1));
+    m_grid->SetItemText(0, 1 + i,
+                        m_title ? ItemAt(baseTitles, m_keys[i]) : StrFormatS("%s%d", S("キー.").c_str(), i + 1));
     m_grid->SetItemBkColour(0, 1 + i, kKeyBackground);
   }
   for (int j = 0; j < static_cast<int>(m_compares.size()); ++j) {
@@ -490,8 +501,8 @@ void CViewDataDlg2::BuildRows() {
     const std::vector<std::string> baseItems = Items(m_ctx.base, n, true);
     const std::vector<std::string> otherItems = Items(m_ctx.other, m, true);
     const std::string none = S("なし");
-    m_grid->SetItemText(row, 0, (n >= 0 ? StrFormatS("%08d", n + 1) : none) + "->" +
-                                    (m >= 0 ? StrFormatS("%08d", m + 1) : none));
+    m_grid->SetItemText(
+        row, 0, (n >= 0 ? StrFormatS("%08d", n + 1) : none) + "->" + (m >= 0 ? StrFormatS("%08d", m + 1) : none));
     for (int c = 1; c <= m_columns; ++c) {
       m_grid->SetItemText(row, c, std::string());
       m_grid->SetItemFgColour(row, c, QColor());

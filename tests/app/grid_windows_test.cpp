@@ -164,10 +164,7 @@ class GridWindowsTest : public FrameFixture {
       std::string data;
       int rows;
     } cases[] = {
-        {1, 0, big, 0},
-        {1, 1000, "a,b\r\nc,d\r\ne\r\nf,g\r\nh,i\r\n", 5},
-        {1, -1, big, 2000},
-        {0, -1, big, 100},
+        {1, 0, big, 0}, {1, 1000, "a,b\r\nc,d\r\ne\r\nf,g\r\nh,i\r\n", 5}, {1, -1, big, 2000}, {0, -1, big, 100},
         {1, 3, big, 3},
     };
     for (const auto& c : cases) {
@@ -205,8 +202,9 @@ class GridWindowsTest : public FrameFixture {
     CGridCtrl& grid = viewer->Grid();
     QHeaderView* header = grid.horizontalHeader();
     const int section = 2;  // 項目.2
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
+        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
     const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
     QCOMPARE(selected.size(), grid.model()->rowCount());
     for (const QModelIndex& i : selected) QCOMPARE(i.column(), section);
@@ -233,7 +231,8 @@ class GridWindowsTest : public FrameFixture {
         bool latinOnly = false;
         for (QListView* families : fonts->findChildren<QListView*>())
           for (int r = 0; r < families->model()->rowCount(); ++r)
-            latinOnly = latinOnly || families->model()->index(r, 0).data().toString().startsWith(QStringLiteral("DejaVu"));
+            latinOnly =
+                latinOnly || families->model()->index(r, 0).data().toString().startsWith(QStringLiteral("DejaVu"));
         QVERIFY(!latinOnly);  // fonts that cannot write Japanese are not offered
         QFont font = fonts->currentFont();
         font.setPointSize(15);
@@ -332,17 +331,19 @@ class GridWindowsTest : public FrameFixture {
       QCOMPARE(w.windowTitle(), QStringLiteral("差異明細（パターン２）"));
       QCOMPARE(w.DataRows(), 2);
       QCOMPARE(w.Grid().CornerText(), QStringLiteral("b.csv->a.csv"));
-      QCOMPARE(Row(w, 0), (QStringList{QStringLiteral("b.csv->a.csv"), QStringLiteral("キー.1"), QStringLiteral("項目.1(B)"),
-                                       QStringLiteral("項目.1(A)")}));
+      QCOMPARE(Row(w, 0), (QStringList{QStringLiteral("b.csv->a.csv"), QStringLiteral("キー.1"),
+                                       QStringLiteral("項目.1(B)"), QStringLiteral("項目.1(A)")}));
       QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("00000002->00000002"), QStringLiteral("k2"), QStringLiteral("9"),
                                        QStringLiteral("2")}));
-      QCOMPARE(Row(w, 2), (QStringList{QStringLiteral("00000003->なし"), QStringLiteral("k4"), QStringLiteral("4"), QString()}));
+      QCOMPARE(Row(w, 2),
+               (QStringList{QStringLiteral("00000003->なし"), QStringLiteral("k4"), QStringLiteral("4"), QString()}));
       QVERIFY(Red(w, 2, 2) && Red(w, 2, 3));  // against the missing record
       Screenshot(&w, QStringLiteral("detail-pattern2-small"));
     }));
 
     // Typed lines count like report lines; numbers out of range give "なし".
-    frame->View()->setPlainText(QStringLiteral("一致(00000001):(00000003)\n差異(00000000):(00000099) x\n# 差異(00000001)\n"));
+    frame->View()->setPlainText(
+        QStringLiteral("一致(00000001):(00000003)\n差異(00000000):(00000099) x\n# 差異(00000001)\n"));
     frame->Bar()->Direction()->setCurrentIndex(0);
     app->options.VIEWDLG = 0;
     QVERIFY(OpenDetail([&](CViewDataBase& w) {
@@ -387,8 +388,8 @@ class GridWindowsTest : public FrameFixture {
       QVERIFY(w.Action(detail_cmd::DifferencesOnly)->isChecked());
       QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("a.csv:(00000001)"), QStringLiteral("k"), QStringLiteral("1"),
                                        QString(), QStringLiteral("<漢>"), QStringLiteral("<x>")}));
-      QCOMPARE(Row(w, 4).mid(1), (QStringList{QStringLiteral("m"), QStringLiteral("2"), QString(), QString(),
-                                              QStringLiteral("<v>")}));
+      QCOMPARE(Row(w, 4).mid(1),
+               (QStringList{QStringLiteral("m"), QStringLiteral("2"), QString(), QString(), QStringLiteral("<v>")}));
       w.Action(detail_cmd::DifferencesOnly)->trigger();
       QCOMPARE(Cell(w, 1, 3), QStringLiteral("abc"));
 
@@ -397,8 +398,9 @@ class GridWindowsTest : public FrameFixture {
       QCOMPARE(Row(w, 0).mid(1), (QStringList{QStringLiteral("k"), QStringLiteral("1"), QStringLiteral("abc"),
                                               QStringLiteral("漢"), QStringLiteral("x")}));
       w.Action(detail_cmd::TitleRow)->trigger();
-      QCOMPARE(Row(w, 0).mid(1), (QStringList{QStringLiteral("キー.1"), QStringLiteral("キー.2"), QStringLiteral("項目.1"),
-                                              QStringLiteral("項目.2"), QStringLiteral("項目.3")}));
+      QCOMPARE(Row(w, 0).mid(1),
+               (QStringList{QStringLiteral("キー.1"), QStringLiteral("キー.2"), QStringLiteral("項目.1"),
+                            QStringLiteral("項目.2"), QStringLiteral("項目.3")}));
       w.Action(detail_cmd::DifferencesOnly)->trigger();
       Screenshot(&w, QStringLiteral("detail-pattern1"));
       w.Grid().SelectAllCells();
@@ -419,8 +421,8 @@ class GridWindowsTest : public FrameFixture {
     Extract(0);
     QVERIFY(OpenDetail([&](CViewDataBase& w) {
       QCOMPARE(w.DataRows(), 2);
-      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("00000001->00000001"), QStringLiteral("k"), QStringLiteral("*abc"),
-                                       QStringLiteral("*ABC"), QString(), QString()}));
+      QCOMPARE(Row(w, 1), (QStringList{QStringLiteral("00000001->00000001"), QStringLiteral("k"),
+                                       QStringLiteral("*abc"), QStringLiteral("*ABC"), QString(), QString()}));
       QVERIFY(Red(w, 1, 2) && Red(w, 1, 3) && !Red(w, 1, 4));
       QCOMPARE(w.Grid().Model().Background(1, 1), QColor(255, 255, 0));
       QCOMPARE(w.Grid().Model().Background(0, 4), QColor(128, 255, 160));  // the second compared item
@@ -443,8 +445,8 @@ class GridWindowsTest : public FrameFixture {
       };
       w.Action(detail_cmd::Markers)->trigger();
       QCOMPARE(Cell(w, 1, 2), QStringLiteral("[abc]"));
-      QCOMPARE(Row(w, 2).mid(2), (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("[2]"),
-                                              QStringLiteral("[3]")}));
+      QCOMPARE(Row(w, 2).mid(2),
+               (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("[2]"), QStringLiteral("[3]")}));
     }));
     // The markers reach the next window, here in all-columns mode with titles.
     app->options.VIEW2TITLE = 1;
@@ -454,9 +456,10 @@ class GridWindowsTest : public FrameFixture {
     frame->View()->setPlainText(QStringLiteral("差異(00000002):(00000002)\n"));
     QVERIFY(OpenDetail([&](CViewDataBase& w) {
       QCOMPARE(w.DataColumns(), 8);
-      QCOMPARE(Row(w, 0), (QStringList{QStringLiteral("a.csv->b.csv"), QStringLiteral("t1(A)"), QStringLiteral("t1(B)"),
-                                       QStringLiteral("t2(A)"), QStringLiteral("t2(B)"), QStringLiteral("t3(A)"),
-                                       QStringLiteral("t3(B)"), QStringLiteral("項目なし(A)"), QStringLiteral("t4(B)")}));
+      QCOMPARE(Row(w, 0),
+               (QStringList{QStringLiteral("a.csv->b.csv"), QStringLiteral("t1(A)"), QStringLiteral("t1(B)"),
+                            QStringLiteral("t2(A)"), QStringLiteral("t2(B)"), QStringLiteral("t3(A)"),
+                            QStringLiteral("t3(B)"), QStringLiteral("項目なし(A)"), QStringLiteral("t4(B)")}));
       // Every value between the markers, equal ones too; nothing red.
       QCOMPARE(Row(w, 1).mid(1, 6), (QStringList{QStringLiteral("[k]"), QStringLiteral("[k]"), QStringLiteral("[1]"),
                                                  QStringLiteral("[1]"), QStringLiteral("[x]"), QStringLiteral("[y]")}));
@@ -478,7 +481,8 @@ class GridWindowsTest : public FrameFixture {
     app->options.VIEWDLG = 1;
     Extract(0);
     QVERIFY(OpenDetail([&](CViewDataBase& w) {
-      QCOMPARE(Row(w, 0).mid(1, 3), (QStringList{QStringLiteral("コード"), QStringLiteral("品名(A)"), QStringLiteral("品名(B)")}));
+      QCOMPARE(Row(w, 0).mid(1, 3),
+               (QStringList{QStringLiteral("コード"), QStringLiteral("品名(A)"), QStringLiteral("品名(B)")}));
       // K002: 数量 20 against 25, the only differing item of that pair.
       const int k002 = Row(w, 1).at(1) == QStringLiteral("K002") ? 1 : 2;
       QCOMPARE(Cell(w, k002, 4), QStringLiteral("20"));
@@ -517,8 +521,10 @@ class GridWindowsTest : public FrameFixture {
       app->options.VIEWDLG = c.viewdlg;
       app->options.EDITNUM = c.editnum;
       QVERIFY(OpenDetail([&](CViewDataBase& w) { QCOMPARE(w.DataRows(), c.rows); }));
-      QCOMPARE(messages.errors, c.message ? QStringList{QStringLiteral("最大表示行数を超えました。最初の%1件を表示します").arg(c.editnum)}
-                                          : QStringList{});
+      QCOMPARE(messages.errors,
+               c.message
+                   ? QStringList{QStringLiteral("最大表示行数を超えました。最初の%1件を表示します").arg(c.editnum)}
+                   : QStringList{});
     }
   }
 

@@ -86,15 +86,16 @@
 using namespace tabulon;
 using namespace tabulon::test;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 class MainFrameTest : public FrameFixture {
   Q_OBJECT
 
  private:
-  QString ViewText() { frame->View()->FlushPending(); return frame->View()->toPlainText(); }
+  QString ViewText() {
+    frame->View()->FlushPending();
+    return frame->View()->toPlainText();
+  }
   void Click(int id) { frame->Bar()->Button(id)->click(); }
 
   // What tabulon-cli reports for args (it must report something: exit 1), as the
@@ -149,7 +150,8 @@ class MainFrameTest : public FrameFixture {
 
   void rankMessagesAndWindowFitting() {
     QCOMPARE(CTabulonApp::RankMessage(50), QStringLiteral("おめでとうございます！\nランクが《初級》になりました！"));
-    QCOMPARE(CTabulonApp::RankMessage(1000), QStringLiteral("おめでとうございます！\nランクが《スペシャリスト》になりました！"));
+    QCOMPARE(CTabulonApp::RankMessage(1000),
+             QStringLiteral("おめでとうございます！\nランクが《スペシャリスト》になりました！"));
     for (int n : {49, 51, 1001}) QVERIFY(CTabulonApp::RankMessage(n).isEmpty());
     QCOMPARE(CTabulonApp::RankStars(99), QStringLiteral("*"));
     QCOMPARE(CTabulonApp::RankStars(100), QStringLiteral("**"));
@@ -181,7 +183,8 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(messages.infos.size(), 2);  // a summary after each pass
     Screenshot(frame, QStringLiteral("main-window"));
 
-    QCOMPARE(Masked(ViewText()), Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")})));
+    QCOMPARE(Masked(ViewText()),
+             Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")})));
     QVERIFY(ViewText().contains(QStringLiteral("差異(00000002):(なし)\t[K2200]\t<なし>")));
   }
 
@@ -193,7 +196,8 @@ class MainFrameTest : public FrameFixture {
       CSeqSet::Side& a = dialog.SideOf(1);
       CSeqSet::Side& b = dialog.SideOf(2);
       QCOMPARE(dialog.windowTitle(), QStringLiteral("項目順番設定"));
-      QCOMPARE(Entries(a.list), (QStringList{QStringLiteral("1  :【a】"), QStringLiteral("2  :【b】"), QStringLiteral("3  :【c】")}));
+      QCOMPARE(Entries(a.list),
+               (QStringList{QStringLiteral("1  :【a】"), QStringLiteral("2  :【b】"), QStringLiteral("3  :【c】")}));
       QCOMPARE(a.number->text(), QStringLiteral("1"));
       b.up->click();  // nothing selected
       QCOMPARE(messages.errors, QStringList{QStringLiteral("「ファイルＢ」リストを選択して下さい。")});
@@ -203,12 +207,13 @@ class MainFrameTest : public FrameFixture {
       a.top->click();
       QCOMPARE(Entries(a.list).first(), QStringLiteral("3  :【c】"));
       QVERIFY(a.list->item(0)->isSelected());  // the moved entry stays selected
-      a.up->click();  // at the top: nothing
+      a.up->click();                           // at the top: nothing
       QCOMPARE(Entries(a.list).first(), QStringLiteral("3  :【c】"));
       // Paging shows the next record in the stored order, dropping the move.
       a.next->click();
       QCOMPARE(a.number->text(), QStringLiteral("2"));
-      QCOMPARE(Entries(a.list), (QStringList{QStringLiteral("1  :【d】"), QStringLiteral("2  :【e】"), QStringLiteral("3  :【f】")}));
+      QCOMPARE(Entries(a.list),
+               (QStringList{QStringLiteral("1  :【d】"), QStringLiteral("2  :【e】"), QStringLiteral("3  :【f】")}));
       a.next->click();  // the last line held
       QCOMPARE(a.number->text(), QStringLiteral("2"));
       a.list->setCurrentRow(2);
@@ -229,9 +234,7 @@ class MainFrameTest : public FrameFixture {
     Click(cmd::ColumnOrder);
     QCOMPARE(app->fileA.columnOrder, (std::vector<std::int32_t>{3, 1, 2}));
     app->fileA.columnOrder.clear();
-    dialogs.modal = [&](QDialog& d) {
-      dynamic_cast<CSeqSet&>(d).accept();
-    };
+    dialogs.modal = [&](QDialog& d) { dynamic_cast<CSeqSet&>(d).accept(); };
     Click(cmd::ColumnOrder);
     QCOMPARE(app->fileA.columnOrder, (std::vector<std::int32_t>{1, 2, 3}));
   }
@@ -249,8 +252,8 @@ class MainFrameTest : public FrameFixture {
       QCOMPARE(SelectedRows(dialog.KeyList()), (QList<int>{0, 1, 2, 3, 4}));  // "全項目"
       QCOMPARE(SelectedRows(dialog.CompareList()), (QList<int>{0, 1, 2, 3, 4}));
       dialog.FileButton(1)->click();
-      QCOMPARE(Entries(dialog.KeyList()), (QStringList{QStringLiteral("1  :【b1】"), QStringLiteral("2  :【b2】"),
-                                                       QStringLiteral("3  :【b3】")}));
+      QCOMPARE(Entries(dialog.KeyList()),
+               (QStringList{QStringLiteral("1  :【b1】"), QStringLiteral("2  :【b2】"), QStringLiteral("3  :【b3】")}));
       dialog.FileButton(0)->click();
       SelectRows(dialog.KeyList(), {});
       dialog.accept();
@@ -421,7 +424,7 @@ class MainFrameTest : public FrameFixture {
       QCOMPARE(messages.errors.last(), QStringLiteral("外部プログラム名を入力して下さい。"));
       QCOMPARE(dialog.result(), int(QDialog::Rejected));
       dialog.Edit(1127)->setText(QStringLiteral("/usr/bin/viewer"));
-      dialog.Button(1109)->click();  // then the associated application after all
+      dialog.Button(1109)->click();            // then the associated application after all
       dialog.Combo(1124)->setCurrentIndex(2);  // "＠"
       dialog.Combo(1071)->setCurrentIndex(1);
       dialog.Button(1112)->click();  // the folder chooser
@@ -484,7 +487,8 @@ class MainFrameTest : public FrameFixture {
       QCOMPARE(dialogs.opened.last(), QUrl(CAboutDlg::HomePage()));
       dialogs.openSucceeds = false;
       dialog.ReadmeButton()->click();
-      QCOMPARE(messages.errors.last(), QStringLiteral("表示ファイル<%1>が起動出来ませんでした。(0)").arg(Path("Readme.txt")));
+      QCOMPARE(messages.errors.last(),
+               QStringLiteral("表示ファイル<%1>が起動出来ませんでした。(0)").arg(Path("Readme.txt")));
       dialog.accept();
     };
     frame->RunCommand(cmd::About);
@@ -521,7 +525,8 @@ class MainFrameTest : public FrameFixture {
       QCOMPARE(messages.errors.last(), QStringLiteral("ディレクトリＡとＢは異なるディレクトリを入力して下さい。"));
       dialog.Folder(2)->setText(Path("nosuch"));
       dialog.Button(1040)->click();
-      QCOMPARE(messages.errors.last(), QStringLiteral("ディレクトリ(%1)が見つからないか、読み込めません。").arg(Path("nosuch")));
+      QCOMPARE(messages.errors.last(),
+               QStringLiteral("ディレクトリ(%1)が見つからないか、読み込めません。").arg(Path("nosuch")));
       dialogs.folder = Path("db");
       dialog.Button(1120)->click();  // the folder chooser
       QCOMPARE(dialog.Folder(2)->text(), Path("db"));
@@ -541,8 +546,8 @@ class MainFrameTest : public FrameFixture {
     QCOMPARE(app->options.SIMPLE, 1);
     QCOMPARE(app->dir.DIRFILE, std::string("*.csv"));  // kept for the next opening and for saving
 
-    QCOMPARE(Masked(ViewText()), Masked(CliReport({QStringLiteral("--dir"), Path("da"), Path("db"), QStringLiteral("--set"),
-                                            QStringLiteral("DIRFILE=*.csv")})));
+    QCOMPARE(Masked(ViewText()), Masked(CliReport({QStringLiteral("--dir"), Path("da"), Path("db"),
+                                                   QStringLiteral("--set"), QStringLiteral("DIRFILE=*.csv")})));
 
     // Reopened: the folders and pattern are still there.
     dialogs.modal = [&](QDialog& d) {
@@ -747,8 +752,8 @@ class MainFrameTest : public FrameFixture {
     CTabulonView* view = frame->View();
     view->Clear();
     // 髙 and 﨑 in their NEC-selected codes, 纊 in its IBM code, ≒ in row 13, a lone CR.
-    const std::string report = Sjis("差異(00000001):(00000001)\t[") + "\xEE\xE0\x8B\xB4" + Sjis("]\t<山") +
-                               "\xED\x95" + Sjis(">,<") + "\xFA\x5C\x87\x90" + ">\n\rnext\n";
+    const std::string report = Sjis("差異(00000001):(00000001)\t[") + "\xEE\xE0\x8B\xB4" + Sjis("]\t<山") + "\xED\x95" +
+                               Sjis(">,<") + "\xFA\x5C\x87\x90" + ">\n\rnext\n";
     view->Append(report);
     view->FlushPending();
     const QString shown = view->toPlainText();
@@ -768,7 +773,7 @@ class MainFrameTest : public FrameFixture {
     std::ifstream edited(Path("edited.txt").toStdString(), std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(edited), {});
     QVERIFY(bytes.find("\xFB\xFC\x8B\xB4") != std::string::npos);  // 髙橋
-    QVERIFY(bytes.find("\xFA\xB1") != std::string::npos);  // 﨑
+    QVERIFY(bytes.find("\xFA\xB1") != std::string::npos);          // 﨑
     QVERIFY(bytes.ends_with("x"));
     view->Clear();
   }
@@ -819,7 +824,8 @@ class MainFrameTest : public FrameFixture {
   }
 
   void messageBoxesFitTheirLongestLine() {
-    const QString text = QStringLiteral("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
+    const QString text = QStringLiteral(
+        "最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Tabulon"), text, QMessageBox::Ok);
     FitMessageWidth(box);
     box.adjustSize();
@@ -847,8 +853,9 @@ class MainFrameTest : public FrameFixture {
       QVERIFY(w->isVisible());
       ++checked;
       const QRect r(w->mapTo(scroller->viewport(), QPoint(0, 0)), w->size());
-      QVERIFY2(visible.contains(r), qPrintable(w->objectName() + QLatin1Char(' ') +
-                                                (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString())));
+      QVERIFY2(visible.contains(r),
+               qPrintable(w->objectName() + QLatin1Char(' ') +
+                          (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString())));
     }
     QVERIFY(checked >= 24);  // every field, button and check box of the bar
     QLineEdit* records = frame->Bar()->Field(ctl::RecordsA);
@@ -881,9 +888,10 @@ class MainFrameTest : public FrameFixture {
     const std::unique_ptr<QMenu> context = frame->View()->ContextMenu();
     for (QAction* a : context->actions())
       if (!a->isSeparator()) texts << a->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
-                                 QStringLiteral("貼り付け(&P)"), QStringLiteral("すべて選択(&L)"), QStringLiteral("検索...(&F)"),
-                                 QStringLiteral("次を検索(&I)"), QStringLiteral("置換(&E)")}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("元に戻す(&U)"), QStringLiteral("切り取り(&T)"), QStringLiteral("コピー(&C)"),
+                          QStringLiteral("貼り付け(&P)"), QStringLiteral("すべて選択(&L)"),
+                          QStringLiteral("検索...(&F)"), QStringLiteral("次を検索(&I)"), QStringLiteral("置換(&E)")}));
     frame->View()->setPlainText(QStringLiteral("abc"));
     frame->View()->selectAll();
     const std::unique_ptr<QMenu> now = frame->View()->ContextMenu();
@@ -983,7 +991,8 @@ class MainFrameTest : public FrameFixture {
         layout.endLayout();
         const int tab = block.text().indexOf(QLatin1Char('\t'));
         const qreal advance = line.cursorToX(tab + 1) - line.cursorToX(tab);
-        QVERIFY2(advance >= space * 0.99, qPrintable(QStringLiteral("%1 pt: %2 (%3 px)").arg(points).arg(block.text()).arg(advance)));
+        QVERIFY2(advance >= space * 0.99,
+                 qPrintable(QStringLiteral("%1 pt: %2 (%3 px)").arg(points).arg(block.text()).arg(advance)));
       }
     }
     view->setFont(original);
@@ -1058,7 +1067,9 @@ class MainFrameTest : public FrameFixture {
     Click(cmd::ExtractDifferences);
     messages.onError = nullptr;
     QCOMPARE(shownCount, QStringLiteral("998"));
-    QCOMPARE(messages.errors, QStringList{QStringLiteral("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。")});
+    QCOMPARE(messages.errors,
+             QStringList{QStringLiteral(
+                 "最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。")});
     QCOMPARE(frame->View()->toPlainText().count(QStringLiteral("差異(")), 998);
     QVERIFY(ViewText().contains(QStringLiteral("マッチングが中止されました。\n# 出力 998 件")));
     // The next run asks before the report is thrown away.
@@ -1127,7 +1138,8 @@ class MainFrameTest : public FrameFixture {
   void aFileThatCannotBeOpenedIsReported() {
     dialogs.dataFile = ChosenDataFile{Path("missing.csv"), 0};
     frame->Action(cmd::ChooseFileA)->trigger();
-    QCOMPARE(messages.errors, QStringList{Path("missing.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
+    QCOMPARE(messages.errors,
+             QStringList{Path("missing.csv") + QStringLiteral(" ファイルがオープン出来ませんでした。")});
     QVERIFY(frame->Bar()->Field(ctl::FileNameA)->text().isEmpty());
   }
 
@@ -1275,7 +1287,8 @@ class MainFrameTest : public FrameFixture {
     QVERIFY(app->InitInstance({}, QRect(0, 0, 1280, 900)));
     frame = app->Frame();
     QCOMPARE(messages.errors.size(), 1);
-    QVERIFY(messages.errors[0].contains(QStringLiteral("/home/u/.config/Pelmar/Tabulon.conf.damaged として残します。")));
+    QVERIFY(
+        messages.errors[0].contains(QStringLiteral("/home/u/.config/Pelmar/Tabulon.conf.damaged として残します。")));
     QVERIFY(windowShown);
     messages.onError = nullptr;
     store.damagedKeptAs.clear();
@@ -1349,9 +1362,11 @@ class MainFrameTest : public FrameFixture {
     frame->Action(cmd::Help)->trigger();
     QCOMPARE(messages.errors.size(), 1);
     // The manual that was found is named, and why it did not open.
-    const QString manual = QFileInfo(QStringLiteral(TABULON_SOURCE_DIR_FOR_TEST "/resources/help/index.html")).canonicalFilePath();
+    const QString manual =
+        QFileInfo(QStringLiteral(TABULON_SOURCE_DIR_FOR_TEST "/resources/help/index.html")).canonicalFilePath();
     QCOMPARE(messages.errors[0], QStringLiteral("表示ファイル<%1>が起動出来ませんでした。\n"
-                                                "HTMLファイルを表示するプログラム(ブラウザ)が設定されていません。").arg(manual));
+                                                "HTMLファイルを表示するプログラム(ブラウザ)が設定されていません。")
+                                     .arg(manual));
     QVERIFY(!messages.errors[0].contains(QStringLiteral("Tabulon.html")));
   }
 
@@ -1364,7 +1379,8 @@ class MainFrameTest : public FrameFixture {
     frame->Bar()->Direction()->setCurrentIndex(2);
     Click(cmd::ExtractDifferences);
     const QString text = ViewText();
-    QVERIFY(text.contains(QStringLiteral("差異(00000003):(00000003)\t[K002]\t<みかん20502024/03/02>,<みかん25502024/03/02>")));
+    QVERIFY(text.contains(
+        QStringLiteral("差異(00000003):(00000003)\t[K002]\t<みかん20502024/03/02>,<みかん25502024/03/02>")));
     QVERIFY(text.contains(QStringLiteral("差異(00000005):(なし)\t[K005]\t<なし>")));
     frame->resize(1280, 560);
     QApplication::processEvents();
@@ -1397,8 +1413,15 @@ class MainFrameTest : public FrameFixture {
   // line count is its block count all along.
   void reportFilledAsideIsTheTextAppendedInPlace() {
     std::mt19937 random(20261217);
-    const std::vector<std::string> pieces = {Sjis("差異(00000001):(なし)\t[K1]\t<なし>\n"), Sjis("ｱｲｳｴｵ,漢字,abc"), "\n",
-                                             "\n\n", "\r", "\r\n", "x", std::string(300, 'w'), Sjis("# 出力 1 件\n")};
+    const std::vector<std::string> pieces = {Sjis("差異(00000001):(なし)\t[K1]\t<なし>\n"),
+                                             Sjis("ｱｲｳｴｵ,漢字,abc"),
+                                             "\n",
+                                             "\n\n",
+                                             "\r",
+                                             "\r\n",
+                                             "x",
+                                             std::string(300, 'w'),
+                                             Sjis("# 出力 1 件\n")};
     for (int round = 0; round < 6; ++round) {
       // Rounds 0-2 show a little first (as the progress window does), so the
       // document aside starts with it; rounds 3-5 go aside from the first burst.
@@ -1492,8 +1515,10 @@ class MainFrameTest : public FrameFixture {
   void longReportInTheViewMatchesTheCommandLine() {
     std::string a, b;
     for (int i = 0; i < 3000; ++i) {
-      a += "K" + std::to_string(i) + ",東京都千代田区千代田一丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" + std::string(40, 'a') + "\r\n";
-      b += "K" + std::to_string(i) + ",東京都千代田区千代田二丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" + std::string(40, 'b') + "\r\n";
+      a += "K" + std::to_string(i) + ",東京都千代田区千代田一丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" +
+           std::string(40, 'a') + "\r\n";
+      b += "K" + std::to_string(i) + ",東京都千代田区千代田二丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" +
+           std::string(40, 'b') + "\r\n";
     }
     LoadPair(a, b);
     app->options.MAXOUTNUM = 65535;
@@ -1503,7 +1528,8 @@ class MainFrameTest : public FrameFixture {
     QVERIFY(frame->View()->document() != before);  // filled aside
     const QString shown = frame->View()->toPlainText();
     QVERIFY(shown.size() > 300000);
-    const QString cli = Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")}));
+    const QString cli =
+        Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")}));
     QCOMPARE(Masked(shown), cli);
     QCOMPARE(frame->View()->LineCount(), static_cast<std::int64_t>(shown.count(QLatin1Char('\n')) + 1));
     QVERIFY(frame->View()->IsModified());

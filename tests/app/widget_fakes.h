@@ -125,7 +125,8 @@ class Dialogs : public IUiDialogs {
 };
 
 inline QString Masked(QString text) {
-  return text.replace(QRegularExpression(QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d")), QStringLiteral("<T>"));
+  return text.replace(QRegularExpression(QStringLiteral("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d")),
+                      QStringLiteral("<T>"));
 }
 
 inline void Write(const QString& path, const std::string& utf8) {

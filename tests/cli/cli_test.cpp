@@ -77,11 +77,12 @@ TEST_F(CliTest, WorkedExampleToFileAndStandardOutput) {
   EXPECT_EQ(toFile.status, 1);
   const std::string report = ReadFile(Path("report.txt"));
   EXPECT_EQ(test::Masked(report),
-            "# <" + a + "(3) -> " + b + "(3)>の差分結果 <T>\r\n"
-            "# (ｵﾝﾒﾓﾘ=ON 単純ﾏｯﾁﾝｸﾞ=OFF 差異表示=ON なし表示=ON【項目出力】 キー項目=1 比較項目=2)\r\n"
-            "差異(00000002):(00000002)\t[K2]\t<200>,<250>\r\n"
-            "差異(00000003):(なし)\t[K3]\t<なし>\r\n"
-            "# 出力 2 件\t非表示 0 件 <T>\r\n\r\n");
+            "# <" + a + "(3) -> " + b +
+                "(3)>の差分結果 <T>\r\n"
+                "# (ｵﾝﾒﾓﾘ=ON 単純ﾏｯﾁﾝｸﾞ=OFF 差異表示=ON なし表示=ON【項目出力】 キー項目=1 比較項目=2)\r\n"
+                "差異(00000002):(00000002)\t[K2]\t<200>,<250>\r\n"
+                "差異(00000003):(なし)\t[K3]\t<なし>\r\n"
+                "# 出力 2 件\t非表示 0 件 <T>\r\n\r\n");
   EXPECT_EQ(report.substr(3, 3), a.substr(0, 3));  // Shift-JIS bytes, not UTF-8: same ASCII path
   EXPECT_NE(report.find(Sjis("差分結果")), std::string::npos);
   EXPECT_NE(toFile.err.find("2 件のデータを出力しました。"), std::string::npos);
@@ -135,7 +136,8 @@ TEST_F(CliTest, WidthBlindMatching) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
   }
   // A condition file names it too.
-  const std::string cif = Write("w.cif", "FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2,3\r\nZENHAN=TRUE\r\n");
+  const std::string cif =
+      Write("w.cif", "FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2,3\r\nZENHAN=TRUE\r\n");
   r = Run({"--cif", cif});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
@@ -205,8 +207,10 @@ TEST_F(CliTest, DirectoryComparison) {
   Result r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.CSV", "--set", "INF=0"});
   EXPECT_EQ(r.status, 1);  // the missing counterpart counts as reported
   const std::string sep = "# " + std::string(64, '-') + "\r\n";
-  EXPECT_EQ(test::Masked(r.out), sep + sep + "\r\n# " + Path("b/y.csv") + " ファイルOPENエラー\r\n\r\n" + sep + Path("a") +
-                                     "と" + Path("b") + "のディレクトリマッチングが終了しました。\r\n2ファイルの2行のチェック後、0件のデータを出力しました。\r\n\r\n<T>-><T>");
+  EXPECT_EQ(test::Masked(r.out), sep + sep + "\r\n# " + Path("b/y.csv") + " ファイルOPENエラー\r\n\r\n" + sep +
+                                     Path("a") + "と" + Path("b") +
+                                     "のディレクトリマッチングが終了しました。\r\n2ファイルの2行のチェック後、0件のデー"
+                                     "タを出力しました。\r\n\r\n<T>-><T>");
   std::filesystem::remove(Path("a/y.csv"));
   r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.csv"});
   EXPECT_EQ(r.status, 0);
@@ -217,7 +221,8 @@ TEST_F(CliTest, DirectoryComparison) {
 
 TEST_F(CliTest, ConditionFiles) {
   WorkedExample();
-  const std::string plain = Write("plain.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\n"));
+  const std::string plain =
+      Write("plain.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\n"));
   Result r = Run({"--cif", plain});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, Sjis("[K2]\t<200>,<250>\r\n[K3]\t<なし>\r\n"));
@@ -230,8 +235,9 @@ TEST_F(CliTest, ConditionFiles) {
   EXPECT_NE(r.out.find(Sjis("一致(00000001):(00000001)\t[K1]\t<100>,<100>")), std::string::npos);
 
   // An automatic run runs what the file asks for, without a question.
-  const std::string agree = Write("agree.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b +
-                                                     "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nAMATCH=1\r\n"));
+  const std::string agree =
+      Write("agree.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b +
+                              "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nAMATCH=1\r\n"));
   r = Run({"--cif", agree});
   EXPECT_EQ(r.out, Sjis("[K1]\t<100>,<100>\r\n"));
   EXPECT_EQ(r.err.find("自動実行"), std::string::npos);
@@ -241,7 +247,7 @@ TEST_F(CliTest, ConditionFiles) {
   Write("da/t.txt", "same\r\n");
   Write("db/t.txt", "other\r\n");
   const std::string dirs = Write("dir.cif", Sjis("DIRSEARCH1=" + Path("da") + "\r\nDIRSEARCH2=" + Path("db") +
-                                                  "\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nADIREXEC=1\r\n"));
+                                                 "\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nADIREXEC=1\r\n"));
   r = Run({"--cif", dirs});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(Sjis("[same]\t<なし>")), std::string::npos);
@@ -341,8 +347,9 @@ TEST_F(CliTest, ConditionFileValuesSurviveAReload) {
 
 TEST_F(CliTest, CommandLineHasTheLastWordOverAnAutomaticRun) {
   WorkedExample();
-  const std::string differences = Write("diff.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b +
-                                                          "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nAMATCH=0\r\n"));
+  const std::string differences =
+      Write("diff.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b +
+                             "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\nAUTOEXEC=1\r\nAMATCH=0\r\n"));
   Result r = Run({"--cif", differences, "--agree"});
   EXPECT_EQ(r.out, Sjis("[K1]\t<100>,<100>\r\n"));
   r = Run({"--cif", differences});
@@ -374,7 +381,8 @@ TEST_F(CliTest, MessagesQuoteSafelyAndAsTyped) {
 
   r = Run({"--dir", Path("nosuch"), dir_.string()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("ディレクトリ(" + Path("nosuch") + ")が見つからないか、読み込めません。"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ディレクトリ(" + Path("nosuch") + ")が見つからないか、読み込めません。"), std::string::npos)
+      << r.err;
 }
 
 TEST_F(CliTest, OutOfMemoryStopsThePassWithAMessage) {
@@ -479,9 +487,9 @@ TEST_F(CliTest, APipeIsWaitedForAndAConditionPipeIsReadOnce) {
   // A condition file through a pipe, with files that load again under LOADCLEAR:
   // its column choice must count after the reload, as from a regular file.
   Write("keys.cif", Sjis("FILE1=" + a + "\r\nFILE2=" + b + "\r\nKEYCOL=1\r\nDATACOL=2\r\nINFOUT=FALSE\r\n"));
-  for (const char* script : {"\"$CLI\" --cif <(cat keys.cif) a.csv b.csv",
-                                    "cat keys.cif | \"$CLI\" --cif /dev/stdin a.csv b.csv",
-                                    "\"$CLI\" a.csv --cif <(cat keys.cif) b.csv --set ONMEMORY=0"}) {
+  for (const char* script :
+       {"\"$CLI\" --cif <(cat keys.cif) a.csv b.csv", "cat keys.cif | \"$CLI\" --cif /dev/stdin a.csv b.csv",
+        "\"$CLI\" a.csv --cif <(cat keys.cif) b.csv --set ONMEMORY=0"}) {
     SCOPED_TRACE(script);
     r = Shell("cd '" + dir_.string() + "' && " + script);
     EXPECT_EQ(r.status, 1) << r.err;
@@ -558,7 +566,8 @@ TEST_F(CliTest, ADirectoryFileWithoutMemoryToLoadIsAnErrorNotAnOpenFailure) {
   Write("a/y.csv", "");
   fs::resize_file(Path("a/y.csv"), 300u << 20);
   Write("b/y.csv", "1\r\n");
-  const Result r = Shell("ulimit -v 150000; exec \"$CLI\" --yes --set DIRFILE=*.csv --dir '" + Path("a") + "' '" + Path("b") + "'");
+  const Result r =
+      Shell("ulimit -v 150000; exec \"$CLI\" --yes --set DIRFILE=*.csv --dir '" + Path("a") + "' '" + Path("b") + "'");
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.out.find(Sjis("を読み込むためのメモリが足りません。")), std::string::npos) << SjisToUtf8(r.out);
   EXPECT_EQ(r.out.find(Sjis("OPENエラー")), std::string::npos) << SjisToUtf8(r.out);

@@ -38,8 +38,8 @@ TEST_F(ColumnChoiceTest, EntriesFollowTheStoredOrder) {
   const Case cases[] = {
       {{}, 1, {"1  :【a】", "2  :【b】", "3  :【c】"}},
       {{3, 1, 2}, 1, {"3  :【c】", "1  :【a】", "2  :【b】"}},
-      {{}, 2, {"1  :【x】", "2  :【】", "3  :【】"}},  // a short record: empty values
-      {{3}, 1, {"3  :【c】", "1  :【a】", "2  :【b】"}},  // a short order: the rest in natural order
+      {{}, 2, {"1  :【x】", "2  :【】", "3  :【】"}},       // a short record: empty values
+      {{3}, 1, {"3  :【c】", "1  :【a】", "2  :【b】"}},    // a short order: the rest in natural order
       {{0, 2}, 1, {"0  :【】", "2  :【b】", "1  :【a】"}},  // an entry 0 names no field
       {{1, 9, 2, 3}, 1, {"1  :【a】", "9  :【】", "2  :【b】"}},
       {{}, 3, {}},  // no such record

@@ -88,8 +88,18 @@ TEST_F(LoadTest, RecordsLineEndsAndCounts) {
       {"text kind is one column", "a,b,c\n", 3, {"a,b,c"}, 1},
       {"last line without LF", "a\nb", 0, {"a", "b"}, 1},
       {"lone CR stays", "a\rb\r\n", 0, {"a\rb"}, 1},
-      {"0x1A ends the file", "a,b\n\x1A" "c,d,e\n", 1, {"a,b"}, 2},
-      {"0x1A inside a line", "ab\x1A" "cd\n", 0, {"ab"}, 1},
+      {"0x1A ends the file",
+       "a,b\n\x1A"
+       "c,d,e\n",
+       1,
+       {"a,b"},
+       2},
+      {"0x1A inside a line",
+       "ab\x1A"
+       "cd\n",
+       0,
+       {"ab"},
+       1},
       {"NUL bytes are kept", std::string("a\0b,c\n", 6), 1, {std::string("a\0b,c", 5)}, 2},
       {"lone lead byte at line end", "ab\x82\nc,d\n", 0, {"ab\x82", "c,d"}, 2},
   };
@@ -371,8 +381,9 @@ TEST_F(LoadTest, ColumnCountAgreesWithCountFields) {
   // of plain bytes, some lines crossing a 64-byte block of the walk; half the
   // rounds are one line, where a miscounted field cannot hide behind another
   // line's count.
-  const char* const pieces[] = {",", "\"", "a", "\r", "\n", "\x82", "\x83", "|", "\t", " ",
-                                "abcdefghijklm", "\xB1", "\x82\xA0", "\x83|", "\x83,"};
+  const char* const pieces[] = {
+      ",",    "\"",       "a",     "\r",   "\n", "\x82", "\x83", "|", "\t", " ", "abcdefghijklm",
+      "\xB1", "\x82\xA0", "\x83|", "\x83,"};
   std::mt19937 rng(7);
   for (int round = 0; round < 600; ++round) {
     std::string bytes;

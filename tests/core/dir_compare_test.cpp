@@ -23,7 +23,8 @@ class DirTest : public test::TempDirTest {
   std::string Run(Extract mode) {
     outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
     std::string text = Masked(view.text);
-    for (std::size_t p; (p = text.find(dir_.string())) != std::string::npos;) text.replace(p, dir_.string().size(), "D");
+    for (std::size_t p; (p = text.find(dir_.string())) != std::string::npos;)
+      text.replace(p, dir_.string().size(), "D");
     return text;
   }
 
@@ -44,10 +45,10 @@ const std::string kSep = "# " + std::string(64, '-') + "\n";
 TEST_F(DirTest, PairsByNameWithMissingCounterpartAndUnreadableFile) {
   Write("a/x.txt", "same\r\nonly a\r\n");
   Write("b/x.txt", "same\r\nonly b\r\n");
-  Write("a/a1.txt", "line\r\n");       // no counterpart in b; its name holds the directory's name
+  Write("a/a1.txt", "line\r\n");  // no counterpart in b; its name holds the directory's name
   Write("b/b1.txt", "line\r\n");
   Write("a/skip.csv", "not listed\r\n");
-  Write("a/UPPER.TXT", "u\r\n");       // the pattern's letters match either case
+  Write("a/UPPER.TXT", "u\r\n");  // the pattern's letters match either case
   Write("b/UPPER.TXT", "u\r\n");
   std::filesystem::create_directories(dir_ / "a" / "sub.txt");  // directories are not listed
   Write("a/z.txt", "z\r\n");
@@ -58,13 +59,16 @@ TEST_F(DirTest, PairsByNameWithMissingCounterpartAndUnreadableFile) {
   options.DETAILINF = 0;
   const std::string report = Run(Extract::Differences);
   const std::string zLine = rootCanRead ? "" : "D/a/z.txt ファイルOPENエラー\n";
-  EXPECT_EQ(report, kSep + "# <D/a/UPPER.TXT(1) -> D/b/UPPER.TXT(1)>の差分結果 <T>\n# 出力 0 件\t非表示 0 件 <T>\n\n" +
-                        kSep + "\n# D/b/a1.txt ファイルOPENエラー\n\n" +
-                        kSep + "# <D/a/x.txt(2) -> D/b/x.txt(2)>の差分結果 <T>\n差異(00000002):(なし)\t[only a]\t<なし>\n"
-                               "# 出力 1 件\t非表示 0 件 <T>\n\n" +
-                        kSep + (rootCanRead ? "# <D/a/z.txt(1) -> D/b/z.txt(1)>の差分結果 <T>\n# 出力 0 件\t非表示 0 件 <T>\n\n" : zLine) +
-                        kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n4ファイルの" +
-                        (rootCanRead ? "4" : "3") + "行のチェック後、1件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(
+      report,
+      kSep + "# <D/a/UPPER.TXT(1) -> D/b/UPPER.TXT(1)>の差分結果 <T>\n# 出力 0 件\t非表示 0 件 <T>\n\n" + kSep +
+          "\n# D/b/a1.txt ファイルOPENエラー\n\n" + kSep +
+          "# <D/a/x.txt(2) -> D/b/x.txt(2)>の差分結果 <T>\n差異(00000002):(なし)\t[only a]\t<なし>\n"
+          "# 出力 1 件\t非表示 0 件 <T>\n\n" +
+          kSep +
+          (rootCanRead ? "# <D/a/z.txt(1) -> D/b/z.txt(1)>の差分結果 <T>\n# 出力 0 件\t非表示 0 件 <T>\n\n" : zLine) +
+          kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n4ファイルの" + (rootCanRead ? "4" : "3") +
+          "行のチェック後、1件のデータを出力しました。\n\n<T>-><T>");
   EXPECT_EQ(outcome.files, 4);
   EXPECT_EQ(outcome.output, 1);
   EXPECT_EQ(outcome.openErrors, rootCanRead ? 1 : 2);
@@ -84,10 +88,14 @@ TEST_F(DirTest, BothDirectionsCountBothFiles) {
   options.EXECMODE = 2;
   options.INF = 0;
   EXPECT_EQ(Run(Extract::Differences), kSep + "[2]\t<なし>\n[3]\t<なし>\n[4]\t<なし>\n" + kSep +
-                        "D/aとD/bのディレクトリマッチングが終了しました。\n1ファイルの5行のチェック後、3件のデータを出力しました。\n\n<T>-><T>");
+                                           "D/aとD/"
+                                           "bのディレクトリマッチングが終了しました。\n1ファイルの5行のチェック後、3件"
+                                           "のデータを出力しました。\n\n<T>-><T>");
   options.EXECMODE = 1;
   EXPECT_EQ(Run(Extract::Agreements), kSep + "[1]\t<>,<>\n" + kSep +
-                        "D/bとD/aのディレクトリマッチングが終了しました。\n1ファイルの3行のチェック後、1件のデータを出力しました。\n\n<T>-><T>");
+                                          "D/bとD/"
+                                          "aのディレクトリマッチングが終了しました。\n1ファイルの3行のチェック後、1件の"
+                                          "データを出力しました。\n\n<T>-><T>");
 }
 
 TEST_F(DirTest, InputChecks) {
@@ -121,7 +129,10 @@ TEST_F(DirTest, CancelStillSummarisesAndReleases) {
   Write("b/y.txt", "1\r\n");
   progress.cancelAt = 1;  // the check after the first base file's load
   options.INF = 0;
-  EXPECT_EQ(Run(Extract::Differences), kSep + kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(Run(Extract::Differences), kSep + kSep +
+                                           "D/aとD/"
+                                           "bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件"
+                                           "のデータを出力しました。\n\n<T>-><T>");
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(messages.infos.size(), 1u);
 }
@@ -129,7 +140,10 @@ TEST_F(DirTest, CancelStillSummarisesAndReleases) {
 TEST_F(DirTest, NoMatchingFiles) {
   dir.DIRFILE = "*.none";
   options.INF = 0;
-  EXPECT_EQ(Run(Extract::Differences), kSep + "D/aとD/bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(Run(Extract::Differences), kSep +
+                                           "D/aとD/"
+                                           "bのディレクトリマッチングが終了しました。\n0ファイルの0行のチェック後、0件"
+                                           "のデータを出力しました。\n\n<T>-><T>");
 }
 
 TEST(FileNameMatches, Table) {
@@ -138,9 +152,16 @@ TEST(FileNameMatches, Table) {
     bool want;
   };
   const Case cases[] = {
-      {"*.txt", "a.txt", true},   {"*.txt", "A.TXT", true},   {"*.TXT", "a.txt", true},  {"*.txt", "a.csv", false},
-      {"?.txt", "あ.txt", true},   {"??.txt", "あ.txt", false}, {"*", "", true},           {"a*b?c", "aXXbYc", true},
-      {"データ*", "データ1.csv", true}, {"ＡＢ*", "ａｂ.txt", false},  // only ASCII letters fold
+      {"*.txt", "a.txt", true},
+      {"*.txt", "A.TXT", true},
+      {"*.TXT", "a.txt", true},
+      {"*.txt", "a.csv", false},
+      {"?.txt", "あ.txt", true},
+      {"??.txt", "あ.txt", false},
+      {"*", "", true},
+      {"a*b?c", "aXXbYc", true},
+      {"データ*", "データ1.csv", true},
+      {"ＡＢ*", "ａｂ.txt", false},  // only ASCII letters fold
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern + " ~ " + c.name);

@@ -31,8 +31,10 @@ std::string ReadAll(const std::string& path) {
 
 struct stat StatOf(const std::string& path, bool follow = true) {
   struct stat st {};
-  if (follow) ::stat(path.c_str(), &st);
-  else ::lstat(path.c_str(), &st);
+  if (follow)
+    ::stat(path.c_str(), &st);
+  else
+    ::lstat(path.c_str(), &st);
   return st;
 }
 
@@ -185,7 +187,9 @@ TEST_F(SafeWriteTest, SizeLimitIsAWriteFailureNotADeath) {
   const std::string path = Write("report.txt", "previous");
   const int status = InChild([&] {
     InstallWriteSignalHandling();
-    struct rlimit limit {10, 10};
+    struct rlimit limit {
+      10, 10
+    };
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const WriteError e = WriteFileWhole(path, std::string(1000, 'x'));
     ::_exit(e == WriteError::Write ? 7 : 1);

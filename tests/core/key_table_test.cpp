@@ -162,15 +162,19 @@ TEST(CKeyTable, LargeAdverseOrdersSortWithoutDeepRecursion) {
 // half-width katakana, two-byte characters (one with a "|" trail byte), high single
 // bytes, and lone lead bytes, often at the very end.
 std::string AwkwardKey(std::mt19937& rng) {
-  static const std::vector<std::string> pieces = {
-      "K", "0", "1", "9", std::string(1, '\0'), "\x7F", "\xB1", "\xDF", "\x80", "\xFD", "\x82\xA0",
-      "\x83\x7C", "\x81\x40", "\x82", "\xE0", "\x9F"};
+  static const std::vector<std::string> pieces = {"K",        "0",    "1",    "9",    std::string(1, '\0'), "\x7F",
+                                                  "\xB1",     "\xDF", "\x80", "\xFD", "\x82\xA0",           "\x83\x7C",
+                                                  "\x81\x40", "\x82", "\xE0", "\x9F"};
   // Shared beginnings shorter and longer than what the packed prefix holds, in
   // one-byte and two-byte characters.
-  static const std::vector<std::string> prefixes = {
-      "", "K000123", "K00012345", "K0001234567890", "\x82\xA0\x82\xA0\x82\xA0\x82",
-      "\x93\x8C\x8B\x9E\x93\x73\x92\x86\x89\x9B\x92\xAC", "\x93\x8C\x8B\x9E\x93\x73\x92\x86\x89\x9B\x92\xAC\x82\x50\x82\x51",
-      "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD"};
+  static const std::vector<std::string> prefixes = {"",
+                                                    "K000123",
+                                                    "K00012345",
+                                                    "K0001234567890",
+                                                    "\x82\xA0\x82\xA0\x82\xA0\x82",
+                                                    "\x93\x8C\x8B\x9E\x93\x73\x92\x86\x89\x9B\x92\xAC",
+                                                    "\x93\x8C\x8B\x9E\x93\x73\x92\x86\x89\x9B\x92\xAC\x82\x50\x82\x51",
+                                                    "\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9\xBA\xBB\xBC\xBD"};
   std::string key = prefixes[rng() % prefixes.size()];
   const int n = static_cast<int>(rng() % 8);
   for (int i = 0; i < n; ++i) key += pieces[rng() % pieces.size()];
@@ -186,9 +190,12 @@ const KeyEntry* PlainSearch(const CKeyTable& t, std::string_view key) {
   while (lo <= hi) {
     const long mid = lo + (hi - lo) / 2;
     const int c = CompareMb(key, t[static_cast<std::size_t>(mid)].Key());
-    if (c < 0) hi = mid - 1;
-    else if (c > 0) lo = mid + 1;
-    else return &t[static_cast<std::size_t>(mid)];
+    if (c < 0)
+      hi = mid - 1;
+    else if (c > 0)
+      lo = mid + 1;
+    else
+      return &t[static_cast<std::size_t>(mid)];
   }
   return nullptr;
 }
@@ -199,7 +206,7 @@ std::vector<std::string> AwkwardQueries(std::mt19937& rng, const std::vector<std
   std::vector<std::string> queries;
   for (int q = 0; q < 200; ++q) {
     std::string key = q % 2 ? AwkwardKey(rng) : added[rng() % added.size()];
-    if (q % 5 == 0) key += '\x82';                              // the same key to CompareMb
+    if (q % 5 == 0) key += '\x82';                            // the same key to CompareMb
     if (q % 7 == 0) key += std::string(1 + rng() % 2, '\0');  // so is this
     queries.push_back(std::move(key));
   }
@@ -246,7 +253,8 @@ TEST(CKeyTable, LookupsFindWhatThePlainBinarySearchFinds) {
         key = added[rng() % added.size()];
         if (rng() % 3 == 0) key += '\0';
       }
-      if (distinct && std::any_of(added.begin(), added.end(), [&](const std::string& k) { return CompareMb(k, key) == 0; }))
+      if (distinct &&
+          std::any_of(added.begin(), added.end(), [&](const std::string& k) { return CompareMb(k, key) == 0; }))
         continue;
       added.push_back(key);
       table.Add(key, {}, i);
@@ -306,8 +314,11 @@ TEST(CKeyTable, LargeTablesFindEveryRepeatWhereverItLies) {
   const struct {
     const char* name;
     int first, second;  // records given the same key; -1: none
-  } cases[] = {{"none", -1, -1}, {"one in each half", 10, n - 10}, {"both in the first half", 5, 6},
-               {"both in the second half", n - 2, n - 1}, {"key equal to CompareMb only", 7, n / 2 + 7}};
+  } cases[] = {{"none", -1, -1},
+               {"one in each half", 10, n - 10},
+               {"both in the first half", 5, 6},
+               {"both in the second half", n - 2, n - 1},
+               {"key equal to CompareMb only", 7, n / 2 + 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> keys;

@@ -94,7 +94,8 @@ TEST(ClampDirection, OnlyThreeDirectionsExist) {
   EXPECT_EQ(ClampDirection(0), Direction::AToB);
   EXPECT_EQ(ClampDirection(1), Direction::BToA);
   EXPECT_EQ(ClampDirection(2), Direction::BothWays);
-  for (const std::int32_t stored : {-1, 3, 255, INT32_MIN, INT32_MAX}) EXPECT_EQ(ClampDirection(stored), Direction::AToB);
+  for (const std::int32_t stored : {-1, 3, 255, INT32_MIN, INT32_MAX})
+    EXPECT_EQ(ClampDirection(stored), Direction::AToB);
 }
 
 }  // namespace

@@ -83,11 +83,13 @@ TEST_F(EngineTest, WorkedExampleByteForByte) {
             "# 出力 2 件\t非表示 0 件 <T>\n\n");
   EXPECT_EQ(outcome.output, 2);
   ASSERT_EQ(messages.infos.size(), 1u);
-  EXPECT_EQ(Masked(Sjis(messages.infos[0])), "ファイルのマッチングが終了しました。\n2 件のデータを出力しました。\n\n<T>-><T>");
+  EXPECT_EQ(Masked(Sjis(messages.infos[0])),
+            "ファイルのマッチングが終了しました。\n2 件のデータを出力しました。\n\n<T>-><T>");
   EXPECT_EQ(progress.creates, 1);
   EXPECT_EQ(progress.destroys, 1);
   EXPECT_EQ(progress.messageTexts,
-            (std::vector<std::string>{"比較データを作成しています。", "データをソートしています。", "ファイルをチェックしています。"}));
+            (std::vector<std::string>{"比較データを作成しています。", "データをソートしています。",
+                                      "ファイルをチェックしています。"}));
 }
 
 // One row: files, option changes, mode, and the report's result lines and footer counts.
@@ -119,13 +121,25 @@ TEST_F(EngineTest, DecisionTable) {
       {"two base records, one counterpart", "k1,x\nk1,y", "k1,z\nk3,z", none, 1,
        "差異(00000001):(00000001)\t[k1]\t<x>,<z>\n差異(00000002):(00000001)\t[k1]\t<y>,<z>\n", 2, 0},
       {"comments keep numbers", "#k2,y\nk2,y", "#x\nk1,x",
-       [](CAppOptions& o) { o.COMENT = 1; o.CHAR = "#"; }, 1, "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 0},
+       [](CAppOptions& o) {
+         o.COMENT = 1;
+         o.CHAR = "#";
+       },
+       1, "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 0},
       {"comment char without COMENT", "#k2,y\nk2,y", "k2,y\nk1,x", [](CAppOptions& o) { o.CHAR = "#"; }, 1,
        "差異(00000001):(なし)\t[#k2]\t<なし>\n", 1, 0},
       {"simple matching", "A,1\nb,2", "a,1\nb,2",
-       [](CAppOptions& o) { o.SIMPLE = 1; o.UPP = 0; o.KEYCOL = AllColumnsText(); }, 1,
-       "差異(00000001):(なし)\t[A,1]\t<なし>\n", 1, 0},
-      {"simple agreements", "A,1\nb,2", "a,1\nb,2", [](CAppOptions& o) { o.SIMPLE = 1; o.KEYCOL = AllColumnsText(); },
+       [](CAppOptions& o) {
+         o.SIMPLE = 1;
+         o.UPP = 0;
+         o.KEYCOL = AllColumnsText();
+       },
+       1, "差異(00000001):(なし)\t[A,1]\t<なし>\n", 1, 0},
+      {"simple agreements", "A,1\nb,2", "a,1\nb,2",
+       [](CAppOptions& o) {
+         o.SIMPLE = 1;
+         o.KEYCOL = AllColumnsText();
+       },
        0, "一致(00000002):(00000002)\t[b,2]\t<>,<>\n", 1, 0},
       {"simple with a column list", "b,2\nc,3", "b,2\nd,1", [](CAppOptions& o) { o.SIMPLE = 1; }, 0,
        "一致(00000001):(00000001)\t[b,2]\t<>,<>\n", 1, 0},
@@ -137,16 +151,22 @@ TEST_F(EngineTest, DecisionTable) {
        "差異(00000002):(00000002)\t[k2]\t<b>,<c>\n", 1, 1},
       {"empty exception entry", "k1\nk2,y", "k1,c\nk2,c", [](CAppOptions& o) { o.EXPENT = "abc,"; }, 1,
        "差異(00000002):(00000002)\t[k2]\t<y>,<c>\n", 1, 1},
-      {"exceptions hide records without counterpart", "k1,x\nk2,y", "k3,x\nk4,x", [](CAppOptions& o) { o.EXPENT = "x"; }, 1,
-       "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 1},
+      {"exceptions hide records without counterpart", "k1,x\nk2,y", "k3,x\nk4,x",
+       [](CAppOptions& o) { o.EXPENT = "x"; }, 1, "差異(00000002):(なし)\t[k2]\t<なし>\n", 1, 1},
       {"all columns: differences only missing", "k1,x\nk2,y", "k1,x\nk2,z",
        [](CAppOptions& o) { o.KEYCOL = AllColumnsText(); }, 1, "差異(00000002):(なし)\t[k2y]\t<なし>\n", 1, 0},
       {"all columns: agreements after normalising", "K1,x\nk2,y", "k1,X\nk2,z",
-       [](CAppOptions& o) { o.KEYCOL = AllColumnsText(); o.UPP = 0; }, 0, "一致(00000001):(00000001)\t[K1X]\t<>,<>\n", 1, 0},
+       [](CAppOptions& o) {
+         o.KEYCOL = AllColumnsText();
+         o.UPP = 0;
+       },
+       0, "一致(00000001):(00000001)\t[K1X]\t<>,<>\n", 1, 0},
       {"empty key list: one counterpart for all", "k1,x\nk2,y", "k1,x\nk2,x", [](CAppOptions& o) { o.KEYCOL = ""; }, 1,
        "差異(00000002):(00000002)\t[]\t<y>,<x>\n", 1, 0},
-      {"INF off", "k1,w\nk2,y", "k1,x\nk3,y", [](CAppOptions& o) { o.INF = 0; }, 1, "[k1]\t<w>,<x>\n[k2]\t<なし>\n", 2, 0},
-      {"LINE on", "k1,w\nk2,y", "k1,x\nk2,y", [](CAppOptions& o) { o.LINE = 1; }, 1, "差異(00000001):(00000001)\tk1,w\n", 1, 0},
+      {"INF off", "k1,w\nk2,y", "k1,x\nk3,y", [](CAppOptions& o) { o.INF = 0; }, 1, "[k1]\t<w>,<x>\n[k2]\t<なし>\n", 2,
+       0},
+      {"LINE on", "k1,w\nk2,y", "k1,x\nk2,y", [](CAppOptions& o) { o.LINE = 1; }, 1,
+       "差異(00000001):(00000001)\tk1,w\n", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,9 +191,10 @@ TEST_F(EngineTest, DecisionTable) {
 TEST_F(EngineTest, BothDirections) {
   options.EXECMODE = 2;
   Files("k1,x\nk2,y", "k1,x\nk3,z");
-  EXPECT_EQ(Run(Extract::Differences),
-            std::string(kHeadDiff) + "差異(00000002):(なし)\t[k2]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n" +
-                "# <B(2) -> A(2)>の差分結果 <T>\n差異(00000002):(なし)\t[k3]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
+  EXPECT_EQ(
+      Run(Extract::Differences),
+      std::string(kHeadDiff) + "差異(00000002):(なし)\t[k2]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n" +
+          "# <B(2) -> A(2)>の差分結果 <T>\n差異(00000002):(なし)\t[k3]\t<なし>\n# 出力 1 件\t非表示 0 件 <T>\n\n");
   EXPECT_EQ(outcome.output, 2);
   EXPECT_EQ(messages.infos.size(), 2u);  // a summary after each pass
 
@@ -194,7 +215,9 @@ TEST_F(EngineTest, ScreenLineLimitStopsAfterTheLimitingLine) {
   EXPECT_EQ(report.substr(report.find(")\n") + 2),
             "差異(00000001):(なし)\t[k1]\t<なし>\n差異(00000002):(なし)\t[k2]\t<なし>\n"
             "差異(00000003):(なし)\t[k3]\t<なし>\nマッチングが中止されました。\n# 出力 3 件\t非表示 0 件 <T>\n\n");
-  EXPECT_EQ(messages.errors, std::vector<std::string>{"最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。"});
+  EXPECT_EQ(messages.errors,
+            std::vector<std::string>{
+                "最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。"});
   EXPECT_EQ(messages.infos.size(), 1u);
   EXPECT_TRUE(outcome.Stopped());
 
@@ -254,7 +277,8 @@ TEST_F(EngineTest, ErrorStopKeepsThePreviousReportAndChangedFilesAreRefused) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
   };
   const Case cases[] = {
-      {"B deleted", [](const std::string&, const std::string& b) { std::filesystem::remove(b); }, "ファイル(<B>)オープンエラー"},
+      {"B deleted", [](const std::string&, const std::string& b) { std::filesystem::remove(b); },
+       "ファイル(<B>)オープンエラー"},
       {"B cut short", [&](const std::string&, const std::string& b) { rewrite(b, "k1,x\n"); },
        "ファイル(<B>)が読み込んだ後に変更されています。\n再読込してからやり直して下さい。"},
       {"A rewritten, same size", [&](const std::string& a, const std::string&) { rewrite(a, "k1,q\nk2,y\n"); },
@@ -296,7 +320,8 @@ TEST_F(EngineTest, CancelStillKeepsWhatWasWritten) {
   std::ifstream in(Path("result.txt"), std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();
-  EXPECT_EQ(Masked(got.str()), "# <" + fileA.path + "(2) -> " + fileB.path + "(2)>の差分結果 <T>\r\nマッチングが中止されました。\r\n");
+  EXPECT_EQ(Masked(got.str()),
+            "# <" + fileA.path + "(2) -> " + fileB.path + "(2)>の差分結果 <T>\r\nマッチングが中止されました。\r\n");
   EXPECT_FALSE(outcome.Error());
 }
 
@@ -391,7 +416,8 @@ TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
   std::mt19937 rng(23);
   int compared = 0;
   for (int round = 0; round < 3000; ++round) {
-    const std::optional<test::EngineReports> r = test::CheckEnginesOnce([&] { return static_cast<unsigned>(rng()); }, dir_.string());
+    const std::optional<test::EngineReports> r =
+        test::CheckEnginesOnce([&] { return static_cast<unsigned>(rng()); }, dir_.string());
     if (!r) continue;
     ++compared;
     ASSERT_EQ(r->fast, r->plain) << "round " << round;
@@ -448,8 +474,9 @@ TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {
     b += "k" + std::to_string(i) + (i == 250 ? ",w\n" : ",v\n");
   }
   Files(a, b);
-  EXPECT_EQ(Run(Extract::Differences), "# <A(300) -> B(300)>の差分結果 <T>\n差異(00000250):(00000250)\t[k250]\t<v>,<w>\n"
-                                      "# 出力 1 件\t非表示 0 件 <T>\n\n");
+  EXPECT_EQ(Run(Extract::Differences),
+            "# <A(300) -> B(300)>の差分結果 <T>\n差異(00000250):(00000250)\t[k250]\t<v>,<w>\n"
+            "# 出力 1 件\t非表示 0 件 <T>\n\n");
   EXPECT_GT(progress.pumps, 100);
   EXPECT_EQ(progress.extractCount, 1);
 }
@@ -477,7 +504,8 @@ TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
   for (const auto& c : cases) {
     for (const int memory : {1, 0}) {
       for (const Extract mode : {Extract::Differences, Extract::Agreements}) {
-        SCOPED_TRACE(std::string(c.name) + (memory ? "" : ", without memory") + (mode == Extract::Differences ? ", differences" : ", agreements"));
+        SCOPED_TRACE(std::string(c.name) + (memory ? "" : ", without memory") +
+                     (mode == Extract::Differences ? ", differences" : ", agreements"));
         options.EXECMODE = 2;
         options.EXPENT = c.expent;
         // The plain algorithm reads every record from memory.
@@ -487,7 +515,8 @@ TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
                                   test::PlainPass(mode, fileB, fileA, options, dates, "<T>");
         std::string shared, plainShared;
         for (auto [file, name] : {std::pair{&fileA, "A:"}, std::pair{&fileB, "B:"}})
-          if (const std::int64_t n = test::PlainSharedKeys(*file, options, dates)) plainShared += name + std::to_string(n) + ";";
+          if (const std::int64_t n = test::PlainSharedKeys(*file, options, dates))
+            plainShared += name + std::to_string(n) + ";";
         options.ONMEMORY = memory;
         Files(c.a, c.b);
         Run(mode);
@@ -584,7 +613,8 @@ TEST_F(EngineTest, ResultFileAndScreenSaver) {
   got << in.rdbuf();
   std::string text = Masked(got.str());
   EXPECT_EQ(text.substr(text.find("\r\n") + 2),
-            "差異(00000001):(00000001)\t[k1]\t<w>,<x>\r\n差異(00000002):(なし)\t[k2]\t<なし>\r\n# 出力 2 件\t非表示 0 件 <T>\r\n\r\n");
+            "差異(00000001):(00000001)\t[k1]\t<w>,<x>\r\n差異(00000002):(なし)\t[k2]\t<なし>\r\n# 出力 2 件\t非表示 0 "
+            "件 <T>\r\n\r\n");
   EXPECT_EQ(saver.calls, (std::vector<std::string>{"off", "restore"}));
   EXPECT_FALSE(outcome.failed);
 }

@@ -116,8 +116,8 @@ TEST_F(KeyTest, SeparatorsAndLists) {
     std::string key, compare;
   };
   const Case cases[] = {
-      {0, {1, 3}, {2}, "ab", "x"},     {1, {1, 3}, {2}, "a+b", "x"}, {2, {3, 1}, {2, 2}, "b,a", "x,x"},
-      {3, {1, 3}, {}, "a\tb", ""},     {9, {1, 2}, {3}, "ax", "b"},  {1, {}, {}, "", ""},
+      {0, {1, 3}, {2}, "ab", "x"}, {1, {1, 3}, {2}, "a+b", "x"}, {2, {3, 1}, {2, 2}, "b,a", "x,x"},
+      {3, {1, 3}, {}, "a\tb", ""}, {9, {1, 2}, {3}, "ax", "b"},  {1, {}, {}, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chkdelim);
@@ -167,10 +167,30 @@ TEST(CheckColumnLists, RefusesColumnsOutsideEitherFile) {
   };
   const Case cases[] = {
       {"1", "2", {}, 0, true, ""},
-      {"1", "3", {}, 0, false, "比較項目の列番号 3 はファイルBにありません（列は 1 から 2 までです）。\n列を選び直して下さい。"},
-      {"0", "", {}, 0, false, "キー項目の列番号 0 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
-      {"1,", "", {}, 0, false, "キー項目の列番号 0 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
-      {"99999999999", "", {}, 0, false, "キー項目の列番号 99999999999 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
+      {"1",
+       "3",
+       {},
+       0,
+       false,
+       "比較項目の列番号 3 はファイルBにありません（列は 1 から 2 までです）。\n列を選び直して下さい。"},
+      {"0",
+       "",
+       {},
+       0,
+       false,
+       "キー項目の列番号 0 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
+      {"1,",
+       "",
+       {},
+       0,
+       false,
+       "キー項目の列番号 0 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
+      {"99999999999",
+       "",
+       {},
+       0,
+       false,
+       "キー項目の列番号 99999999999 はファイルAにありません（列は 1 から 3 までです）。\n列を選び直して下さい。"},
       {"3", "", {2, 1, 1}, 0, true, ""},  // B has three columns after its order
       {"", "", {}, 0, true, ""},          // empty lists: every key empty
       {"全項目", "9", {}, 0, true, ""},   // DATACOL is not used with all columns
@@ -184,8 +204,10 @@ TEST(CheckColumnLists, RefusesColumnsOutsideEitherFile) {
     b.columnOrder = c.orderB;
     test::RecordingMessages messages;
     EXPECT_EQ(CheckColumnLists(options, a, b, messages), c.ok);
-    if (c.ok) EXPECT_TRUE(messages.errors.empty());
-    else EXPECT_EQ(messages.errors, std::vector<std::string>{c.message});
+    if (c.ok)
+      EXPECT_TRUE(messages.errors.empty());
+    else
+      EXPECT_EQ(messages.errors, std::vector<std::string>{c.message});
   }
 }
 

@@ -14,17 +14,13 @@ namespace {
 
 // The settings-store load and save order, group by group.
 const std::vector<std::string> kRegistryOrder = {
-    "PosLeft", "PosTop", "PosRigh", "PosBottom",
-    "DIR", "UPP", "ZENUPP", "DATE", "BACK", "FORE", "ZERO", "COMENT", "CHAR",
-    "SAVEMODE", "FILESAVE",
-    "FILE1", "FILE2",
-    "NULL", "DELQUOT", "CHKDELIM", "LISTMODE", "SCROFF", "VIEWDLG", "CTLREAD", "CTLWRITE", "ONMEMORY",
-    "LOADCLEAR", "DETAILINF", "VIEWPRG", "VIEWAPL", "FILENUM", "MAXOUTNUM", "EDITNUM", "VIEW2TITLE",
-    "VIEW2DISP", "VIEW2ADD1", "VIEW2ADD2",
-    "KIND1", "KIND2", "EXECMODE", "SIMPLE", "DIFDISP", "NONDISP", "INF", "LINE  ", "EXPENT", "DIRSEARCH1",
-    "DIRSEARCH2", "DIRFILE", "DIRKIND",
-    "Mode1",
-    "ZENHAN"};  // our own option, after every other
+    "PosLeft",  "PosTop",     "PosRigh",   "PosBottom", "DIR",       "UPP",      "ZENUPP",     "DATE",
+    "BACK",     "FORE",       "ZERO",      "COMENT",    "CHAR",      "SAVEMODE", "FILESAVE",   "FILE1",
+    "FILE2",    "NULL",       "DELQUOT",   "CHKDELIM",  "LISTMODE",  "SCROFF",   "VIEWDLG",    "CTLREAD",
+    "CTLWRITE", "ONMEMORY",   "LOADCLEAR", "DETAILINF", "VIEWPRG",   "VIEWAPL",  "FILENUM",    "MAXOUTNUM",
+    "EDITNUM",  "VIEW2TITLE", "VIEW2DISP", "VIEW2ADD1", "VIEW2ADD2", "KIND1",    "KIND2",      "EXECMODE",
+    "SIMPLE",   "DIFDISP",    "NONDISP",   "INF",       "LINE  ",    "EXPENT",   "DIRSEARCH1", "DIRSEARCH2",
+    "DIRFILE",  "DIRKIND",    "Mode1",     "ZENHAN"};  // our own option, after every other
 
 struct Keyword {
   const char* keyword;
@@ -98,9 +94,10 @@ TEST(OptionTable, RegistryValuesInLoadOrder) {
 
 TEST(OptionTable, RegistryRules) {
   const std::set<std::string> fileSave = {"FILE1", "FILE2"};
-  const std::set<std::string> saveMode = {"KIND1", "KIND2", "EXECMODE", "SIMPLE", "DIFDISP", "NONDISP", "INF",
-                                          "LINE", "EXPENT", "DIRSEARCH1", "DIRSEARCH2", "DIRFILE", "DIRKIND"};
-  const std::set<std::string> never = {"SORT1", "SORT2", "KEYCOL", "DATACOL", "TOFILE", "AUTOEXEC", "ADIREXEC", "AMATCH"};
+  const std::set<std::string> saveMode = {"KIND1", "KIND2",  "EXECMODE",   "SIMPLE",     "DIFDISP", "NONDISP", "INF",
+                                          "LINE",  "EXPENT", "DIRSEARCH1", "DIRSEARCH2", "DIRFILE", "DIRKIND"};
+  const std::set<std::string> never = {"SORT1",  "SORT2",    "KEYCOL",   "DATACOL",
+                                       "TOFILE", "AUTOEXEC", "ADIREXEC", "AMATCH"};
   for (const OptionDef& d : OptionTable()) {
     SCOPED_TRACE(d.name);
     const RegRule want = fileSave.count(d.name)   ? RegRule::FileSave
@@ -134,7 +131,7 @@ TEST(OptionTable, EveryOptionReachesItsOwnField) {
   std::set<const void*> seen;
   for (const OptionDef& d : OptionTable()) {
     SCOPED_TRACE(d.name);
-    const void* field = d.intField ? static_cast<const void*>(d.intField(refs))
+    const void* field = d.intField      ? static_cast<const void*>(d.intField(refs))
                         : d.stringField ? static_cast<const void*>(d.stringField(refs))
                                         : static_cast<const void*>(d.listField(refs));
     EXPECT_TRUE(seen.insert(field).second) << "two options share a field";
@@ -153,26 +150,26 @@ TEST(OptionTable, EveryOptionReachesItsOwnField) {
 TEST(OptionSet, Defaults) {
   const CAppOptions o;
   const std::pair<std::int32_t, std::int32_t> ints[] = {
-      {o.PosLeft, 0},    {o.PosTop, 0},      {o.PosRigh, 750},  {o.PosBottom, 530}, {o.EXECMODE, 0},
-      {o.SIMPLE, 0},     {o.DIFDISP, 1},     {o.NONDISP, 1},    {o.INF, 1},         {o.LINE, 0},
-      {o.TOFILE, 0},     {o.VIEWPRG, 0},     {o.FILENUM, 1000}, {o.MAXOUTNUM, 5000}, {o.EDITNUM, 1000},
-      {o.LISTMODE, 0},   {o.CHKDELIM, 0},    {o.CTLREAD, 1},    {o.CTLWRITE, 1},    {o.ONMEMORY, 1},
-      {o.LOADCLEAR, 1},  {o.DETAILINF, 1},   {o.SCROFF, 0},     {o.VIEWDLG, 0},     {o.SAVEMODE, 1},
-      {o.FILESAVE, 0},   {o.UPP, 1},         {o.ZENUPP, 1},     {o.DATE, 0},        {o.FORE, 0},
-      {o.BACK, 0},       {o.ZERO, 0},        {o.DELQUOT, 0},    {o.COMENT, 0},      {o.NULL_, 0},
-      {o.VIEW2TITLE, 0}, {o.VIEW2DISP, 0},   {o.AUTOEXEC, 0},   {o.ADIREXEC, 0},    {o.AMATCH, 0},
-      {o.Mode1, 0}};
+      {o.PosLeft, 0},    {o.PosTop, 0},       {o.PosRigh, 750},  {o.PosBottom, 530}, {o.EXECMODE, 0}, {o.SIMPLE, 0},
+      {o.DIFDISP, 1},    {o.NONDISP, 1},      {o.INF, 1},        {o.LINE, 0},        {o.TOFILE, 0},   {o.VIEWPRG, 0},
+      {o.FILENUM, 1000}, {o.MAXOUTNUM, 5000}, {o.EDITNUM, 1000}, {o.LISTMODE, 0},    {o.CHKDELIM, 0}, {o.CTLREAD, 1},
+      {o.CTLWRITE, 1},   {o.ONMEMORY, 1},     {o.LOADCLEAR, 1},  {o.DETAILINF, 1},   {o.SCROFF, 0},   {o.VIEWDLG, 0},
+      {o.SAVEMODE, 1},   {o.FILESAVE, 0},     {o.UPP, 1},        {o.ZENUPP, 1},      {o.DATE, 0},     {o.FORE, 0},
+      {o.BACK, 0},       {o.ZERO, 0},         {o.DELQUOT, 0},    {o.COMENT, 0},      {o.NULL_, 0},    {o.VIEW2TITLE, 0},
+      {o.VIEW2DISP, 0},  {o.AUTOEXEC, 0},     {o.ADIREXEC, 0},   {o.AMATCH, 0},      {o.Mode1, 0}};
   for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(ints[i].first, ints[i].second) << i;
   // DIR starts at the home folder (the Windows default ".\\" names no folder here).
   const char* home = std::getenv("HOME");
   const std::string saved = home ? home : "";
-  for (const auto& [value, want] : {std::pair{"/home/someone", "/home/someone/"}, std::pair{"/root/", "/root/"},
-                                    std::pair{"", "./"}}) {
+  for (const auto& [value, want] :
+       {std::pair{"/home/someone", "/home/someone/"}, std::pair{"/root/", "/root/"}, std::pair{"", "./"}}) {
     ::setenv("HOME", value, 1);
     EXPECT_EQ(CAppOptions{}.DIR, want) << value;
   }
-  if (home) ::setenv("HOME", saved.c_str(), 1);
-  else ::unsetenv("HOME");
+  if (home)
+    ::setenv("HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("HOME");
   EXPECT_TRUE(o.KEYCOL.empty() && o.DATACOL.empty() && o.EXPENT.empty() && o.CHAR.empty() && o.VIEWAPL.empty());
   const CDirOptions dir;
   EXPECT_EQ(dir.DIRFILE, "*.txt");

@@ -25,8 +25,7 @@ TEST(PageBuffer, HoldsWhatWasAskedForAndLittleMore) {
     if (size >= 2 * kMiB) {
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % (2 * kMiB), 0u);
     }
-    for (std::size_t i = 0; i < written; ++i)
-      ASSERT_EQ(buffer.data()[i], static_cast<char>(i * 7)) << "byte " << i;
+    for (std::size_t i = 0; i < written; ++i) ASSERT_EQ(buffer.data()[i], static_cast<char>(i * 7)) << "byte " << i;
     for (std::size_t i = written; i < buffer.capacity(); ++i) buffer.data()[i] = static_cast<char>(i * 7);
     written = buffer.capacity();
   }

@@ -20,8 +20,8 @@ TEST(PairListTest, ScansTheNumbersAsTheReportWroteThem) {
       {"差異(00000012):(00000034)\t[K]\t<x>", true, 12, 34},
       {"一致(00000001):(00000002)", true, 1, 2},
       {"差異(00000012):(なし)\t[K2200]\t<なし>", true, 12, -1},
-      {"差異(なし):(00000003)", true, -1, -1},      // the scan stops at the first failure
-      {"差異( 12):(\t+7)", true, 12, 7},             // blanks skipped, a sign read
+      {"差異(なし):(00000003)", true, -1, -1},  // the scan stops at the first failure
+      {"差異( 12):(\t+7)", true, 12, 7},        // blanks skipped, a sign read
       {"差異(-0000005):(00000001)", true, -5, 1},
       {"差異(123456789):(00000001)", true, 12345678, -1},  // eight digits at most
       {"差異(00000012)", true, 12, -1},

@@ -57,16 +57,36 @@ std::vector<std::uint32_t> Ranks(int pattern, std::size_t n, std::mt19937& rng) 
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t k = static_cast<std::uint32_t>(i);
     switch (pattern) {
-      case 0: r[i] = static_cast<std::uint32_t>(rng() % (1 + rng() % m)); break;  // random, some repeated
-      case 1: r[i] = k; break;                                                    // sorted
-      case 2: r[i] = m - k; break;                                                // reversed
-      case 3: r[i] = 7; break;                                                    // all equal
-      case 4: r[i] = k % ((m + 1) / 2); break;                                    // the same list twice
-      case 5: r[i] = k < m * 9 / 10 ? k : k - m * 9 / 10; break;                  // its head again at the end
-      case 6: r[i] = k < m / 2 ? k : m - k; break;                                // organ pipe, each rank twice
-      case 7: r[i] = k % (1 + m / 5); break;                                      // five and more runs
-      case 8: r[i] = k / 3; break;                                                // sorted, each rank thrice
-      default: r[i] = static_cast<std::uint32_t>(rng() % 4); break;               // few ranks
+      case 0:
+        r[i] = static_cast<std::uint32_t>(rng() % (1 + rng() % m));
+        break;  // random, some repeated
+      case 1:
+        r[i] = k;
+        break;  // sorted
+      case 2:
+        r[i] = m - k;
+        break;  // reversed
+      case 3:
+        r[i] = 7;
+        break;  // all equal
+      case 4:
+        r[i] = k % ((m + 1) / 2);
+        break;  // the same list twice
+      case 5:
+        r[i] = k < m * 9 / 10 ? k : k - m * 9 / 10;
+        break;  // its head again at the end
+      case 6:
+        r[i] = k < m / 2 ? k : m - k;
+        break;  // organ pipe, each rank twice
+      case 7:
+        r[i] = k % (1 + m / 5);
+        break;  // five and more runs
+      case 8:
+        r[i] = k / 3;
+        break;  // sorted, each rank thrice
+      default:
+        r[i] = static_cast<std::uint32_t>(rng() % 4);
+        break;  // few ranks
     }
   }
   if (pattern == 0 && n > 2 && rng() % 2) std::sort(r.begin(), r.begin() + static_cast<long>(rng() % n));

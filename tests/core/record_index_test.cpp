@@ -30,8 +30,9 @@ bool AddAll(CRecordIndex& index, const Keys& keys) {
     std::size_t probes = 0;
     for (std::size_t i = from; i < to; ++i) {
       const int k = keys.key[i];
-      if (!index.Add(keys.Hash(k), static_cast<std::int32_t>(i),
-                     [&](std::int32_t other) { return keys.key[static_cast<std::size_t>(other)] == k; }, probes))
+      if (!index.Add(
+              keys.Hash(k), static_cast<std::int32_t>(i),
+              [&](std::int32_t other) { return keys.key[static_cast<std::size_t>(other)] == k; }, probes))
         refused = true;
     }
   };

@@ -36,7 +36,8 @@ TEST(ReportLines, Builders) {
   EXPECT_EQ(U(CReportWriter::HeaderLine(Extract::Agreements, "a", 0, "b", 0, "T")), "# <a(0) -> b(0)>の一致結果 T\n");
   EXPECT_EQ(U(CReportWriter::FooterLine(0, 0, "T")), "# 出力 0 件\t非表示 0 件 T\n\n");
   EXPECT_EQ(U(CReportWriter::StopLine()), "マッチングが中止されました。\n");
-  EXPECT_EQ(U(CReportWriter::SummaryText(12, "S", "E")), "ファイルのマッチングが終了しました。\n12 件のデータを出力しました。\n\nS->E");
+  EXPECT_EQ(U(CReportWriter::SummaryText(12, "S", "E")),
+            "ファイルのマッチングが終了しました。\n12 件のデータを出力しました。\n\nS->E");
 
   struct Case {
     int inf, line, listmode, mode;
@@ -65,9 +66,7 @@ TEST(ReportLines, Builders) {
   }
 }
 
-TEST(ReportLines, TimeStampForm) {
-  EXPECT_EQ(Masked(CReportWriter::TimeStamp()), "<T>");
-}
+TEST(ReportLines, TimeStampForm) { EXPECT_EQ(Masked(CReportWriter::TimeStamp()), "<T>"); }
 
 class ReportFileTest : public test::TempDirTest {
  protected:
@@ -135,8 +134,9 @@ TEST_F(ReportFileTest, FailedWriteIsReportedAndLeavesTheOldFile) {
   EXPECT_FALSE(wrote);
   EXPECT_FALSE(closed);
   ASSERT_EQ(messages.errors.size(), 1u);
-  EXPECT_EQ(messages.errors[0], "結果ファイル(" + Path("out.txt") +
-                                    ")への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
+  EXPECT_EQ(messages.errors[0],
+            "結果ファイル(" + Path("out.txt") +
+                ")への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
   std::ifstream in(Path("out.txt"), std::ios::binary);
   std::stringstream got;
   got << in.rdbuf();

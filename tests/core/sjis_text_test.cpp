@@ -43,12 +43,12 @@ TEST(CompareMb, Order) {
       {"ABC", "AB", 1},
       {"", "", 0},
       {"abc", "abc", 0},
-      {"\xB1", Sjis("ア"), -1},         // half-width katakana before every two-byte character
-      {"\xDF", "\x81\x40", -1},          // even the largest one-byte value
+      {"\xB1", Sjis("ア"), -1},  // half-width katakana before every two-byte character
+      {"\xDF", "\x81\x40", -1},  // even the largest one-byte value
       {Sjis("あ"), Sjis("い"), -1},
-      {"A\x81", "A", 0},                 // a lead byte at the end counts as the end
+      {"A\x81", "A", 0},  // a lead byte at the end counts as the end
       {"B", "A" + Sjis("あ"), 1},
-      {"a", "B", 1},                     // bytes, not case-folded
+      {"a", "B", 1},  // bytes, not case-folded
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.a + " vs " + c.b);
@@ -86,9 +86,9 @@ TEST(CompareMb, AgreesWithTheCharacterWalkOnRandomTexts) {
   // Long shared beginnings in one- and two-byte characters, then the awkward bytes:
   // lead bytes whose trail looks like ASCII, NUL, half-width katakana, lone lead
   // bytes at the end.
-  static const std::string pieces[] = {"K", "0", "9", std::string(1, '\0'), "\x7F", "\xB1", "\xDF", "\x80",
-                                       "\xFD", "\x82\xA0", "\x83\x41", "\x81\x40", "\x82", "\xE0", "\x9F",
-                                       "\x93\x8C\x8B\x9E", "ABCDEFGH"};
+  static const std::string pieces[] = {"K",    "0",    "9",    std::string(1, '\0'), "\x7F",     "\xB1",
+                                       "\xDF", "\x80", "\xFD", "\x82\xA0",           "\x83\x41", "\x81\x40",
+                                       "\x82", "\xE0", "\x9F", "\x93\x8C\x8B\x9E",   "ABCDEFGH"};
   std::mt19937 rng(5);
   auto text = [&] {
     std::string t;
@@ -126,8 +126,8 @@ TEST(NumberList, ParseAndFormat) {
     std::vector<std::int32_t> want;
   };
   const Case cases[] = {
-      {"2,5", {2, 5}}, {"2,5,", {2, 5, 0}}, {"7", {7}}, {" 3,-4,+5", {3, -4, 5}},
-      {"x,1a", {0, 1}}, {",", {0, 0}}, {"99999999999", {2147483647}},
+      {"2,5", {2, 5}}, {"2,5,", {2, 5, 0}},           {"7", {7}}, {" 3,-4,+5", {3, -4, 5}}, {"x,1a", {0, 1}},
+      {",", {0, 0}},   {"99999999999", {2147483647}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -148,16 +148,10 @@ TEST(CountFields, QuotesAndTwoByteCharacters) {
     int want;
   };
   const Case cases[] = {
-      {"a,b,c", ',', 3},
-      {"\"a,b\",c", ',', 2},
-      {"\"a\"\"b\",c", ',', 2},
-      {"\"\",x", ',', 2},
-      {"\"abc,def", ',', 1},
-      {"", ',', 1},
-      {"a|" + kPo + "|c", '|', 3},      // the trail 0x7C of "ポ" is no delimiter
-      {kPo + kPo, '|', 1},
-      {"a\tb", '\t', 2},
-      {"a,b", '\n', 1},
+      {"a,b,c", ',', 3},           {"\"a,b\",c", ',', 2}, {"\"a\"\"b\",c", ',', 2},
+      {"\"\",x", ',', 2},          {"\"abc,def", ',', 1}, {"", ',', 1},
+      {"a|" + kPo + "|c", '|', 3},  // the trail 0x7C of "ポ" is no delimiter
+      {kPo + kPo, '|', 1},         {"a\tb", '\t', 2},     {"a,b", '\n', 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -171,10 +165,30 @@ TEST(CountFields, QuotesAndTwoByteCharacters) {
 // block's edge), lead bytes before delimiters, quotes and LFs, doubled quotes,
 // kana and bytes next to the lead ranges.
 TEST(WalkLines, AgreesWithCountFieldsLineByLine) {
-  const std::vector<std::string> pieces = {",", "\t", "|", "\"", "\"\"", "\n", "\r\n", "a", "abcdefghijklmnopqrstuvwxyz",
-                                           "\x81", "\x9F", "\xE0", "\xFC", "\x80", "\xA0", "\xDF", "\xFD",
-                                           "\x82\xA0", "\x83,", "\x83|", "\x83\"", "\x93\x8C\x8B\x9E\x93\x73",
-                                           "\xB1\xB2", std::string(1, '\0')};
+  const std::vector<std::string> pieces = {",",
+                                           "\t",
+                                           "|",
+                                           "\"",
+                                           "\"\"",
+                                           "\n",
+                                           "\r\n",
+                                           "a",
+                                           "abcdefghijklmnopqrstuvwxyz",
+                                           "\x81",
+                                           "\x9F",
+                                           "\xE0",
+                                           "\xFC",
+                                           "\x80",
+                                           "\xA0",
+                                           "\xDF",
+                                           "\xFD",
+                                           "\x82\xA0",
+                                           "\x83,",
+                                           "\x83|",
+                                           "\x83\"",
+                                           "\x93\x8C\x8B\x9E\x93\x73",
+                                           "\xB1\xB2",
+                                           std::string(1, '\0')};
   std::mt19937 rng(20261217);
   for (int round = 0; round < 4000; ++round) {
     std::string text;
@@ -261,7 +275,8 @@ TEST(SplitFields, StoppingAfterTheFieldsNeededSetsThemAsTheWholeSplitDoes) {
     for (int needed = 0; needed <= count + 1; ++needed) {
       part.assign(static_cast<std::size_t>(count), std::string_view("stale"));
       int calls = 0;
-      SplitFieldsWith(line, count, delim, part, [&](std::string_view&) { ++calls; }, needed);
+      SplitFieldsWith(
+          line, count, delim, part, [&](std::string_view&) { ++calls; }, needed);
       ASSERT_EQ(part.size(), whole.size());
       const int set = std::min(needed, count);
       EXPECT_EQ(calls, set) << "line " << line << ", needed " << needed;
@@ -311,14 +326,13 @@ TEST(CaseFolding, UpperMbAndZenkakuUpper) {
   const Case cases[] = {
       {"abC", "ABC", "abC"},
       {Sjis("ａｂＣ"), Sjis("ＡＢＣ"), Sjis("ＡＢＣ")},
-      {Sjis("αω"), Sjis("ΑΩ"), Sjis("αω")},        // Greek capitals through the Unicode mapping
-      {Sjis("яё"), Sjis("ЯЁ"), Sjis("яё")},        // Cyrillic
+      {Sjis("αω"), Sjis("ΑΩ"), Sjis("αω")},  // Greek capitals through the Unicode mapping
+      {Sjis("яё"), Sjis("ЯЁ"), Sjis("яё")},  // Cyrillic
       {Sjis("あア") + "\xB1", Sjis("あア") + "\xB1", Sjis("あア") + "\xB1"},
-      {"x\x82", "X\x82", "x\x82"},                 // a lead byte at the end stays
+      {"x\x82", "X\x82", "x\x82"},  // a lead byte at the end stays
       // Small roman numerals under each of their codes (NEC-selected IBM row, IBM
       // row, NEC row) go to the one capital's code.
-      {"\xEE\xEF\xFA\x40\xEE\xF8\xFA\x49", "\x87\x54\x87\x54\x87\x5D\x87\x5D",
-       "\xEE\xEF\xFA\x40\xEE\xF8\xFA\x49"},
+      {"\xEE\xEF\xFA\x40\xEE\xF8\xFA\x49", "\x87\x54\x87\x54\x87\x5D\x87\x5D", "\xEE\xEF\xFA\x40\xEE\xF8\xFA\x49"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(SjisToUtf8(c.in));
@@ -336,9 +350,9 @@ TEST(WildcardMatch, Rules) {
     bool want;
   };
   const Case cases[] = {
-      {"A*", "ABC", true}, {"A?", "A", false}, {"*", "", true}, {"?", Sjis("あ"), false},
+      {"A*", "ABC", true},      {"A?", "A", false},     {"*", "", true},         {"?", Sjis("あ"), false},
       {"??", Sjis("あ"), true}, {"a*c", "abbbc", true}, {"a*c", "abbbd", false}, {"", "", true},
-      {"", "a", false}, {"*b*", "abc", true}, {"A**", "A", true}, {"a", "A", false},
+      {"", "a", false},         {"*b*", "abc", true},   {"A**", "A", true},      {"a", "A", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern + " ~ " + c.text);

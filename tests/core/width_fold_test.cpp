@@ -13,23 +13,23 @@ TEST(WidthFold, FoldsHalfWidthKanaAndFullWidthAscii) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"ｶﾞｽ", "ガス"},          // a voiced mark joins its kana
-      {"ﾊﾟﾝ", "パン"},          // and a semi-voiced one
+      {"ｶﾞｽ", "ガス"},  // a voiced mark joins its kana
+      {"ﾊﾟﾝ", "パン"},  // and a semi-voiced one
       {"ｳﾞｨ", "ヴィ"},
       {"ｱｲｳｴｵ", "アイウエオ"},  // kana without marks
       {"ｱﾞ", "アﾞ"},            // a kana that takes no mark: the mark stays half-width
       {"ｶﾟ", "カﾟ"},
-      {"ﾜﾞ", "ワﾞ"},            // code page 932 has no ワ with a voiced mark
-      {"ﾞｶ", "ﾞカ"},            // a mark with no kana before it
+      {"ﾜﾞ", "ワﾞ"},  // code page 932 has no ワ with a voiced mark
+      {"ﾞｶ", "ﾞカ"},  // a mark with no kana before it
       {"ｶﾞ ﾃﾞ", "ガ デ"},
-      {"ﾃﾞ", "デ"},             // a mark at the end of the field
+      {"ﾃﾞ", "デ"},                // a mark at the end of the field
       {"｡｢｣､･ｰ", "。「」、・ー"},  // half-width punctuation
       {"ＡＢＣ１２３", "ABC123"},  // full-width letters and digits
       {"！～　＃", "!~ #"},        // full-width symbols and space
       {"ａｂ", "ab"},
       {"漢字アカサ", "漢字アカサ"},  // outside the table: as they are
       {"ABC 123", "ABC 123"},
-      {"￥＄", "￥$"},              // the yen sign is not among "！" to "～"
+      {"￥＄", "￥$"},  // the yen sign is not among "！" to "～"
       {"", ""},
   };
   for (const auto& c : cases) {

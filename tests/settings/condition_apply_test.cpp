@@ -32,7 +32,8 @@ class ApplyTest : public test::TempDirTest {
 
 TEST_F(ApplyTest, LoadsTheFilesThenAppliesTheFileAgain) {
   const std::string pa = Write("a.csv", "k,v\r\nk2,v2\r\n"), pb = Write("b.csv", "k,v\r\n");
-  const ApplyResult r = Apply("FILE1=" + pa + "\r\nFILE2=" + pb + "\r\nKEYCOL=1\r\nDATACOL=2\r\nSORT1=2,1\r\nnonsense\r\n");
+  const ApplyResult r =
+      Apply("FILE1=" + pa + "\r\nFILE2=" + pb + "\r\nKEYCOL=1\r\nDATACOL=2\r\nSORT1=2,1\r\nnonsense\r\n");
   EXPECT_TRUE(r.read);
   EXPECT_EQ(r.loadA, LoadOutcome::Loaded);
   EXPECT_EQ(r.loadB, LoadOutcome::Loaded);
@@ -100,14 +101,26 @@ TEST_F(ApplyTest, AutomaticRunOffer) {
     std::int32_t autoexecAfter;
   };
   const Case cases[] = {
-      {"AUTOEXEC=1\r\nADIREXEC=0\r\nAMATCH=0\r\n", {true},
-       "自動実行オプションが指定されています。自動実行しますか？\n（ファイル比較＆差分を抽出）", {1040}, 0},
-      {"AUTOEXEC=1\r\nADIREXEC=0\r\nAMATCH=1\r\n", {true},
-       "自動実行オプションが指定されています。自動実行しますか？\n（ファイル比較＆一致を抽出）", {1042}, 0},
-      {"AUTOEXEC=1\r\nADIREXEC=1\r\nAMATCH=1\r\n", {true},
-       "自動実行オプションが指定されています。自動実行しますか？\n（ディレクトリ比較＆一致を抽出）", {32827}, 0},
-      {"AUTOEXEC=1\r\nADIREXEC=2\r\n", {false},
-       "自動実行オプションが指定されています。自動実行しますか？\n（ディレクトリ比較＆差分を抽出）", {}, 0},
+      {"AUTOEXEC=1\r\nADIREXEC=0\r\nAMATCH=0\r\n",
+       {true},
+       "自動実行オプションが指定されています。自動実行しますか？\n（ファイル比較＆差分を抽出）",
+       {1040},
+       0},
+      {"AUTOEXEC=1\r\nADIREXEC=0\r\nAMATCH=1\r\n",
+       {true},
+       "自動実行オプションが指定されています。自動実行しますか？\n（ファイル比較＆一致を抽出）",
+       {1042},
+       0},
+      {"AUTOEXEC=1\r\nADIREXEC=1\r\nAMATCH=1\r\n",
+       {true},
+       "自動実行オプションが指定されています。自動実行しますか？\n（ディレクトリ比較＆一致を抽出）",
+       {32827},
+       0},
+      {"AUTOEXEC=1\r\nADIREXEC=2\r\n",
+       {false},
+       "自動実行オプションが指定されています。自動実行しますか？\n（ディレクトリ比較＆差分を抽出）",
+       {},
+       0},
       {"AUTOEXEC=0\r\n", {}, "", {}, 0},
       {"AUTOEXEC=2\r\n", {}, "", {}, 2},
   };
@@ -118,7 +131,8 @@ TEST_F(ApplyTest, AutomaticRunOffer) {
     messages.answers = c.answers;
     runner.commands.clear();
     Apply(c.lines);
-    EXPECT_EQ(messages.questions, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
+    EXPECT_EQ(messages.questions,
+              c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
     EXPECT_EQ(runner.commands, c.commands);
     EXPECT_EQ(options.AUTOEXEC, c.autoexecAfter);
   }

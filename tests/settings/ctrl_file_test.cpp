@@ -36,25 +36,26 @@ class CtrlFileTest : public test::TempDirTest {
 };
 
 TEST_F(CtrlFileTest, ValueFormsAndKeywordsInsideText) {
-  ASSERT_TRUE(Read("* comment\r\n"
-                   "   * indented comment\r\n"
-                   "\r\n"
-                   "FILE1=/data/マスタ.csv  \r\n"
-                   "KIND1=2\r\n"
-                   "SORT2=3,,1\r\n"
-                   "SORT1=\r\n"
-                   "KEYCOL=1,3\r\n"
-                   "SIMPLE=TRUE   \r\n"
-                   "\tUPP=0\r\n"
-                   "UPPZEN=0\r\n"
-                   "XDIR=C:\\x\r\n"
-                   "DIRKIND2\r\n"
-                   "VIEWDLG==1\r\n"
-                   "MAXOUTNUM=abc\r\n"
-                   "EXEMODE= -2x\r\n"
-                   "EXPENT=a,b*\r\n"
-                   "CHAR=#\r\n"
-                   "NULL=2\r\n"));
+  ASSERT_TRUE(
+      Read("* comment\r\n"
+           "   * indented comment\r\n"
+           "\r\n"
+           "FILE1=/data/マスタ.csv  \r\n"
+           "KIND1=2\r\n"
+           "SORT2=3,,1\r\n"
+           "SORT1=\r\n"
+           "KEYCOL=1,3\r\n"
+           "SIMPLE=TRUE   \r\n"
+           "\tUPP=0\r\n"
+           "UPPZEN=0\r\n"
+           "XDIR=C:\\x\r\n"
+           "DIRKIND2\r\n"
+           "VIEWDLG==1\r\n"
+           "MAXOUTNUM=abc\r\n"
+           "EXEMODE= -2x\r\n"
+           "EXPENT=a,b*\r\n"
+           "CHAR=#\r\n"
+           "NULL=2\r\n"));
   EXPECT_EQ(a.path, "/data/マスタ.csv");  // a path arrives in the system's encoding
   EXPECT_EQ(a.kind, 2);
   EXPECT_EQ(b.columnOrder, (std::vector<std::int32_t>{3, 0, 1}));
@@ -115,7 +116,9 @@ TEST_F(CtrlFileTest, LineNumbersCountFromZeroAndStopAtABadBoolean) {
   EXPECT_TRUE(messages.errors.empty());
   EXPECT_TRUE(Read("UPP=1\nUPP=0\n"));  // the last of repeated keywords counts; LF alone ends a line
   EXPECT_EQ(options.UPP, 0);
-  EXPECT_TRUE(Read("UPP=1\r\n\x1A" "UPP=0\r\n"));  // 0x1A ends the file
+  EXPECT_TRUE(
+      Read("UPP=1\r\n\x1A"
+           "UPP=0\r\n"));  // 0x1A ends the file
   EXPECT_EQ(options.UPP, 1);
   EXPECT_TRUE(Read(""));
 }

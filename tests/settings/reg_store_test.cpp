@@ -51,14 +51,14 @@ struct Options {
   OptionRefs refs{options, a, b, dir};
 };
 
-const std::vector<std::string> kAlways = {
-    "PosLeft", "PosTop", "PosRigh", "PosBottom", "DIR", "UPP", "ZENUPP", "DATE", "BACK", "FORE", "ZERO", "COMENT",
-    "CHAR", "SAVEMODE", "FILESAVE"};
-const std::vector<std::string> kMiddle = {
-    "NULL", "DELQUOT", "CHKDELIM", "LISTMODE", "SCROFF", "VIEWDLG", "CTLREAD", "CTLWRITE", "ONMEMORY", "LOADCLEAR",
-    "DETAILINF", "VIEWPRG", "VIEWAPL", "FILENUM", "MAXOUTNUM", "EDITNUM", "VIEW2TITLE", "VIEW2DISP", "VIEW2ADD1",
-    "VIEW2ADD2"};
-const std::vector<std::string> kSaveMode = {"KIND1", "KIND2", "EXECMODE", "SIMPLE", "DIFDISP", "NONDISP", "INF",
+const std::vector<std::string> kAlways = {"PosLeft", "PosTop", "PosRigh", "PosBottom", "DIR",
+                                          "UPP",     "ZENUPP", "DATE",    "BACK",      "FORE",
+                                          "ZERO",    "COMENT", "CHAR",    "SAVEMODE",  "FILESAVE"};
+const std::vector<std::string> kMiddle = {"NULL",      "DELQUOT",    "CHKDELIM",  "LISTMODE",  "SCROFF",
+                                          "VIEWDLG",   "CTLREAD",    "CTLWRITE",  "ONMEMORY",  "LOADCLEAR",
+                                          "DETAILINF", "VIEWPRG",    "VIEWAPL",   "FILENUM",   "MAXOUTNUM",
+                                          "EDITNUM",   "VIEW2TITLE", "VIEW2DISP", "VIEW2ADD1", "VIEW2ADD2"};
+const std::vector<std::string> kSaveMode = {"KIND1",  "KIND2",  "EXECMODE",   "SIMPLE",     "DIFDISP", "NONDISP", "INF",
                                             "LINE  ", "EXPENT", "DIRSEARCH1", "DIRSEARCH2", "DIRFILE", "DIRKIND"};
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {

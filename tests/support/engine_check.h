@@ -56,11 +56,17 @@ struct EngineReports {
 // outside the files).
 inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigned()>& next, const std::string& dir) {
   const auto pick = [&](const auto& pool) -> const auto& { return pool[next() % std::size(pool)]; };
-  static const std::string kFields[] = {"k1", "k2", "K1", " k1", "0k1", "k1 ", "00", "", "\"x\"", "\"",
-                                        "x", "y", "*", "a*", "2024/01/02", "20240102", "R6.1.2",
-                                        Sjis("ｶ"), Sjis("ア"), Sjis("ａｂ"), Sjis("ＡＢ"), Sjis("ポ"), "\x82",
-                                        "\xEE\xEF", "\x87\x54", Sjis("　"), "#c", "a,b", "a\tb", "a|b",
-                                        Sjis("ｶﾞ"), Sjis("ガ"), Sjis("ｶﾞ") + "\x82"};
+  static const std::string kFields[] = {"k1",       "k2",         "K1",
+                                        " k1",      "0k1",        "k1 ",
+                                        "00",       "",           "\"x\"",
+                                        "\"",       "x",          "y",
+                                        "*",        "a*",         "2024/01/02",
+                                        "20240102", "R6.1.2",     Sjis("ｶ"),
+                                        Sjis("ア"), Sjis("ａｂ"), Sjis("ＡＢ"),
+                                        Sjis("ポ"), "\x82",       "\xEE\xEF",
+                                        "\x87\x54", Sjis("　"),   "#c",
+                                        "a,b",      "a\tb",       "a|b",
+                                        Sjis("ｶﾞ"), Sjis("ガ"),   Sjis("ｶﾞ") + "\x82"};
   static const char kDelims[] = {',', '\t', '|'};
   const auto makeFile = [&](char delim) {
     std::string text;
@@ -81,8 +87,8 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   o.LOADCLEAR = 0;
   o.MAXOUTNUM = 65535;
   o.EXECMODE = static_cast<std::int32_t>(next() % 3);
-  for (std::int32_t* flag : {&o.DIFDISP, &o.NONDISP, &o.INF, &o.LINE, &o.DETAILINF, &o.UPP, &o.ZENUPP,
-                             &o.FORE, &o.BACK, &o.ZERO, &o.DELQUOT, &o.DATE, &o.ZENHAN})
+  for (std::int32_t* flag : {&o.DIFDISP, &o.NONDISP, &o.INF, &o.LINE, &o.DETAILINF, &o.UPP, &o.ZENUPP, &o.FORE, &o.BACK,
+                             &o.ZERO, &o.DELQUOT, &o.DATE, &o.ZENHAN})
     *flag = static_cast<std::int32_t>(next() % 2);
   o.SIMPLE = next() % 4 == 0 ? 1 : 0;
   o.NULL_ = static_cast<std::int32_t>(next() % 4);

@@ -42,9 +42,12 @@ inline const PlainEntry* PlainFind(const std::vector<PlainEntry>& t, const std::
   while (lo <= hi) {
     const long mid = lo + (hi - lo) / 2;
     const int c = CompareMb(key, t[static_cast<std::size_t>(mid)].key);
-    if (c < 0) hi = mid - 1;
-    else if (c > 0) lo = mid + 1;
-    else return &t[static_cast<std::size_t>(mid)];
+    if (c < 0)
+      hi = mid - 1;
+    else if (c > 0)
+      lo = mid + 1;
+    else
+      return &t[static_cast<std::size_t>(mid)];
   }
   return nullptr;
 }
@@ -54,8 +57,10 @@ inline bool PlainException(const std::string& expent, const std::string& value) 
   std::vector<std::string> entries(1);
   for (std::size_t i = 0; i < expent.size();) {
     const std::size_t next = NextChar(expent, i);
-    if (next == i + 1 && expent[i] == ',') entries.emplace_back();
-    else entries.back().append(expent, i, next - i);
+    if (next == i + 1 && expent[i] == ',')
+      entries.emplace_back();
+    else
+      entries.back().append(expent, i, next - i);
     i = next;
   }
   for (const std::string& e : entries) {
