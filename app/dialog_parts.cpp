@@ -27,4 +27,8 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
   return buttons;
 }
 
+QStringList FileKindLabels() {
+  return {QStringLiteral("自動判別"), QStringLiteral("CSV形式"), QStringLiteral("TAB形式"), QStringLiteral("Text形式")};
+}
+
 }  // namespace tabulon

@@ -4,6 +4,7 @@
 // キャンセル buttons.
 
 #include <QFont>
+#include <QStringList>
 
 class QDialog;
 class QDialogButtonBox;
@@ -14,5 +15,8 @@ QFont DialogFont();
 
 // OK and キャンセル, connected to the dialog's accept() and reject().
 QDialogButtonBox* OkCancelButtons(QDialog* dialog);
+
+// The four entries of the format list.
+QStringList FileKindLabels();
 
 }  // namespace tabulon

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 
+#include "app/dialog_parts.h"
 #include "app/drop_opt_dlg.h"
 #include "views/qt_text.h"
 
@@ -40,10 +41,6 @@ QComboBox* AddFormatList(QFileDialog& dialog, const QString& label, const QStrin
 
 QString TextFileFilter() {
   return QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(*.txt;*.csv;*.dat) (*.txt *.csv *.dat);;全てのﾌｧｲﾙ(*.*) (*)");
-}
-
-QStringList FileKindLabels() {
-  return {QStringLiteral("自動判別"), QStringLiteral("CSV形式"), QStringLiteral("TAB形式"), QStringLiteral("Text形式")};
 }
 
 QString StartFolder(const std::string& dir) {

@@ -76,7 +76,5 @@ void PrepareFileDialog(QFileDialog& dialog);
 
 // The filter of every text file dialog.
 QString TextFileFilter();
-// The four entries of the format list.
-QStringList FileKindLabels();
 
 }  // namespace tabulon

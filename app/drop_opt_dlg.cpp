@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/dialog_port.h"
+#include "app/dialog_parts.h"
 
 namespace tabulon {
 

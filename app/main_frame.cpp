@@ -40,7 +40,7 @@
 #include "app/drop_opt_dlg.h"
 #include "app/expent_dlg.h"
 #include "app/msg_dlg.h"
-#include "app/tabulon_app.h"
+#include "app/app_state.h"
 #include "core/codec.h"
 #include "core/load_sequence.h"
 #include "core/match_engine.h"
@@ -107,7 +107,7 @@ const CommandDef kCommands[] = {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CTabulonApp& app) : m_app(app) {
+CMainFrame::CMainFrame(CAppState& app) : m_app(app) {
   setWindowIcon(AppIcon());
   m_view = new CTabulonView(this);
   setCentralWidget(m_view);
@@ -316,7 +316,7 @@ void CMainFrame::RefreshCheckMarks() {
 
 void CMainFrame::RefreshStatusPanes() {
   m_linePane->setText(QString::asprintf("%4lld", static_cast<long long>(m_view->LineCount())));
-  m_rankPane->setText(CTabulonApp::RankStars(m_app.options.Mode1));
+  m_rankPane->setText(CAppState::RankStars(m_app.options.Mode1));
   if (const std::optional<LockStates> locks = m_lockPanes.size() == 3 ? m_locks.Read() : std::nullopt) {
     m_lockPanes[0]->setText(locks->caps ? QStringLiteral("CAP") : QString());
     m_lockPanes[1]->setText(locks->num ? QStringLiteral("NUM") : QString());

@@ -21,14 +21,14 @@ namespace tabulon {
 class CMsgDlg;
 
 class CDialogBar;
-class CTabulonApp;
+class CAppState;
 class CTabulonView;
 
 class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPort {
   Q_OBJECT
 
  public:
-  explicit CMainFrame(CTabulonApp& app);
+  explicit CMainFrame(CAppState& app);
   ~CMainFrame() override;
 
   // Frame creation after construction: bars, settings shown, files reloaded when
@@ -119,7 +119,7 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void OpenHelp();
   void StartProgram(const QString& program, const QString& path);
 
-  CTabulonApp& m_app;
+  CAppState& m_app;
   CTabulonView* m_view;
   CDialogBar* m_bar;
   QDockWidget* m_dock;

@@ -13,7 +13,7 @@
 
 namespace tabulon {
 
-CTabulonApp::CTabulonApp(ISettingsBackend& store, IMessagePort* messages, IUiDialogs* dialogs) : m_store(store) {
+CTabulonApp::CTabulonApp(ISettingsBackend& store, IMessagePort* messages, IUiDialogs* dialogs) : CAppState(store) {
   if (!messages) m_ownMessages = std::make_unique<CQtMessages>();
   if (!dialogs) m_ownDialogs = std::make_unique<CQtDialogs>(nullptr, &options.DIR);
   m_messages = messages ? messages : m_ownMessages.get();
@@ -41,7 +41,7 @@ QString CTabulonApp::RankMessage(int launches) {
   return QStringLiteral("おめでとうございます！\nランクが《%1》になりました！").arg(QString::fromUtf8(rank));
 }
 
-QString CTabulonApp::RankStars(int launches) {
+QString CAppState::RankStars(int launches) {
   return launches >= 1000  ? QStringLiteral("****")
          : launches >= 500 ? QStringLiteral("***")
          : launches >= 100 ? QStringLiteral("**")

@@ -8,36 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "app/app_state.h"
 #include "app/qt_messages.h"
-#include "app/dialog_port.h"
-#include "core/app_options.h"
-#include "core/data_file.h"
-#include "core/date_converter.h"
-#include "core/option_table.h"
-#include "settings/ctrl_file.h"
-#include "settings/reg_store.h"
 
 namespace tabulon {
 
 class CMainFrame;
 
-class CTabulonApp {
+class CTabulonApp : public CAppState {
  public:
   // store: where settings live; messages and dialogs: nullptr for the real ones.
   CTabulonApp(ISettingsBackend& store, IMessagePort* messages = nullptr, IUiDialogs* dialogs = nullptr);
   ~CTabulonApp();
 
-  CAppOptions options;
-  CDataFile fileA, fileB;
-  CDirOptions dir;
-  CCtrlFile ctrlFile;
-  CDateConverter dates;
-  std::string startDirectory;
-
-  OptionRefs& Refs() { return m_refs; }
-  IMessagePort& Messages() { return *m_messages; }
-  IUiDialogs& Dialogs() { return *m_dialogs; }
-  CRegStore& Store() { return m_store; }
   CMainFrame* Frame() const { return m_frame.get(); }
 
   // Start-up: settings, window rectangle, main window, the file named on the command
@@ -53,16 +36,10 @@ class CTabulonApp {
   static QRect FitRect(const QRect& saved, const QSize& screen);
   // The message at a launch count of 50, 100, 500 or 1000; empty otherwise.
   static QString RankMessage(int launches);
-  // The status bar's stars for a launch count.
-  static QString RankStars(int launches);
 
  private:
-  OptionRefs m_refs{options, fileA, fileB, dir};
-  CRegStore m_store;
   std::unique_ptr<CQtMessages> m_ownMessages;
   std::unique_ptr<CQtDialogs> m_ownDialogs;
-  IMessagePort* m_messages;
-  IUiDialogs* m_dialogs;
   std::unique_ptr<CMainFrame> m_frame;
 };
 

@@ -39,4 +39,8 @@ std::string Sjis(std::string_view utf8Literal);
 // else 0. Built once from ICU.
 const std::uint16_t* SjisUpperTable();
 
+// Shift-JIS text: a-z to A-Z, and every two-byte character through the Unicode
+// simple upper-case mapping restricted to characters code page 932 holds.
+void UpperMb(std::string& text);
+
 }  // namespace tabulon

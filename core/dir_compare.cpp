@@ -137,11 +137,12 @@ std::optional<std::vector<std::string>> FilesToCompare(const std::string& baseDi
 
 }  // namespace
 
-DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, DirRunContext& run) {
-  DirRunOutcome outcome;
-  EngineContext& ctx = run.engine;
-  CAppOptions& o = ctx.options;
-  const CDirOptions& dir = run.dir;
+namespace {
+
+// The checks before a run: both directories named, different and there, and a
+// name pattern. A directory that is not there would give an empty run that looks
+// like success.
+bool DirectoriesUsable(const CDirOptions& dir, IMessagePort& messages) {
   const std::string* failure = dir.DIRSEARCH1.empty()   ? &T().noDirA
                                : dir.DIRSEARCH2.empty() ? &T().noDirB
                                : dir.DIRSEARCH1 == dir.DIRSEARCH2 || SameFile(dir.DIRSEARCH1, dir.DIRSEARCH2)
@@ -149,18 +150,134 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
                                : dir.DIRFILE.empty() ? &T().noPattern
                                                      : nullptr;
   if (failure) {
-    ctx.messages.Error(*failure);
-    return outcome;
+    messages.Error(*failure);
+    return false;
   }
-  // A directory that is not there would give an empty run that looks like success.
   for (const std::string* path : {&dir.DIRSEARCH1, &dir.DIRSEARCH2}) {
     std::error_code ec;
     std::filesystem::directory_iterator probe(*path, ec);
     if (ec) {
-      ctx.messages.Error(StrFormatS(T().noDirectory, PathForMessage(*path).c_str()));
-      return outcome;
+      messages.Error(StrFormatS(T().noDirectory, PathForMessage(*path).c_str()));
+      return false;
     }
   }
+  return true;
+}
+
+// The pairs of one run, one after the other, into one report.
+class CDirectoryRun {
+ public:
+  CDirectoryRun(Extract mode, DirRunContext& run, CReportWriter& writer, DirRunOutcome& outcome)
+      : m_mode(mode),
+        m_run(run),
+        m_ctx(run.engine),
+        m_writer(writer),
+        m_outcome(outcome),
+        m_direction(ClampDirection(run.engine.options.EXECMODE)),
+        m_baseSide(m_direction == Direction::BToA ? Side::B : Side::A),
+        m_load{run.engine.options, run.engine.messages, run.window, run.availableMemory},
+        m_engine(run.engine) {}
+
+  const std::string& BaseDir() const { return m_baseSide == Side::A ? m_run.dir.DIRSEARCH1 : m_run.dir.DIRSEARCH2; }
+  const std::string& OtherDir() const { return m_baseSide == Side::A ? m_run.dir.DIRSEARCH2 : m_run.dir.DIRSEARCH1; }
+  // Each of files (in the base directory) with its namesake in the other; the
+  // files done.
+  int ComparePairs(const std::vector<std::string>& files);
+
+ private:
+  CDataFile& FileOf(Side side) { return side == Side::A ? m_ctx.fileA : m_ctx.fileB; }
+  // Loads one file of the pair: true when loaded; false skips the pair (declined,
+  // or it could not be opened and the report says so).
+  bool LoadOne(Side side, const std::string& path, const std::string& errorFormat);
+  bool Cancelled();
+  // One pass; false when it stopped the run.
+  bool Pass(CDataFile& from, CDataFile& in);
+
+  const Extract m_mode;
+  DirRunContext& m_run;
+  EngineContext& m_ctx;
+  CReportWriter& m_writer;
+  DirRunOutcome& m_outcome;
+  const Direction m_direction;
+  const Side m_baseSide;
+  LoadContext m_load;
+  CMatchEngine m_engine;
+};
+
+bool CDirectoryRun::LoadOne(Side side, const std::string& path, const std::string& errorFormat) {
+  CDataFile& file = FileOf(side);
+  file.path = path;
+  file.kind = m_run.dir.DIRKIND;
+  const LoadOutcome result = LoadSide(side, file, false, m_load);
+  const bool failed = result == LoadOutcome::Failed;
+  if (failed && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
+    // Found but not read (no memory for it, a read error): not a missing file.
+    const std::string text = LoadFailureText(file, std::string());
+    m_writer.Write(&errorFormat == &T().baseError ? text + "\n" : "\n# " + text + "\n\n");
+    ++m_outcome.readFailures;
+  } else if (failed) {
+    m_writer.Write(StrFormatS(errorFormat, PathForDisplay(path).c_str()));
+    ++m_outcome.openErrors;
+  }
+  return result == LoadOutcome::Loaded;
+}
+
+bool CDirectoryRun::Cancelled() {
+  m_ctx.progress.PumpMessages();
+  if (!m_ctx.progress.CancelRequested()) return false;
+  m_outcome.stopped = true;
+  return true;
+}
+
+bool CDirectoryRun::Pass(CDataFile& from, CDataFile& in) {
+  const PassResult result = m_engine.RunPass(m_mode, m_ctx.progress, from, in, false, m_writer);
+  m_outcome.output += result.output;
+  if (result.Stopped()) {
+    m_outcome.stopped = true;
+    m_outcome.error = result.stop == PassStop::Error;
+    return false;
+  }
+  m_outcome.lines += from.recordCount;
+  return true;
+}
+
+int CDirectoryRun::ComparePairs(const std::vector<std::string>& files) {
+  IProgressPort& progress = m_ctx.progress;
+  const int n = static_cast<int>(files.size());
+  const std::filesystem::path otherRoot = std::filesystem::absolute(OtherDir());
+  CDataFile& base = FileOf(m_baseSide);
+  CDataFile& other = FileOf(OtherSide(m_baseSide));
+  int i = 0;
+  for (; i < n; ++i) {
+    if (m_writer.Failed()) break;
+    progress.SetCaption(StrFormatS(T().caption, i + 1, n));
+    // The counterpart has the same name in the other directory.
+    const std::string& basePath = files[static_cast<std::size_t>(i)];
+    const std::string otherPath = (otherRoot / std::filesystem::path(basePath).filename()).string();
+    m_writer.Write(kSeparator);
+    progress.SetFileTexts(PathForDisplay(basePath), std::string());
+    progress.SetProgressRange(0);
+    progress.SetProgressPos(0);
+    progress.SetMessageText(T().reading);
+
+    if (!LoadOne(m_baseSide, basePath, T().baseError)) continue;
+    if (Cancelled()) break;
+    progress.SetFileTexts(PathForDisplay(basePath), PathForDisplay(otherPath));
+    if (!LoadOne(OtherSide(m_baseSide), otherPath, T().otherError)) continue;
+    if (Cancelled()) break;
+    if (!Pass(base, other)) break;
+    if (m_direction == Direction::BothWays && !Pass(other, base)) break;
+  }
+  return i;
+}
+
+}  // namespace
+
+DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, DirRunContext& run) {
+  DirRunOutcome outcome;
+  EngineContext& ctx = run.engine;
+  CAppOptions& o = ctx.options;
+  if (!DirectoriesUsable(run.dir, ctx.messages)) return outcome;
   EachCopy(values, o, [](const auto& value, auto& option) { option = value; });
   o.SIMPLE = 1;
   if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
@@ -174,86 +291,15 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   outcome.ran = true;
   ReseedKeyHash();
   const std::string start = CReportWriter::TimeStamp();
-
-  const Direction direction = ClampDirection(o.EXECMODE);
-  const bool aIsBase = direction != Direction::BToA;
-  const std::string& baseDir = aIsBase ? dir.DIRSEARCH1 : dir.DIRSEARCH2;
-  const std::string& otherDir = aIsBase ? dir.DIRSEARCH2 : dir.DIRSEARCH1;
-  CDataFile& base = aIsBase ? ctx.fileA : ctx.fileB;
-  CDataFile& other = aIsBase ? ctx.fileB : ctx.fileA;
-  const Side baseSide = aIsBase ? Side::A : Side::B;
-
+  CDirectoryRun pairs(mode, run, writer, outcome);
   const std::optional<std::vector<std::string>> listed =
-      FilesToCompare(baseDir, otherDir, SjisToUtf8(dir.DIRFILE), writer, ctx.messages);
+      FilesToCompare(pairs.BaseDir(), pairs.OtherDir(), SjisToUtf8(run.dir.DIRFILE), writer, ctx.messages);
   if (!listed) {
     scope.CloseReport(true);
     outcome.failed = true;
     return outcome;
   }
-  const std::vector<std::string>& files = *listed;
-  const int n = static_cast<int>(files.size());
-  LoadContext load{o, ctx.messages, run.window, run.availableMemory};
-  CMatchEngine engine(ctx);
-  const std::filesystem::path otherRoot = std::filesystem::absolute(otherDir);
-  // Loads one file of the pair: true when loaded; false skips the pair (declined, or
-  // it could not be opened and the report says so).
-  const auto loadOne = [&](CDataFile& file, Side side, const std::string& path, const std::string& errorFormat) {
-    file.path = path;
-    file.kind = dir.DIRKIND;
-    const LoadOutcome result = LoadSide(side, file, false, load);
-    const bool failed = result == LoadOutcome::Failed;
-    if (failed && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
-      // Found but not read (no memory for it, a read error): not a missing file.
-      const std::string text = LoadFailureText(file, std::string());
-      writer.Write(&errorFormat == &T().baseError ? text + "\n" : "\n# " + text + "\n\n");
-      ++outcome.readFailures;
-    } else if (failed) {
-      writer.Write(StrFormatS(errorFormat, PathForDisplay(path).c_str()));
-      ++outcome.openErrors;
-    }
-    return result == LoadOutcome::Loaded;
-  };
-  const auto cancelled = [&] {
-    ctx.progress.PumpMessages();
-    if (!ctx.progress.CancelRequested()) return false;
-    outcome.stopped = true;
-    return true;
-  };
-  // One pass; false when it stopped the run.
-  const auto pass = [&](CDataFile& from, CDataFile& in) {
-    const PassResult result = engine.RunPass(mode, ctx.progress, from, in, false, writer);
-    outcome.output += result.output;
-    if (result.Stopped()) {
-      outcome.stopped = true;
-      outcome.error = result.stop == PassStop::Error;
-      return false;
-    }
-    outcome.lines += from.recordCount;
-    return true;
-  };
-
-  int i = 0;
-  for (; i < n; ++i) {
-    if (writer.Failed()) break;
-    ctx.progress.SetCaption(StrFormatS(T().caption, i + 1, n));
-    // The counterpart has the same name in the other directory.
-    const std::string& basePath = files[static_cast<std::size_t>(i)];
-    const std::string otherPath = (otherRoot / std::filesystem::path(basePath).filename()).string();
-    writer.Write(kSeparator);
-    ctx.progress.SetFileTexts(PathForDisplay(basePath), std::string());
-    ctx.progress.SetProgressRange(0);
-    ctx.progress.SetProgressPos(0);
-    ctx.progress.SetMessageText(T().reading);
-
-    if (!loadOne(base, baseSide, basePath, T().baseError)) continue;
-    if (cancelled()) break;
-    ctx.progress.SetFileTexts(PathForDisplay(basePath), PathForDisplay(otherPath));
-    if (!loadOne(other, OtherSide(baseSide), otherPath, T().otherError)) continue;
-    if (cancelled()) break;
-    if (!pass(base, other)) break;
-    if (direction == Direction::BothWays && !pass(other, base)) break;
-  }
-  outcome.files = i;
+  outcome.files = pairs.ComparePairs(*listed);
 
   ctx.fileA.Release();
   ctx.fileB.Release();
@@ -264,9 +310,9 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
     return outcome;
   }
   const std::string end = CReportWriter::TimeStamp();
-  const std::string summary =
-      StrFormatS(T().summary, PathForDisplay(baseDir).c_str(), PathForDisplay(otherDir).c_str(), outcome.files,
-                 static_cast<int>(outcome.lines), static_cast<int>(outcome.output), start.c_str(), end.c_str());
+  const std::string summary = StrFormatS(
+      T().summary, PathForDisplay(pairs.BaseDir()).c_str(), PathForDisplay(pairs.OtherDir()).c_str(), outcome.files,
+      static_cast<int>(outcome.lines), static_cast<int>(outcome.output), start.c_str(), end.c_str());
   writer.Write(kSeparator);
   writer.Write(summary);
   if (!scope.CloseReport(false)) outcome.failed = true;

@@ -2,10 +2,22 @@
 
 #include <algorithm>
 
-#include "core/normalise.h"
 #include "core/sjis_text.h"
 
 namespace tabulon {
+
+std::string JoinSeparator(std::int32_t chkdelim) {
+  switch (chkdelim) {
+    case 1:
+      return "+";
+    case 2:
+      return ",";
+    case 3:
+      return "\t";
+    default:
+      return "";
+  }
+}
 
 KeySpec KeySpec::FromOptions(const CAppOptions& options) {
   KeySpec spec;

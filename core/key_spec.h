@@ -9,6 +9,10 @@
 
 namespace tabulon {
 
+// The separator joining key or compare columns: "", "+", ",", TAB for CHKDELIM 0-3
+// (any other value joins with nothing).
+std::string JoinSeparator(std::int32_t chkdelim);
+
 struct KeySpec {
   // Every column is the key and the compare value equals it; the lists are empty.
   bool allColumns = false;

@@ -102,19 +102,6 @@ void NormaliseField(std::string& field, const CAppOptions& options, const CDateC
   NormaliseField(field, NormaliseFlags(options), dates);
 }
 
-std::string JoinSeparator(std::int32_t chkdelim) {
-  switch (chkdelim) {
-    case 1:
-      return "+";
-    case 2:
-      return ",";
-    case 3:
-      return "\t";
-    default:
-      return "";
-  }
-}
-
 namespace {
 
 // Fills out with the fields rearranged by order.

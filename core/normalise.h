@@ -44,10 +44,6 @@ class FieldNormaliser : public IFieldNormaliser {
   const CDateConverter& m_dates;
 };
 
-// The separator joining key or compare columns: "", "+", ",", TAB for CHKDELIM 0-3
-// (any other value joins with nothing).
-std::string JoinSeparator(std::int32_t chkdelim);
-
 // The fields rearranged by the file's column order; a number outside the split
 // record gives an empty text.
 std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vector<std::string>& fields);

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/codec.h"
-
 namespace tabulon {
 namespace {
 
@@ -241,42 +239,6 @@ void StripQuotePair(std::string& text) {
   }
   text.pop_back();
   text.erase(0, 1);
-}
-
-void UpperMb(std::string& text) {
-  const std::uint16_t* table = nullptr;
-  char* s = text.data();
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  // Eight ASCII bytes at a time: each of a-z loses 0x20 (no byte carries into the next).
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s + i, 8);
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
-    if (w & kHigh) break;
-    const std::uint64_t lower = ((w + 0x1F * kOnes) & ~(w + 0x05 * kOnes)) & kHigh;
-    if (lower) {
-      w -= lower >> 2;
-      std::memcpy(s + i, &w, 8);
-    }
-  }
-  while (i < n) {
-    const unsigned char b = U8(s[i]);
-    if (b < 0x80) {
-      s[i] = static_cast<char>(b - (static_cast<unsigned char>(b - 'a') < 26 ? 0x20 : 0));
-      ++i;
-    } else if (IsLeadByte(b) && i + 1 < n) {
-      if (!table) table = SjisUpperTable();
-      const std::uint16_t up = table[b << 8 | U8(s[i + 1])];
-      if (up) {
-        s[i] = static_cast<char>(up >> 8);
-        s[i + 1] = static_cast<char>(up & 0xFF);
-      }
-      i += 2;
-    } else {
-      ++i;
-    }
-  }
 }
 
 void ZenkakuUpper(std::string& text) {

@@ -80,9 +80,6 @@ void TrimTrailingBlanks(std::string& text);
 std::size_t TrailingBlanksStart(std::string_view text);
 // Removes one surrounding pair of double quotes; a lone quote becomes empty.
 void StripQuotePair(std::string& text);
-// a-z to A-Z, and every two-byte character through the Unicode simple upper-case
-// mapping restricted to characters code page 932 holds.
-void UpperMb(std::string& text);
 // Full-width a-z (0x8281-0x829A) to full-width A-Z, nothing else.
 void ZenkakuUpper(std::string& text);
 // Whole-text match of bytes with "?" (one byte) and "*" (any run).

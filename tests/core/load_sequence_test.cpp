@@ -69,7 +69,10 @@ TEST_F(LoadPairTest, ReportsInOrderAndResetsColumnsWhereOneLoaded) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_EQ(failed, c.failed);
     EXPECT_EQ(options.KEYCOL == AllColumnsText() && options.DATACOL == AllColumnsText(), c.reset);
-    if (c.reset) EXPECT_EQ(window.columnTexts.back(), std::make_pair(std::string("全項目"), std::string("全項目")));
+    if (c.reset) {
+      ASSERT_FALSE(window.columnTexts.empty());
+      EXPECT_EQ(window.columnTexts.back(), std::make_pair(std::string("全項目"), std::string("全項目")));
+    }
     EXPECT_EQ(window.waits, window.waitEnds);
   }
 }
