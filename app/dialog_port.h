@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/ports.h"
-#include "views/view_data_dlg.h"
+#include "views/detail_dialogs.h"
 
 class QDialog;
 class QUrl;

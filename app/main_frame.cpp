@@ -46,6 +46,7 @@
 #include "core/match_engine.h"
 #include "views/file_view_dlg.h"
 #include "views/view_data_dlg.h"
+#include "views/view_data_dlg2.h"
 #include "core/str_format.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"

@@ -23,6 +23,7 @@
 #include "views/grid_export.h"
 #include "views/result_view.h"
 #include "views/view_data_dlg.h"
+#include "views/view_data_dlg2.h"
 #include "gui_fakes.h"
 #include "silent_messages.h"
 

@@ -9,27 +9,12 @@
 #include <filesystem>
 
 #include "core/codec.h"
+#include "core/detail_rows.h"
 #include "core/file_io.h"
 #include "core/sjis_text.h"
 #include "views/grid_ctrl.h"
 
 namespace tabulon {
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  for (std::size_t i = 0; i < a.size();) {
-    const auto ca = static_cast<unsigned char>(a[i]);
-    if (IsLeadByte(ca) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      i += 2;
-      continue;
-    }
-    if (fold(ca) != fold(static_cast<unsigned char>(b[i]))) return false;
-    ++i;
-  }
-  return true;
-}
 
 bool ExportText(const CGridModel& grid, const std::string& path, char separator) {
   CSafeFileWriter out;

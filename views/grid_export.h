@@ -11,10 +11,6 @@ namespace tabulon {
 
 class CGridModel;
 
-// Equal when only the letters A-Z and a-z differ in case; two-byte characters
-// compare exactly (their trail bytes are never folded).
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // Every row, the title row first, every column, cells joined by separator with no
 // quoting, lines ended by CR LF. False, with nothing left under path when it was
 // a regular file that did not exist (or its old content), when it cannot be written.

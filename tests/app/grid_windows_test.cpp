@@ -1,5 +1,6 @@
 // The grid windows, offscreen: the content viewer, the two difference detail
 // windows opened from a real report, their markers and their export.
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +38,9 @@
 #include "views/grid_ctrl.h"
 #include "views/grid_export.h"
 #include "views/result_view.h"
+#include "views/view2_add_inf.h"
 #include "views/view_data_dlg.h"
+#include "views/view_data_dlg2.h"
 #include "widget_fakes.h"
 
 using namespace tabulon;
@@ -155,6 +158,36 @@ class GridWindowsTest : public FrameFixture {
     app->options.INF = 1;
   }
   void cleanup() { EndProgram(); }
+
+  // The toolkit's own checks of a model, through resizes, fixed rows and columns,
+  // cell changes and a clear, with stored cells and with a row source.
+  void gridModelKeepsTheToolkitsRules() {
+    for (const bool sourced : {false, true}) {
+      CGridModel model;
+      QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+      QVERIFY(model.SetSize(6, 4));
+      model.SetFixed(1, 1);
+      if (sourced) {
+        model.SetRowSource(
+            [](int row, std::vector<std::string>& cells) { cells.assign(4, "r" + std::to_string(row)); });
+      }
+      for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) model.SetText(r, c, std::to_string(r * 10 + c));
+      model.SetTextColour(2, 2, Qt::red);
+      model.Refresh();
+      QCOMPARE(model.rowCount(), 5);
+      QCOMPARE(model.columnCount(), 3);
+      QCOMPARE(model.data(model.index(1, 1), Qt::DisplayRole).toString(),
+               sourced ? QStringLiteral("r2") : QStringLiteral("22"));
+      QVERIFY(model.SetSize(3, 5));
+      QVERIFY(model.SetSize(9, 2));
+      model.SetFixed(0, 0);
+      model.Refresh();
+      model.Clear();
+      QCOMPARE(model.rowCount(), 0);
+      QVERIFY(model.SetSize(2, 2));
+    }
+  }
 
   void viewerShowsKeptRecordsUpToTheLimit() {
     std::string big;

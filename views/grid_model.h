@@ -1,0 +1,96 @@
+#pragma once
+// The grid's model: every cell's Shift-JIS text, colours and modified mark in
+// flat arrays (no object per cell). Row 0 and column 0, when fixed, are the
+// view's headers. A grid can instead take its data rows from a row source, which
+// keeps nothing per row, so a file of millions of records opens at once.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+
+class CGridModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  // Fills cells (one per grid column, column 0 included) for grid row row.
+  using RowSource = std::function<void(int row, std::vector<std::string>& cells)>;
+
+  explicit CGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  // QAbstractTableModel: the data cells; fixed ones are header data.
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // Grid sizes, all rows and columns counted. False when memory ran out (the
+  // grid is then empty).
+  bool SetSize(int rows, int columns);
+  void SetFixed(int rows, int columns);
+  int Rows() const { return m_rows; }
+  int Columns() const { return m_columns; }
+  int FixedRows() const { return m_fixedRows; }
+  int FixedColumns() const { return m_fixedColumns; }
+
+  // Rows from fixedRows on come from source; cells of those rows are not stored
+  // and setting them does nothing.
+  void SetRowSource(RowSource source);
+
+  // Cell access by grid row and column; out of range: nothing set, empty text.
+  void SetText(int row, int column, std::string text);
+  const std::string& Text(int row, int column) const;
+  void SetTextColour(int row, int column, QColor colour);
+  void SetBackground(int row, int column, QColor colour);
+  // Invalid when the cell has the grid's default.
+  QColor TextColour(int row, int column) const;
+  QColor Background(int row, int column) const;
+  bool Modified(int row, int column) const;
+  void ClearModified();
+
+  void SetDefaultBackground(QColor colour);
+  // The colour of text in cells without one of their own.
+  void SetDefaultTextColour(QColor colour);
+  QColor DefaultTextColour() const { return m_defaultText; }
+
+  // Drops every cell, row and column.
+  void Clear();
+  // Tells attached views that cells changed (after a batch of Set calls).
+  void Refresh();
+
+ private:
+  struct Style {
+    std::uint8_t text = 0;  // palette index, 0 = the default
+    std::uint8_t background = 0;
+    bool modified = false;
+  };
+  bool Reshape(int rows, int columns, int fixedRows, int fixedColumns, bool sourced);
+  bool Stored(int row, int column) const;
+  std::size_t Slot(int row, int column) const { return static_cast<std::size_t>(row) * m_columns + column; }
+  std::uint8_t PaletteIndex(QColor colour);
+  QVariant CellData(int row, int column, int role) const;
+  const std::vector<std::string>& SourceRow(int row) const;
+
+  int m_rows = 0, m_columns = 0, m_fixedRows = 0, m_fixedColumns = 0;
+  int m_storedRows = 0;  // rows with stored cells: all, or the fixed ones under a source
+  std::vector<std::string> m_text;
+  std::vector<Style> m_style;
+  std::vector<QColor> m_palette{QColor()};
+  QColor m_defaultBackground{Qt::white};
+  QColor m_defaultText{Qt::black};
+  RowSource m_source;
+  // A few recently split source rows; painting asks for one cell at a time.
+  struct CachedRow {
+    int row = -1;
+    std::vector<std::string> cells;
+  };
+  mutable std::vector<CachedRow> m_cache;
+  mutable std::size_t m_cacheNext = 0;
+  static const std::string kEmpty;
+};
+
+}  // namespace tabulon
