@@ -1,0 +1,329 @@
+// The result text: what a run writes into it, editing, finding, printing and saving.
+
+#include "main_window_fixture.h"
+
+using namespace tabulon;
+using namespace tabulon::test;
+
+class ResultViewTest : public MainWindowFixture {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(SetUpWindow()); }
+  void cleanup() { TearDownWindow(); }
+
+  void charactersWithTwoCodesShowAsThemselvesAndAnUneditedSaveKeepsTheBytes() {
+    CTabulonView* view = frame->View();
+    view->Clear();
+    // 髙 and 﨑 in their NEC-selected codes, 纊 in its IBM code, ≒ in row 13, a lone CR.
+    const std::string report = Sjis("差異(00000001):(00000001)\t[") + "\xEE\xE0\x8B\xB4" + Sjis("]\t<山") + "\xED\x95" +
+                               Sjis(">,<") + "\xFA\x5C\x87\x90" + ">\n\rnext\n";
+    view->Append(report);
+    view->FlushPending();
+    const QString shown = view->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("[髙橋]\t<山﨑>,<纊≒>")));
+    for (const QChar c : shown) QVERIFY(c.unicode() < 0xE000 || c.unicode() > 0xF8FF);  // no private use, no box
+    QString error;
+    QVERIFY(view->SaveFile(Path("unedited.txt"), error));
+    std::ifstream in(Path("unedited.txt").toStdString(), std::ios::binary);
+    std::string expected = report;
+    expected.replace(expected.find("\n\r"), 2, "\r\n\r\n");
+    expected.replace(expected.rfind('\n'), 1, "\r\n");
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+    // Edited, the text is saved as its characters encode: each in its standard code.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    QVERIFY(view->SaveFile(Path("edited.txt"), error));
+    std::ifstream edited(Path("edited.txt").toStdString(), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(edited), {});
+    QVERIFY(bytes.find("\xFB\xFC\x8B\xB4") != std::string::npos);  // 髙橋
+    QVERIFY(bytes.find("\xFA\xB1") != std::string::npos);          // 﨑
+    QVERIFY(bytes.ends_with("x"));
+    view->Clear();
+  }
+
+  void printingWrapsLongLinesWithinHalfInchMargins() {
+    CTabulonView* view = frame->View();
+    const QString longLine = QStringLiteral("差異(00000001):(00000001)\t[K1]\t") + QString(600, QLatin1Char('x'));
+    view->setPlainText(QStringLiteral("short\n") + longLine);
+    QPrinter& printer = view->Printer();
+    QCOMPARE(&view->Printer(), &printer);  // page set-up, print and preview share it
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Path("report.pdf"));
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Inch);
+    QCOMPARE(margins, QMarginsF(0.5, 0.5, 0.5, 0.5));
+    const std::unique_ptr<QTextDocument> doc = view->PrintDocument(printer);
+    QCOMPARE(doc->pageSize(), QSizeF(printer.width(), printer.height()));
+    const QTextLayout* layout = doc->lastBlock().layout();
+    QVERIFY(layout->lineCount() > 1);  // wrapped, not cut off at the edge
+    for (int i = 0; i < layout->lineCount(); ++i) QVERIFY(layout->lineAt(i).naturalTextWidth() <= printer.width());
+    view->PrintTo(printer);
+    QVERIFY(QFileInfo(Path("report.pdf")).size() > 0);
+    if (const QByteArray dir = qgetenv("TABULON_SCREENSHOTS"); !dir.isEmpty())
+      QFile::copy(Path("report.pdf"), QString::fromLocal8Bit(dir) + QStringLiteral("/report.pdf"));
+    // A change made through page set-up reaches the next print.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QVERIFY(view->PrintDocument(printer)->pageSize().width() > doc->pageSize().width());
+  }
+
+  void tabsAlwaysAdvanceWhateverTheFontSize() {
+    CTabulonView* view = frame->View();
+    view->Clear();
+    QStringList lines;
+    // Text before the tab of every width up to five stops, in half- and full-width characters.
+    for (int n = 0; n <= 40; ++n) {
+      lines << QString(n, QLatin1Char('0')) + QStringLiteral("\t[K003]");
+      lines << QString(n / 2, QChar(0x3042)) + QString(n % 2, QLatin1Char('x')) + QStringLiteral("\t[K003]");
+    }
+    lines << QStringLiteral("差異(00000004):(なし)\t[K003]");
+    view->setPlainText(lines.join(QLatin1Char('\n')));
+    const QFont original = view->font();
+    for (int points : {9, 10, 11, 12, 14, 16, 20}) {
+      QFont font = original;
+      font.setPointSize(points);
+      view->setFont(font);
+      const qreal space = QFontMetricsF(font).horizontalAdvance(QLatin1Char(' '));
+      for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        // Laid out as the view lays out its blocks: its font and text option.
+        QTextLayout layout(block.text(), view->font());
+        layout.setTextOption(view->document()->defaultTextOption());
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        const int tab = block.text().indexOf(QLatin1Char('\t'));
+        const qreal advance = line.cursorToX(tab + 1) - line.cursorToX(tab);
+        QVERIFY2(advance >= space * 0.99,
+                 qPrintable(QStringLiteral("%1 pt: %2 (%3 px)").arg(points).arg(block.text()).arg(advance)));
+      }
+    }
+    view->setFont(original);
+    view->Clear();
+  }
+
+  void findReplaceAndCommandStates() {
+    frame->View()->setPlainText(QStringLiteral("abc\nxabc\nabc"));
+    frame->View()->moveCursor(QTextCursor::Start);
+    frame->View()->ShowReplace();
+    auto* dialog = frame->View()->findChild<CFindDialog*>();
+    QVERIFY(dialog);
+    dialog->SetText(QStringLiteral("abc"), QStringLiteral("あ"));
+    QVERIFY(dialog->FindNext());
+    // The search goes round from the top, and says when nothing is there.
+    frame->View()->moveCursor(QTextCursor::End);
+    QVERIFY(dialog->FindNext());
+    QCOMPARE(frame->View()->textCursor().selectionStart(), 0);
+    QCOMPARE(dialog->StatusText(), QStringLiteral("先頭から検索しました。"));
+    dialog->SetText(QStringLiteral("zzz"), QStringLiteral("あ"));
+    QVERIFY(!dialog->FindNext());
+    QCOMPARE(dialog->StatusText(), QStringLiteral("「zzz」が見つかりません。"));
+    Screenshot(dialog, QStringLiteral("find"));
+    dialog->SetText(QStringLiteral("abc"), QStringLiteral("あ"));
+    QCOMPARE(dialog->ReplaceAll(), 3);
+    QCOMPARE(frame->View()->toPlainText(), QStringLiteral("あ\nxあ\nあ"));
+    app->options.CTLREAD = 0;
+    frame->RefreshStatusPanes();
+    QVERIFY(!frame->Action(cmd::ReadConditions)->isEnabled());
+  }
+
+  void saveAsWritesShiftJis() {
+    LoadPair("K1,あ\r\n", "K1,い\r\n");
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2";
+    Click(cmd::ExtractDifferences);
+    dialogs.saveFile = Path("saved.txt");
+    frame->Action(cmd::SaveAs)->trigger();
+    std::ifstream in(Path("saved.txt").toStdString(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    QVERIFY(bytes.str().find(Sjis("差異(00000001):(00000001)\t[K1]\t<あ>,<い>\r\n")) != std::string::npos);
+    QVERIFY(!frame->View()->IsModified());
+
+    // Saving through a link replaces its target and keeps the link.
+    QVERIFY(QFile::link(Path("saved.txt"), Path("link.txt")));
+    frame->View()->setPlainText(QStringLiteral("via link"));
+    dialogs.saveFile = Path("link.txt");
+    frame->Action(cmd::SaveAs)->trigger();
+    QVERIFY(QFileInfo(Path("link.txt")).isSymLink());
+    QFile target(Path("saved.txt"));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("via link"));
+    if (::geteuid() != 0) return;  // device nodes need root
+    // A device node made here: written into, not replaced; a full one is a failure.
+    for (const auto& [name, minor, ok] : {std::tuple{"null", 3, true}, std::tuple{"full", 7, false}}) {
+      const QString node = Path(QString::fromLatin1(name));
+      QCOMPARE(::mknod(node.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, minor)), 0);
+      dialogs.saveFile = node;
+      messages.errors.clear();
+      frame->Action(cmd::SaveAs)->trigger();
+      QCOMPARE(messages.errors.isEmpty(), ok);
+      struct stat st {};
+      ::stat(node.toLocal8Bit().constData(), &st);
+      QVERIFY(S_ISCHR(st.st_mode));
+    }
+    QCOMPARE(messages.errors, QStringList{Path("full") + QStringLiteral(" : 書き込みに失敗しました。")});
+  }
+
+  void aRunOverAnOpenedReportMakesANewDocument() {
+    // A report saved earlier, opened in the view (エディタ読込), then a run.
+    Write(Path("old-report.txt"), "前の結果\r\n");
+    frame->View()->Clear();
+    dialogs.openFile = Path("old-report.txt");
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(frame->windowTitle(), QStringLiteral("old-report.txt - Tabulon"));
+    LoadPair("k,1\r\n", "k,2\r\n");
+    Click(cmd::ExtractDifferences);
+    QVERIFY(frame->View()->toPlainText().contains(QStringLiteral("差異")));
+    QVERIFY(frame->View()->FilePath().isEmpty());
+    QVERIFY(frame->windowTitle().startsWith(QStringLiteral("抽出結果.txt")));
+    // はい to the close question asks for a name; cancelling it keeps the old file.
+    messages.answers = {true};
+    dialogs.saveFile.reset();
+    QVERIFY(!frame->close());
+    std::ifstream in(Path("old-report.txt").toStdString(), std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), Sjis("前の結果\r\n"));
+    frame->View()->Clear();
+    frame->show();
+  }
+
+  // A long report is put into a document of its own on another thread, which the
+  // view takes at the end. Either way, in pieces of any size, shown as they come
+  // or not, the document is what the whole text inserted at once makes, and the
+  // line count is its block count all along.
+  void reportFilledAsideIsTheTextAppendedInPlace() {
+    std::mt19937 random(20261217);
+    const std::vector<std::string> pieces = {Sjis("差異(00000001):(なし)\t[K1]\t<なし>\n"),
+                                             Sjis("ｱｲｳｴｵ,漢字,abc"),
+                                             "\n",
+                                             "\n\n",
+                                             "\r",
+                                             "\r\n",
+                                             "x",
+                                             std::string(300, 'w'),
+                                             Sjis("# 出力 1 件\n")};
+    for (int round = 0; round < 6; ++round) {
+      // Rounds 0-2 show a little first (as the progress window does), so the
+      // document aside starts with it; rounds 3-5 go aside from the first burst.
+      const bool showFirst = round < 3;
+      std::vector<std::string> parts;
+      for (std::size_t size = 0; size < 700000;) {
+        std::string part;
+        for (std::size_t n = random() % 4000; part.size() <= n;) part += pieces[random() % pieces.size()];
+        part += pieces[random() % pieces.size()];  // ends in any piece, a lone CR as often as a long one
+        size += part.size();
+        parts.push_back(std::move(part));
+      }
+      CTabulonView aside, inPlace;
+      aside.resize(600, 400);
+      inPlace.resize(600, 400);
+      aside.Clear();
+      const QTextDocument* before = aside.document();
+      QString all;
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        all += FromSjis(parts[i]);
+        aside.Append(parts[i]);
+        inPlace.Append(parts[i]);
+        if ((showFirst && i == 0) || random() % 40 == 0) {
+          aside.ShowPending();
+          inPlace.ShowPending();
+        }
+        QCOMPARE(aside.LineCount(), inPlace.LineCount());
+      }
+      QTextDocument whole;
+      QTextCursor(&whole).insertText(all);
+      QCOMPARE(aside.LineCount(), whole.blockCount());
+      QVERIFY(aside.IsModified());
+      aside.FlushPending();
+      inPlace.FlushPending();
+      QVERIFY(aside.document() != before);  // it did go aside
+      QCOMPARE(aside.document()->toRawText(), whole.toRawText());
+      QCOMPARE(inPlace.document()->toRawText(), whole.toRawText());
+      QCOMPARE(aside.LineCount(), whole.blockCount());
+      QCOMPARE(inPlace.LineCount(), whole.blockCount());
+      QVERIFY(aside.IsModified());
+      QVERIFY(!aside.document()->isUndoAvailable());
+      QVERIFY(aside.document()->isUndoRedoEnabled());
+      QCOMPARE(aside.document()->defaultFont(), aside.font());
+      QCOMPARE(aside.document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+      QCOMPARE(aside.document()->documentMargin(), inPlace.document()->documentMargin());
+      QCOMPARE(aside.verticalScrollBar()->maximum(), inPlace.verticalScrollBar()->maximum());
+      QCOMPARE(aside.textCursor().position(), 0);
+      // The view's own edits work on what it took, and can be undone.
+      aside.textCursor().insertText(QStringLiteral("編集"));
+      QVERIFY(aside.toPlainText().startsWith(QStringLiteral("編集")));
+      aside.undo();
+      QCOMPARE(aside.document()->toRawText(), whole.toRawText());
+    }
+  }
+
+  void reportFilledAsideStopsCleanlyAndNeverTakesTheUsersText() {
+    const std::string burst = [] {
+      std::string s;
+      for (int i = 0; i < 20000; ++i) s += "差異(" + std::to_string(i) + "):(なし)\n";
+      return Sjis(s);
+    }();
+    CTabulonView view;
+    // Cleared half-way through: nothing of the first report is left.
+    view.Clear();
+    view.Append(burst);
+    QVERIFY(view.LineCount() > 20000);
+    view.Clear();
+    QCOMPARE(view.LineCount(), 1);
+    QVERIFY(!view.IsModified());
+    view.Append(Sjis("次\n"));
+    view.FlushPending();
+    QCOMPARE(view.toPlainText(), QStringLiteral("次\n"));
+    // Text the user typed after a clear stays in its document, undo and all.
+    view.Clear();
+    view.textCursor().insertText(QStringLiteral("メモ\n"));
+    const QTextDocument* typedInto = view.document();
+    view.Append(burst);
+    view.FlushPending();
+    QVERIFY(view.document() == typedInto);  // compared, not printed: the old one is gone
+    QVERIFY(view.toPlainText().startsWith(QStringLiteral("メモ\n差異(0):(なし)\n")));
+    QCOMPARE(view.LineCount(), 20002);
+    // A view destroyed while filling aside waits for the filling and frees it.
+    auto gone = std::make_unique<CTabulonView>();
+    gone->Clear();
+    gone->Append(burst);
+    gone.reset();
+  }
+
+  // A run whose report is long enough to be filled aside shows what the command
+  // line reports, and the window counts its lines.
+  void longReportInTheViewMatchesTheCommandLine() {
+    std::string a, b;
+    for (int i = 0; i < 3000; ++i) {
+      a += "K" + std::to_string(i) + ",東京都千代田区千代田一丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" +
+           std::string(40, 'a') + "\r\n";
+      b += "K" + std::to_string(i) + ",東京都千代田区千代田二丁目" + std::to_string(i) + ",ｶﾌﾞｼｷｶﾞｲｼｬ" +
+           std::string(40, 'b') + "\r\n";
+    }
+    LoadPair(a, b);
+    app->options.MAXOUTNUM = 65535;
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    const QTextDocument* before = frame->View()->document();
+    Click(cmd::ExtractDifferences);
+    QVERIFY(frame->View()->document() != before);  // filled aside
+    const QString shown = frame->View()->toPlainText();
+    QVERIFY(shown.size() > 300000);
+    const QString cli =
+        Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")}));
+    QCOMPARE(Masked(shown), cli);
+    QCOMPARE(frame->View()->LineCount(), static_cast<std::int64_t>(shown.count(QLatin1Char('\n')) + 1));
+    QVERIFY(frame->View()->IsModified());
+    // Scrolled a line per step, as over a document filled in place.
+    QApplication::processEvents();
+    QVERIFY(frame->View()->verticalScrollBar()->isVisible());
+    QCOMPARE(frame->View()->verticalScrollBar()->maximum() + frame->View()->verticalScrollBar()->pageStep(),
+             frame->View()->document()->blockCount());
+    Screenshot(frame, QStringLiteral("main-window-long-report"));
+    // The next run asks before throwing it away, as for any report.
+    messages.answers = {false};
+    Click(cmd::ExtractDifferences);
+    QCOMPARE(messages.questions.last(), QStringLiteral("現在の編集を破棄しますか？"));
+  }
+};
+
+TABULON_WINDOW_TEST_MAIN(ResultViewTest)
+
+#include "result_view_test.moc"
