@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 100 "バージョン情報 Tabulon": version, copyright, the report on the
+// The dialog "バージョン情報 Tabulon": version, copyright, the report on the
 // machine, the launch count, and the Readme and home page buttons.
 
 #include <QDialog>

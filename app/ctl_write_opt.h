@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 137 "マッチング条件の書き込みオプション": which groups of settings a
+// The dialog "マッチング条件の書き込みオプション": which groups of settings a
 // condition file gets, the automatic run it asks for, and its name.
 
 #include <QDialog>

@@ -41,8 +41,8 @@ CDirSearchDlg::CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs&
     connect(browse, &QPushButton::clicked, this, [this, field] { Browse(field); });
     return field;
   };
-  m_folderA = folderRow(0, "ディレクトリＡ", 1118, dir.DIRSEARCH1);
-  m_folderB = folderRow(1, "ディレクトリＢ", 1120, dir.DIRSEARCH2);
+  m_folderA = folderRow(0, "ディレクトリＡ", dir_ctl::ChooseFolderA, dir.DIRSEARCH1);
+  m_folderB = folderRow(1, "ディレクトリＢ", dir_ctl::ChooseFolderB, dir.DIRSEARCH2);
   m_pattern = new QLineEdit(FromSjis(dir.DIRFILE), this);
   m_kind = new QComboBox(this);
   m_kind->addItems(FileKindLabels());
@@ -63,15 +63,15 @@ CDirSearchDlg::CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs&
   auto* mode = new QGroupBox(QStringLiteral("抽出モード"), this);
   auto* modeGrid = new QGridLayout(mode);
   // Directory runs always match whole lines; the box only says so.
-  QCheckBox* simple = check(1087, "単純マッチング", true);
+  QCheckBox* simple = check(dir_ctl::Simple, "単純マッチング", true);
   connect(simple, &QCheckBox::clicked, simple, [simple] { simple->setChecked(true); });
   modeGrid->addWidget(simple, 0, 0);
-  modeGrid->addWidget(check(116, "ｲﾝﾌｫﾒｰｼｮﾝ出力", o.INF != 0), 0, 1);
-  modeGrid->addWidget(check(1092, "「差異」データ表示", o.DIFDISP != 0), 1, 0);
-  modeGrid->addWidget(check(1090, "行単位で結果を出力", o.LINE != 0), 1, 1);
-  modeGrid->addWidget(check(1089, "「なし」データ表示", o.NONDISP != 0), 2, 0);
+  modeGrid->addWidget(check(dir_ctl::Information, "ｲﾝﾌｫﾒｰｼｮﾝ出力", o.INF != 0), 0, 1);
+  modeGrid->addWidget(check(dir_ctl::ShowDifferences, "「差異」データ表示", o.DIFDISP != 0), 1, 0);
+  modeGrid->addWidget(check(dir_ctl::LineOutput, "行単位で結果を出力", o.LINE != 0), 1, 1);
+  modeGrid->addWidget(check(dir_ctl::ShowMissing, "「なし」データ表示", o.NONDISP != 0), 2, 0);
   m_expent = FromSjis(o.EXPENT);
-  QCheckBox* exceptions = check(1080, "ﾁｪｯｸ対象外条件", !m_expent.isEmpty());
+  QCheckBox* exceptions = check(dir_ctl::Exceptions, "ﾁｪｯｸ対象外条件", !m_expent.isEmpty());
   connect(exceptions, &QCheckBox::clicked, this, [this] { EditExceptions(); });
   modeGrid->addWidget(exceptions, 2, 1);
   m_direction = new QComboBox(mode);
@@ -83,7 +83,7 @@ CDirSearchDlg::CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs&
   auto* differences = new QPushButton(QStringLiteral("③差分を抽出"), mode);
   auto* agreements = new QPushButton(QStringLiteral("③一致を抽出"), mode);
   for (auto [id, button, runMode] :
-       {std::tuple{1040, differences, Extract::Differences}, std::tuple{1042, agreements, Extract::Agreements}}) {
+       {std::tuple{dir_ctl::ExtractDifferences, differences, Extract::Differences}, std::tuple{dir_ctl::ExtractAgreements, agreements, Extract::Agreements}}) {
     button->setAutoDefault(false);
     m_buttons.insert(id, button);
     connect(button, &QPushButton::clicked, this, [this, runMode] { Run(runMode); });
@@ -92,8 +92,8 @@ CDirSearchDlg::CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs&
   modeGrid->addWidget(agreements, 4, 1);
 
   auto* others = new QHBoxLayout;
-  others->addWidget(check(32793, "オンメモリ解析をする", o.ONMEMORY != 0));
-  others->addWidget(check(32781, "結果はファイルに出力する", o.TOFILE != 0));
+  others->addWidget(check(dir_ctl::OnMemory, "オンメモリ解析をする", o.ONMEMORY != 0));
+  others->addWidget(check(dir_ctl::ResultToFile, "結果はファイルに出力する", o.TOFILE != 0));
   others->addStretch();
 
   auto* layout = new QVBoxLayout(this);
@@ -128,14 +128,14 @@ void CDirSearchDlg::StoreFolders() {
 DirRunValues CDirSearchDlg::Values() const {
   DirRunValues v;
   const auto on = [this](int id) { return m_buttons.value(id)->isChecked() ? 1 : 0; };
-  v.TOFILE = on(32781);
-  v.INF = on(116);
-  v.DIFDISP = on(1092);
-  v.NONDISP = on(1089);
-  v.LINE = on(1090);
+  v.TOFILE = on(dir_ctl::ResultToFile);
+  v.INF = on(dir_ctl::Information);
+  v.DIFDISP = on(dir_ctl::ShowDifferences);
+  v.NONDISP = on(dir_ctl::ShowMissing);
+  v.LINE = on(dir_ctl::LineOutput);
   v.EXPENT = ToSjis(m_expent).value_or(m_options.EXPENT);
   v.EXECMODE = m_direction->currentIndex();
-  v.ONMEMORY = on(32793);
+  v.ONMEMORY = on(dir_ctl::OnMemory);
   return v;
 }
 
@@ -154,7 +154,7 @@ void CDirSearchDlg::EditExceptions() {
   CExpentDlg dialog(this);
   dialog.SetText(m_expent);
   if (m_dialogs.RunModal(dialog)) m_expent = dialog.Text();
-  static_cast<QCheckBox*>(m_buttons.value(1080))->setChecked(!m_expent.isEmpty());
+  static_cast<QCheckBox*>(m_buttons.value(dir_ctl::Exceptions))->setChecked(!m_expent.isEmpty());
 }
 
 }  // namespace tabulon

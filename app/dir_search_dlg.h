@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 134 "ディレクトリ比較": two folders, a file-name pattern and a format,
+// The dialog "ディレクトリ比較": two folders, a file-name pattern and a format,
 // the option copies of a directory run, and the two run buttons. The folders,
 // pattern and format stay between openings; the option copies are filled from
 // the option set at each opening and written back when a run starts.
@@ -21,6 +21,22 @@ class QLineEdit;
 namespace tabulon {
 
 class CDropEdit;
+
+// The directory dialog's controls, by name (their resource numbers).
+namespace dir_ctl {
+inline constexpr int ChooseFolderA = 1118;
+inline constexpr int ChooseFolderB = 1120;
+inline constexpr int Simple = 1087;
+inline constexpr int Information = 116;
+inline constexpr int ShowDifferences = 1092;
+inline constexpr int LineOutput = 1090;
+inline constexpr int ShowMissing = 1089;
+inline constexpr int Exceptions = 1080;
+inline constexpr int ExtractDifferences = 1040;
+inline constexpr int ExtractAgreements = 1042;
+inline constexpr int OnMemory = 32793;
+inline constexpr int ResultToFile = 32781;
+}  // namespace dir_ctl
 
 class CDirSearchDlg : public QDialog {
   Q_OBJECT

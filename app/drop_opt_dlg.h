@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 133 "読み込み先指定": where a dropped file goes (file A, file B, or a
+// The dialog "読み込み先指定": where a dropped file goes (file A, file B, or a
 // condition file) and, for a data file, its format.
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 119 "例外入力": the exception values (EXPENT), taken as typed.
+// The dialog "例外入力": the exception values (EXPENT), taken as typed.
 
 #include <QDialog>
 

@@ -62,7 +62,7 @@ struct CommandDef {
   const char* shortcut;  // "" for none
 };
 
-// Menu 103's commands, their mnemonics and their accelerators. Alt+E and Alt+O run
+// The main menu's commands, their mnemonics and their accelerators. Alt+E and Alt+O run
 // 抽出結果編集 and オプション設定, as the accelerator table wins over the menu titles'
 // letters on the platform the program comes from (see eventFilter).
 const CommandDef kCommands[] = {
@@ -173,7 +173,7 @@ void CMainFrame::BuildActions() {
   m_actions[cmd::Paste]->setShortcuts(
       {QKeySequence(QStringLiteral("Ctrl+V")), QKeySequence(QStringLiteral("Shift+Insert"))});
   for (int id : {cmd::ResultToFile, cmd::ToolBar, cmd::StatusBar, cmd::DialogBar}) m_actions[id]->setCheckable(true);
-  // Menu 112 has mnemonics of its own.
+  // The result text's context menu has mnemonics of its own.
   m_view->SetContextActions(
       {m_actions[cmd::Undo], nullptr, m_actions[cmd::Cut], m_actions[cmd::Copy], m_actions[cmd::Paste],
        m_actions[cmd::SelectAll], nullptr, m_actions[cmd::Find], m_actions[cmd::FindNext], m_actions[cmd::Replace]},

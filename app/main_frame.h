@@ -1,5 +1,5 @@
 #pragma once
-// The main window: menu 103, tool bar, the dialog bar as a dock, the result view and
+// The main window: its menu, tool bar, the dialog bar as a dock, the result view and
 // the status bar. It turns the dialog bar's controls into option changes and routes
 // every command to the code that does the work.
 

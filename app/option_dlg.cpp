@@ -16,20 +16,31 @@
 
 #include "app/dialog_parts.h"
 #include "core/codec.h"
+#include "core/option_table.h"
 #include "core/option_value.h"
 #include "views/qt_text.h"
 
 namespace tabulon {
 namespace {
 
-// The count lists and the values they stand for, with the entry shown for any
-// other stored value.
+// A count list: the values the option table lists for the option, each with the
+// text the list shows; any other stored value shows the second entry.
 struct CountList {
-  std::vector<std::pair<const char*, std::int32_t>> entries;
-  int fallback;
+  std::vector<std::pair<QString, std::int32_t>> entries;
+  int fallback = 1;
 };
-const CountList kRows = {{{"100", 100}, {"1000", 1000}, {"5000", 5000}, {"10000", 10000}, {"ALL", -1}}, 1};
-const CountList kScreenLines = {{{"1000", 1000}, {"5000", 5000}, {"10000", 10000}, {"50000", 65535}}, 1};
+
+CountList CountListOf(const char* option) {
+  CountList list;
+  for (const std::int32_t value : ListedChoices(*FindOption(option))) {
+    // "ALL" for no limit; the screen's largest count has always read "50000".
+    const QString text = value == -1      ? QStringLiteral("ALL")
+                         : value == 65535 ? QStringLiteral("50000")
+                                          : QString::number(value);
+    list.entries.emplace_back(text, value);
+  }
+  return list;
+}
 
 // Each check box and the flag it edits.
 struct FlagBox {
@@ -38,26 +49,37 @@ struct FlagBox {
   std::int32_t CAppOptions::*flag;
 };
 const FlagBox kSystemFlags[] = {
-    {1141, "ﾏｯﾁﾝｸﾞ条件読込を使用する", &CAppOptions::CTLREAD},
-    {1142, "ﾏｯﾁﾝｸﾞ条件保存を使用する", &CAppOptions::CTLWRITE},
-    {32793, "オンメモリ解析をする", &CAppOptions::ONMEMORY},
-    {32786, "抽出中はｽｸﾘｰﾝｾｰﾊﾞｰOFF", &CAppOptions::SCROFF},
-    {32794, "項目順番＆対象項目を初期化", &CAppOptions::LOADCLEAR},
-    {32787, "詳細ｲﾝﾌｫﾒｰｼｮﾝの出力", &CAppOptions::DETAILINF},
-    {32795, "実行時のモードを保持する", &CAppOptions::SAVEMODE},
-    {32796, "ファイル名を保持する", &CAppOptions::FILESAVE},
+    {option_ctl::ReadConditions, "ﾏｯﾁﾝｸﾞ条件読込を使用する", &CAppOptions::CTLREAD},
+    {option_ctl::WriteConditions, "ﾏｯﾁﾝｸﾞ条件保存を使用する", &CAppOptions::CTLWRITE},
+    {option_ctl::OnMemory, "オンメモリ解析をする", &CAppOptions::ONMEMORY},
+    {option_ctl::ScreenSaverOff, "抽出中はｽｸﾘｰﾝｾｰﾊﾞｰOFF", &CAppOptions::SCROFF},
+    {option_ctl::LoadClear, "項目順番＆対象項目を初期化", &CAppOptions::LOADCLEAR},
+    {option_ctl::DetailInformation, "詳細ｲﾝﾌｫﾒｰｼｮﾝの出力", &CAppOptions::DETAILINF},
+    {option_ctl::SaveMode, "実行時のモードを保持する", &CAppOptions::SAVEMODE},
+    {option_ctl::FileSave, "ファイル名を保持する", &CAppOptions::FILESAVE},
 };
 const FlagBox kDataFlags[] = {
-    {1006, "大文字と小文字を区別", &CAppOptions::UPP},
-    {124, "前後のﾀﾞﾌﾞﾙｺｰﾃｰｼｮﾝ無視", &CAppOptions::DELQUOT},
-    {1007, "全角の大文字と小文字を区別", &CAppOptions::ZENUPP},
-    {1057, "各項目の前の空白を無視", &CAppOptions::FORE},
-    {1056, "項目の後ろ空白を無視", &CAppOptions::BACK},
-    {117, "項目の前ゼロを無視", &CAppOptions::ZERO},
-    {1037, "日付ﾌｫｰﾏｯﾄ変換チェック", &CAppOptions::DATE},
+    {option_ctl::CaseSensitive, "大文字と小文字を区別", &CAppOptions::UPP},
+    {option_ctl::DropQuotes, "前後のﾀﾞﾌﾞﾙｺｰﾃｰｼｮﾝ無視", &CAppOptions::DELQUOT},
+    {option_ctl::FullWidthCaseSensitive, "全角の大文字と小文字を区別", &CAppOptions::ZENUPP},
+    {option_ctl::LeadingBlanks, "各項目の前の空白を無視", &CAppOptions::FORE},
+    {option_ctl::TrailingBlanks, "項目の後ろ空白を無視", &CAppOptions::BACK},
+    {option_ctl::LeadingZeros, "項目の前ゼロを無視", &CAppOptions::ZERO},
+    {option_ctl::Dates, "日付ﾌｫｰﾏｯﾄ変換チェック", &CAppOptions::DATE},
     // Our own option: a control number no other control of the dialog has.
-    {1200, "全角と半角を同一視する", &CAppOptions::ZENHAN},
+    {option_ctl::WidthBlind, "全角と半角を同一視する", &CAppOptions::ZENHAN},
 };
+
+// Each comment kind the option table allows, shown as its character in full width.
+QStringList CommentKindLabels() {
+  QStringList labels;
+  const OptionDef& def = *FindOption("COMENT");
+  for (std::int32_t kind = 0; IsAllowedValue(def, kind); ++kind) {
+    const std::string c = CommentCharFor(kind);
+    labels << (c.empty() ? QStringLiteral("なし") : QString(QChar(0xFF01 + (c[0] - 0x21))));
+  }
+  return labels;
+}
 
 QStringList Texts(std::initializer_list<const char*> utf8) {
   QStringList out;
@@ -73,6 +95,8 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
   setWindowTitle(QStringLiteral("オプション設定"));
   setFont(DialogFont());
   const CAppOptions& o = options;
+  const CountList rows = CountListOf("FILENUM"), screenLines = CountListOf("MAXOUTNUM"),
+                  detailRows = CountListOf("EDITNUM");
 
   const auto combo = [this](int id, const QStringList& items, int index) {
     auto* c = new QComboBox(this);
@@ -85,7 +109,7 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
     QStringList items;
     int index = list.fallback;
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
-      items << QString::fromUtf8(list.entries[i].first);
+      items << list.entries[i].first;
       if (list.entries[i].second == value) index = static_cast<int>(i);
     }
     return combo(id, items, index);
@@ -108,7 +132,7 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
   auto* sys = new QGridLayout(system);
   auto* viewers = new QButtonGroup(this);
   const char* viewerTexts[] = {"組込画面", "関連付けられたｱﾌﾟﾘｹｰｼｮﾝ", "ｱﾌﾟﾘｹｰｼｮﾝ指定"};
-  const int viewerIds[] = {1107, 1109, 1114};
+  const int viewerIds[] = {option_ctl::ViewerBuiltIn, option_ctl::ViewerAssociated, option_ctl::ViewerProgram};
   auto* viewerBox = new QGroupBox(QStringLiteral("ファイル照会ＰＧ"), system);
   auto* viewerGrid = new QGridLayout(viewerBox);
   for (int i = 0; i < 3; ++i) {
@@ -117,42 +141,44 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
     button(viewerIds[i], r)->setChecked(o.VIEWPRG == i);
     viewerGrid->addWidget(r, i, 0);
   }
-  if (o.VIEWPRG < 0 || o.VIEWPRG > 2) m_buttons[1107]->setChecked(true);
+  if (o.VIEWPRG < 0 || o.VIEWPRG > 2) m_buttons[option_ctl::ViewerBuiltIn]->setChecked(true);
   viewerGrid->addWidget(label("表示行数"), 0, 1, Qt::AlignRight);
-  viewerGrid->addWidget(countCombo(1100, kRows, o.FILENUM), 0, 2);
-  viewerGrid->addWidget(edit(1127, o.VIEWAPL), 2, 1);
+  viewerGrid->addWidget(countCombo(option_ctl::ViewerRows, rows, o.FILENUM), 0, 2);
+  viewerGrid->addWidget(edit(option_ctl::ProgramPath, o.VIEWAPL), 2, 1);
   auto* program = new QPushButton(QStringLiteral("参照"), viewerBox);
-  viewerGrid->addWidget(button(1116, program), 2, 2);
+  viewerGrid->addWidget(button(option_ctl::ChooseProgram, program), 2, 2);
   connect(viewers, &QButtonGroup::idClicked, this, [this] { ApplyViewerRule(); });
 
   auto* detailBox = new QGroupBox(QStringLiteral("差異明細画面"), system);
   auto* detailRow = new QHBoxLayout(detailBox);
   auto* details = new QButtonGroup(this);
-  for (const auto& [id, text, value] : {std::tuple{1110, "パターン１", 0}, std::tuple{1113, "パターン２", 1}}) {
+  for (const auto& [id, text, value] : {std::tuple{option_ctl::DetailPattern1, "パターン１", 0},
+                                        std::tuple{option_ctl::DetailPattern2, "パターン２", 1}}) {
     auto* r = new QRadioButton(QString::fromUtf8(text), detailBox);
     details->addButton(r, value);
     button(id, r)->setChecked(o.VIEWDLG == value);
     detailRow->addWidget(r);
   }
-  if (o.VIEWDLG != 1) m_buttons[1110]->setChecked(true);
+  if (o.VIEWDLG != 1) m_buttons[option_ctl::DetailPattern1]->setChecked(true);
 
   int row = 0;
   sys->addWidget(viewerBox, row++, 0, 1, 3);
   sys->addWidget(detailBox, row++, 0, 1, 3);
   sys->addWidget(label("画面出力最大行数"), row, 0);
-  sys->addWidget(countCombo(1106, kScreenLines, o.MAXOUTNUM), row++, 1);
+  sys->addWidget(countCombo(option_ctl::ScreenLines, screenLines, o.MAXOUTNUM), row++, 1);
   sys->addWidget(label("差異明細最大表示行数"), row, 0);
-  sys->addWidget(countCombo(1105, kRows, o.EDITNUM), row, 1);
+  sys->addWidget(countCombo(option_ctl::DetailRows, detailRows, o.EDITNUM), row, 1);
   sys->addWidget(label("※ﾊﾟﾀｰﾝ1の場合は1差異2行"), row++, 2);
   sys->addWidget(label("基準ディレクトリ"), row, 0);
-  sys->addWidget(edit(1111, o.DIR), row, 1);
+  sys->addWidget(edit(option_ctl::BaseFolder, o.DIR), row, 1);
   auto* folder = new QPushButton(QStringLiteral("参照"), system);
-  sys->addWidget(button(1112, folder), row++, 2);
+  sys->addWidget(button(option_ctl::ChooseFolder, folder), row++, 2);
   sys->addWidget(label("結果リストの表示形式"), row, 0);
-  sys->addWidget(combo(1074, Texts({"キーは［］、値は<>で囲む", "キーは［］、値は<>で囲まない"}), o.LISTMODE), row++, 1,
-                 1, 2);
+  sys->addWidget(
+      combo(option_ctl::ListMode, Texts({"キーは［］、値は<>で囲む", "キーは［］、値は<>で囲まない"}), o.LISTMODE),
+      row++, 1, 1, 2);
   sys->addWidget(label("項目比較時の区切文字"), row, 0);
-  sys->addWidget(combo(1076,
+  sys->addWidget(combo(option_ctl::JoinSeparator,
                        Texts({"区切文字なし", "プラス記号（ｘｘｘ＋ｘｘｘ＋ｘｘｘ）",
                               "カンマ（ｘｘｘ，ｘｘｘ，ｘｘｘ）", "ＴＡＢ(xxx\\txxx\\txxx)"}),
                        o.CHKDELIM),
@@ -177,25 +203,26 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
     dat->addWidget(button(f.id, box), n++, 0, 1, 2);
   }
   dat->addWidget(label("コメント文字"), n, 0);
-  dat->addWidget(combo(1124, Texts({"なし", "＃", "＠", "！", "＊"}), o.COMENT), n++, 1);
+  dat->addWidget(combo(option_ctl::CommentKind, CommentKindLabels(), o.COMENT), n++, 1);
   dat->addWidget(label("NULLの扱い"), n, 0);
-  dat->addWidget(combo(1071, Texts({"変換なし", "空白文字と同等", "数字0と同等"}), o.NULL_), n++, 1);
+  dat->addWidget(combo(option_ctl::NullKind, Texts({"変換なし", "空白文字と同等", "数字0と同等"}), o.NULL_), n++, 1);
   dat->setRowStretch(n, 1);
 
   connect(folder, &QPushButton::clicked, this, [this] {
     // What the field holds may name no folder here (the Windows default ".\\").
-    const QString current = StartFolder(ToNative(m_edits[1111]->text()));
+    const QString current = StartFolder(ToNative(m_edits[option_ctl::BaseFolder]->text()));
     if (const std::optional<QString> dir = ChooseFolder(m_dialogs, QStringLiteral("フォルダ選択"), current))
-      m_edits[1111]->setText(*dir);
+      m_edits[option_ctl::BaseFolder]->setText(*dir);
   });
   connect(program, &QPushButton::clicked, this, [this] {
     const QString saved = QDir::currentPath();
-    const QString start = m_edits[1127]->text().isEmpty() ? StartFolder(m_options.DIR) : m_edits[1127]->text();
+    const QString start = m_edits[option_ctl::ProgramPath]->text().isEmpty() ? StartFolder(m_options.DIR)
+                                                                             : m_edits[option_ctl::ProgramPath]->text();
     // Any executable file: Linux programs carry no extension.
     const std::optional<QString> path =
         m_dialogs.ChooseOpenFile(QStringLiteral("外部プログラム選択"), QStringLiteral("実行ﾌｧｲﾙ (*)"), start);
     QDir::setCurrent(saved);
-    if (path) m_edits[1127]->setText(*path);
+    if (path) m_edits[option_ctl::ProgramPath]->setText(*path);
   });
 
   QDialogButtonBox* buttons = OkCancelButtons(this);
@@ -208,51 +235,55 @@ COptionDlg::COptionDlg(CAppOptions& options, bool filesNamed, IUiDialogs& dialog
   ApplyViewerRule();
 }
 
-int COptionDlg::ViewerChoice() const { return m_buttons[1114]->isChecked() ? 2 : m_buttons[1109]->isChecked() ? 1 : 0; }
+int COptionDlg::ViewerChoice() const {
+  return m_buttons[option_ctl::ViewerProgram]->isChecked()      ? 2
+         : m_buttons[option_ctl::ViewerAssociated]->isChecked() ? 1
+                                                                : 0;
+}
 
 void COptionDlg::ApplyViewerRule() {
   const int viewer = ViewerChoice();
-  m_combos[1100]->setEnabled(viewer == 0);
-  m_edits[1127]->setEnabled(viewer == 2);
-  m_buttons[1116]->setEnabled(viewer == 2);
+  m_combos[option_ctl::ViewerRows]->setEnabled(viewer == 0);
+  m_edits[option_ctl::ProgramPath]->setEnabled(viewer == 2);
+  m_buttons[option_ctl::ChooseProgram]->setEnabled(viewer == 2);
 }
 
 void COptionDlg::accept() {
   const int viewer = ViewerChoice();
-  QString program = m_edits[1127]->text();
+  QString program = m_edits[option_ctl::ProgramPath]->text();
   if (viewer != 2) program.clear();
   if (viewer == 2 && program.isEmpty()) {
     m_messages.Error(Sjis("外部プログラム名を入力して下さい。"));
     return;
   }
-  const bool onMemory = m_buttons[32793]->isChecked();
+  const bool onMemory = m_buttons[option_ctl::OnMemory]->isChecked();
   if (onMemory != (m_options.ONMEMORY != 0) && m_filesNamed)
     m_messages.Information(Sjis("オンメモリ解析が変更されました。再読込して下さい。"));
 
   CAppOptions& o = m_options;
   o.VIEWPRG = viewer;
   o.VIEWAPL = ToNative(program);
-  o.DIR = ToNative(m_edits[1111]->text());
+  o.DIR = ToNative(m_edits[option_ctl::BaseFolder]->text());
   const auto storeCount = [this](int id, const CountList& list, std::int32_t& option) {
     const int index = m_combos[id]->currentIndex();
     if (index >= 0) option = list.entries[static_cast<std::size_t>(index)].second;
   };
-  storeCount(1100, kRows, o.FILENUM);
-  storeCount(1106, kScreenLines, o.MAXOUTNUM);
-  storeCount(1105, kRows, o.EDITNUM);
+  storeCount(option_ctl::ViewerRows, CountListOf("FILENUM"), o.FILENUM);
+  storeCount(option_ctl::ScreenLines, CountListOf("MAXOUTNUM"), o.MAXOUTNUM);
+  storeCount(option_ctl::DetailRows, CountListOf("EDITNUM"), o.EDITNUM);
   const auto storeIndex = [this](int id, std::int32_t& option) {
     if (m_combos[id]->currentIndex() >= 0) option = m_combos[id]->currentIndex();
   };
-  storeIndex(1074, o.LISTMODE);
-  storeIndex(1076, o.CHKDELIM);
+  storeIndex(option_ctl::ListMode, o.LISTMODE);
+  storeIndex(option_ctl::JoinSeparator, o.CHKDELIM);
   for (const FlagBox& f : kSystemFlags) o.*f.flag = m_buttons[f.id]->isChecked() ? 1 : 0;
   for (const FlagBox& f : kDataFlags) o.*f.flag = m_buttons[f.id]->isChecked() ? 1 : 0;
-  o.VIEWDLG = m_buttons[1113]->isChecked() ? 1 : 0;
-  if (m_combos[1124]->currentIndex() >= 0) {
-    o.COMENT = m_combos[1124]->currentIndex();
+  o.VIEWDLG = m_buttons[option_ctl::DetailPattern2]->isChecked() ? 1 : 0;
+  if (m_combos[option_ctl::CommentKind]->currentIndex() >= 0) {
+    o.COMENT = m_combos[option_ctl::CommentKind]->currentIndex();
     o.CHAR = CommentCharFor(o.COMENT);
   }
-  storeIndex(1071, o.NULL_);
+  storeIndex(option_ctl::NullKind, o.NULL_);
   QDialog::accept();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 129 "オプション設定": the system and data-file options. It edits copies
+// The options dialog "オプション設定": the system and data-file options. It edits copies
 // and stores them into the option set only on OK.
 
 #include <QDialog>
@@ -16,6 +16,45 @@ class QPushButton;
 class QRadioButton;
 
 namespace tabulon {
+
+// The options dialog's controls, by name (their resource numbers).
+namespace option_ctl {
+// System options.
+inline constexpr int ViewerBuiltIn = 1107;
+inline constexpr int ViewerAssociated = 1109;
+inline constexpr int ViewerProgram = 1114;
+inline constexpr int ViewerRows = 1100;
+inline constexpr int ProgramPath = 1127;
+inline constexpr int ChooseProgram = 1116;
+inline constexpr int DetailPattern1 = 1110;
+inline constexpr int DetailPattern2 = 1113;
+inline constexpr int ScreenLines = 1106;
+inline constexpr int DetailRows = 1105;
+inline constexpr int BaseFolder = 1111;
+inline constexpr int ChooseFolder = 1112;
+inline constexpr int ListMode = 1074;
+inline constexpr int JoinSeparator = 1076;
+inline constexpr int ReadConditions = 1141;
+inline constexpr int WriteConditions = 1142;
+inline constexpr int OnMemory = 32793;
+inline constexpr int ScreenSaverOff = 32786;
+inline constexpr int LoadClear = 32794;
+inline constexpr int DetailInformation = 32787;
+inline constexpr int SaveMode = 32795;
+inline constexpr int FileSave = 32796;
+// Data file options.
+inline constexpr int CaseSensitive = 1006;
+inline constexpr int DropQuotes = 124;
+inline constexpr int FullWidthCaseSensitive = 1007;
+inline constexpr int LeadingBlanks = 1057;
+inline constexpr int TrailingBlanks = 1056;
+inline constexpr int LeadingZeros = 117;
+inline constexpr int Dates = 1037;
+// Our own option: a number no other control of the dialog has.
+inline constexpr int WidthBlind = 1200;
+inline constexpr int CommentKind = 1124;
+inline constexpr int NullKind = 1071;
+}  // namespace option_ctl
 
 class COptionDlg : public QDialog {
   Q_OBJECT

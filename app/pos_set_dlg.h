@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 120 "対象項目選択": the key columns and compare columns, chosen among the
+// The dialog "対象項目選択": the key columns and compare columns, chosen among the
 // columns of file A's or file B's first record, stored as KEYCOL and DATACOL.
 
 #include <QDialog>

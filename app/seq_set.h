@@ -1,5 +1,5 @@
 #pragma once
-// Dialog 107 "項目順番設定": the column order of files A and B, built by moving the
+// The dialog "項目順番設定": the column order of files A and B, built by moving the
 // columns of a sample record up and down. OK stores both orders.
 
 #include <QDialog>

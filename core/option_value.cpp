@@ -1,5 +1,6 @@
 #include "core/option_value.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/codec.h"
@@ -47,6 +48,21 @@ bool IsAllowedValue(const OptionDef& def, std::int32_t value) {
   for (std::int32_t v : list)
     if (v == value) return true;
   return false;
+}
+
+std::vector<std::int32_t> ListedChoices(const OptionDef& def) {
+  std::vector<std::int32_t> list;
+  if (!def.choices) return list;
+  const std::string_view choices = def.choices;
+  // A range ("0-4") lists nothing; a list may hold negative values ("-1").
+  if (choices.find(',') == std::string_view::npos) return list;
+  for (std::size_t p = 0; p <= choices.size();) {
+    const std::size_t end = std::min(choices.find(',', p), choices.size());
+    std::int32_t v = 0;
+    if (ParseInt(choices.substr(p, end - p), v)) list.push_back(v);
+    p = end + 1;
+  }
+  return list;
 }
 
 bool SetOptionFromText(const OptionDef& def, OptionRefs& refs, std::string_view text, std::string& error) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/option_table.h"
 
@@ -11,6 +12,10 @@ namespace tabulon {
 
 // Whether a user may choose value for def (its choices, or 0/1 for a flag).
 bool IsAllowedValue(const OptionDef& def, std::int32_t value);
+
+// The values def lists as its choices, in order ("100,1000,-1"); empty for an
+// option with a range or no choices.
+std::vector<std::int32_t> ListedChoices(const OptionDef& def);
 
 // Sets def from text: an integer for integer options, a column list for lists, the
 // text itself for strings (Shift-JIS, or a native path for path options). Returns

@@ -52,7 +52,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // Reads a Shift-JIS text file into the view (CR LF or LF); unmodified afterwards.
   bool OpenFile(const QString& path, QString& error);
 
-  // The context menu (menu 112), whose commands go to the main window's actions.
+  // The context menu, whose commands go to the main window's actions.
   // texts are the menu's own entry texts (its mnemonics differ from the main
   // menu's), one per action; nullptr actions are separators.
   void SetContextActions(const QList<QAction*>& actions, const QStringList& texts) {

@@ -24,30 +24,30 @@ class DirSearchDialogTest : public MainWindowFixture {
       Screenshot(&dialog, QStringLiteral("directory-comparison"));
       QCOMPARE(dialog.windowTitle(), QStringLiteral("ディレクトリ比較"));
       // Input checks first, in their order.
-      dialog.Button(1040)->click();
+      dialog.Button(dir_ctl::ExtractDifferences)->click();
       QCOMPARE(messages.errors.last(), QStringLiteral("ディレクトリＡを入力して下さい。"));
       QVERIFY(!dialog.Folder(1)->TakeDropped(Path("da/x.csv")));  // a file is refused
       QVERIFY(dialog.Folder(1)->TakeDropped(Path("da")));
-      dialog.Button(1040)->click();
+      dialog.Button(dir_ctl::ExtractDifferences)->click();
       QCOMPARE(messages.errors.last(), QStringLiteral("ディレクトリＢを入力して下さい。"));
       QVERIFY(dialog.Folder(2)->TakeDropped(Path("da")));
-      dialog.Button(1040)->click();
+      dialog.Button(dir_ctl::ExtractDifferences)->click();
       QCOMPARE(messages.errors.last(), QStringLiteral("ディレクトリＡとＢは異なるディレクトリを入力して下さい。"));
       dialog.Folder(2)->setText(Path("nosuch"));
-      dialog.Button(1040)->click();
+      dialog.Button(dir_ctl::ExtractDifferences)->click();
       QCOMPARE(messages.errors.last(),
                QStringLiteral("ディレクトリ(%1)が見つからないか、読み込めません。").arg(Path("nosuch")));
       dialogs.folder = Path("db");
-      dialog.Button(1120)->click();  // the folder chooser
+      dialog.Button(dir_ctl::ChooseFolderB)->click();  // the folder chooser
       QCOMPARE(dialog.Folder(2)->text(), Path("db"));
       dialog.Pattern()->clear();
-      dialog.Button(1040)->click();
+      dialog.Button(dir_ctl::ExtractDifferences)->click();
       QCOMPARE(messages.errors.last(), QStringLiteral("検索ファイル名を入力して下さい。"));
       dialog.Pattern()->setText(QStringLiteral("*.csv"));
-      dialog.Button(1087)->click();  // simple matching cannot be switched off
-      QVERIFY(dialog.Button(1087)->isChecked());
+      dialog.Button(dir_ctl::Simple)->click();  // simple matching cannot be switched off
+      QVERIFY(dialog.Button(dir_ctl::Simple)->isChecked());
       messages.errors.clear();
-      dialog.Button(1040)->click();
+      dialog.Button(dir_ctl::ExtractDifferences)->click();
       QVERIFY(messages.errors.isEmpty());
       dialog.reject();
     };
@@ -109,7 +109,7 @@ class DirSearchDialogTest : public MainWindowFixture {
         for (auto* b : progress->findChildren<QPushButton*>())
           if (b->text() == QStringLiteral("中止")) b->click();
       });
-      dialog.Button(1042)->click();
+      dialog.Button(dir_ctl::ExtractAgreements)->click();
       dialog.reject();
     };
     Click(cmd::DirectoryComparison);

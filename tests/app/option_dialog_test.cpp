@@ -23,9 +23,19 @@ class OptionDialogTest : public MainWindowFixture {
       auto& dialog = dynamic_cast<COptionDlg&>(d);
       Screenshot(&dialog, QStringLiteral("options"));
       QCOMPARE(dialog.windowTitle(), QStringLiteral("オプション設定"));
-      QCOMPARE(dialog.Combo(1106)->currentText(), QStringLiteral("50000"));
-      QCOMPARE(dialog.Combo(1100)->currentText(), QStringLiteral("1000"));
-      dialog.Button(1006)->click();  // untick UPP
+      QCOMPARE(dialog.Combo(option_ctl::ScreenLines)->currentText(), QStringLiteral("50000"));
+      QCOMPARE(dialog.Combo(option_ctl::ViewerRows)->currentText(), QStringLiteral("1000"));
+      // The lists as they have always read, from the option table's choices.
+      const auto items = [&](int id) {
+        QStringList out;
+        for (int i = 0; i < dialog.Combo(id)->count(); ++i) out << dialog.Combo(id)->itemText(i);
+        return out;
+      };
+      QCOMPARE(items(option_ctl::ViewerRows), QStringList({"100", "1000", "5000", "10000", "ALL"}));
+      QCOMPARE(items(option_ctl::DetailRows), QStringList({"100", "1000", "5000", "10000", "ALL"}));
+      QCOMPARE(items(option_ctl::ScreenLines), QStringList({"1000", "5000", "10000", "50000"}));
+      QCOMPARE(items(option_ctl::CommentKind), QStringList({"なし", "＃", "＠", "！", "＊"}));
+      dialog.Button(option_ctl::CaseSensitive)->click();  // untick UPP
       dialog.reject();
     };
     frame->RunCommand(cmd::Options);
@@ -35,25 +45,25 @@ class OptionDialogTest : public MainWindowFixture {
     dialogs.folder = Path("");
     dialogs.modal = [&](QDialog& d) {
       auto& dialog = dynamic_cast<COptionDlg&>(d);
-      QVERIFY(dialog.Combo(1100)->isEnabled());
-      QVERIFY(!dialog.Edit(1127)->isEnabled());
-      QVERIFY(!dialog.Button(1116)->isEnabled());
-      dialog.Button(1006)->click();
-      dialog.Button(1114)->click();  // a program of one's own
-      QVERIFY(!dialog.Combo(1100)->isEnabled());
-      QVERIFY(dialog.Edit(1127)->isEnabled());
-      QVERIFY(!dialog.Button(1006)->isChecked());  // the other choices stay
-      dialog.Edit(1127)->clear();
+      QVERIFY(dialog.Combo(option_ctl::ViewerRows)->isEnabled());
+      QVERIFY(!dialog.Edit(option_ctl::ProgramPath)->isEnabled());
+      QVERIFY(!dialog.Button(option_ctl::ChooseProgram)->isEnabled());
+      dialog.Button(option_ctl::CaseSensitive)->click();
+      dialog.Button(option_ctl::ViewerProgram)->click();  // a program of one's own
+      QVERIFY(!dialog.Combo(option_ctl::ViewerRows)->isEnabled());
+      QVERIFY(dialog.Edit(option_ctl::ProgramPath)->isEnabled());
+      QVERIFY(!dialog.Button(option_ctl::CaseSensitive)->isChecked());  // the other choices stay
+      dialog.Edit(option_ctl::ProgramPath)->clear();
       dialog.accept();
       QCOMPARE(messages.errors.last(), QStringLiteral("外部プログラム名を入力して下さい。"));
       QCOMPARE(dialog.result(), int(QDialog::Rejected));
-      dialog.Edit(1127)->setText(QStringLiteral("/usr/bin/viewer"));
-      dialog.Button(1109)->click();            // then the associated application after all
-      dialog.Combo(1124)->setCurrentIndex(2);  // "＠"
-      dialog.Combo(1071)->setCurrentIndex(1);
-      dialog.Button(1112)->click();  // the folder chooser
-      QCOMPARE(dialog.Edit(1111)->text(), Path(""));
-      dialog.Button(32793)->click();  // ONMEMORY off with no file named: no message
+      dialog.Edit(option_ctl::ProgramPath)->setText(QStringLiteral("/usr/bin/viewer"));
+      dialog.Button(option_ctl::ViewerAssociated)->click();       // then the associated application after all
+      dialog.Combo(option_ctl::CommentKind)->setCurrentIndex(2);  // "＠"
+      dialog.Combo(option_ctl::NullKind)->setCurrentIndex(1);
+      dialog.Button(option_ctl::ChooseFolder)->click();  // the folder chooser
+      QCOMPARE(dialog.Edit(option_ctl::BaseFolder)->text(), Path(""));
+      dialog.Button(option_ctl::OnMemory)->click();  // ONMEMORY off with no file named: no message
       dialog.accept();
     };
     messages.infos.clear();
@@ -73,8 +83,8 @@ class OptionDialogTest : public MainWindowFixture {
     LoadPair("a\r\n", "b\r\n");
     dialogs.modal = [&](QDialog& d) {
       auto& dialog = dynamic_cast<COptionDlg&>(d);
-      dialog.Button(32793)->click();  // back on, with files named
-      dialog.Button(1142)->click();   // and saving conditions off
+      dialog.Button(option_ctl::OnMemory)->click();         // back on, with files named
+      dialog.Button(option_ctl::WriteConditions)->click();  // and saving conditions off
       dialog.accept();
     };
     frame->RunCommand(cmd::Options);

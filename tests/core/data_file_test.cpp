@@ -266,6 +266,24 @@ TEST_F(LoadTest, MemoryQuestion) {
   EXPECT_EQ(messages.questions.size(), 2u);
 }
 
+// The question comes when the file is more than a third of the memory at hand:
+// at exactly a third it is not asked.
+std::uint64_t g_available = 0;
+std::uint64_t Available() { return g_available; }
+
+TEST_F(LoadTest, MemoryQuestionComesPastAThirdOfWhatIsAvailable) {
+  const std::string bytes = "a,b\nc,d\ne,f\n";  // 12 bytes
+  ctx.availableMemory = &Available;
+  for (const auto& [available, asked] : {std::pair<std::uint64_t, bool>{36, false}, {35, true}, {24, true}}) {
+    SCOPED_TRACE(available);
+    g_available = available;
+    messages.questions.clear();
+    messages.answers = {true};
+    ASSERT_EQ(LoadBytes(bytes), 1);
+    EXPECT_EQ(messages.questions.size(), asked ? 1u : 0u);
+  }
+}
+
 TEST_F(LoadTest, ShowsResultsAndClearsColumnsUnderLoadClear) {
   CDataFile a;
   a.columnOrder = {2, 1};
