@@ -82,8 +82,8 @@ CDirSearchDlg::CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs&
   modeGrid->addWidget(m_direction, 3, 0, 1, 2);
   auto* differences = new QPushButton(QStringLiteral("③差分を抽出"), mode);
   auto* agreements = new QPushButton(QStringLiteral("③一致を抽出"), mode);
-  for (auto [id, button, runMode] :
-       {std::tuple{dir_ctl::ExtractDifferences, differences, Extract::Differences}, std::tuple{dir_ctl::ExtractAgreements, agreements, Extract::Agreements}}) {
+  for (auto [id, button, runMode] : {std::tuple{dir_ctl::ExtractDifferences, differences, Extract::Differences},
+                                     std::tuple{dir_ctl::ExtractAgreements, agreements, Extract::Agreements}}) {
     button->setAutoDefault(false);
     m_buttons.insert(id, button);
     connect(button, &QPushButton::clicked, this, [this, runMode] { Run(runMode); });
