@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -22,8 +21,8 @@
 
 namespace tabulon {
 
-CAboutDlg::CAboutDlg(int launches, const QString& startDirectory, const QString& report, IUiDialogs& dialogs,
-                     IMessagePort& messages, QWidget* parent)
+CAboutDlg::CAboutDlg(int launches, const QString& startDirectory, const QString& report, ISettingsBackend& store,
+                     IUiDialogs& dialogs, IMessagePort& messages, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs), m_messages(messages), m_startDirectory(startDirectory) {
   setWindowTitle(QStringLiteral("バージョン情報 Tabulon"));
   setFont(DialogFont());
@@ -57,10 +56,8 @@ CAboutDlg::CAboutDlg(int launches, const QString& startDirectory, const QString&
     }
     Open(candidates.first(), QUrl::fromLocalFile(candidates.first()), false);
   });
-  connect(m_homePage, &QPushButton::clicked, this, [this] {
-    const QString address = HomePage();
-    Open(address, QUrl(address), true);
-  });
+  connect(m_homePage, &QPushButton::clicked, this,
+          [this, address = HomePage(store)] { Open(address, QUrl(address), true); });
 
   auto* head = new QHBoxLayout;
   head->addWidget(icon, 0, Qt::AlignTop);
@@ -93,9 +90,11 @@ QStringList CAboutDlg::ReadmeCandidates(const QString& startDirectory) {
   return out;
 }
 
-QString CAboutDlg::HomePage() {
-  const QSettings settings(QStringLiteral("Pelmar"), QStringLiteral("Tabulon"));
-  return settings.value(QStringLiteral("HomePage"), QStringLiteral(TABULON_HOMEPAGE)).toString();
+QString CAboutDlg::HomePage(ISettingsBackend& store) {
+  const std::optional<StoredValue> stored = store.Get("HomePage");
+  if (stored && stored->kind == StoredValue::Kind::Text && !stored->data.empty())
+    return QString::fromStdString(stored->data);
+  return QStringLiteral(TABULON_HOMEPAGE);
 }
 
 void CAboutDlg::Open(const QString& shown, const QUrl& url, bool exists) {

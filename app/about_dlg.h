@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "app/dialog_port.h"
+#include "settings/reg_store.h"
 #include "core/ports.h"
 
 class QLabel;
@@ -18,9 +19,9 @@ class CAboutDlg : public QDialog {
 
  public:
   // report: the system report (CSysInfo::Report), given so the tests need not
-  // read the machine.
-  CAboutDlg(int launches, const QString& startDirectory, const QString& report, IUiDialogs& dialogs,
-            IMessagePort& messages, QWidget* parent = nullptr);
+  // read the machine; store: the settings, for the home page.
+  CAboutDlg(int launches, const QString& startDirectory, const QString& report, ISettingsBackend& store,
+            IUiDialogs& dialogs, IMessagePort& messages, QWidget* parent = nullptr);
 
   QLabel* Version() const { return m_version; }
   QLabel* Copyright() const { return m_copyright; }
@@ -32,8 +33,8 @@ class CAboutDlg : public QDialog {
   // Where Readme.txt is looked for, in order: the start directory, the installed
   // data folder, beside the program, the source tree.
   static QStringList ReadmeCandidates(const QString& startDirectory);
-  // The maker's home page: the setting "HomePage", else the built-in address.
-  static QString HomePage();
+  // The maker's home page: the setting "HomePage" in store, else the built-in address.
+  static QString HomePage(ISettingsBackend& store);
 
  private:
   void Open(const QString& shown, const QUrl& url, bool exists);

@@ -153,7 +153,7 @@ void CMainFrame::RunCommandOf(int command) {
       break;
     case cmd::About: {
       CAboutDlg dialog(m_app.options.Mode1, QString::fromStdString(m_app.startDirectory), CSysInfo::Report(),
-                       m_app.Dialogs(), m_app.Messages(), this);
+                       m_app.Store().Backend(), m_app.Dialogs(), m_app.Messages(), this);
       m_app.Dialogs().RunModal(dialog);
       break;
     }

@@ -12,6 +12,18 @@ class AboutDialogTest : public MainWindowFixture {
   void init() { QVERIFY(SetUpWindow()); }
   void cleanup() { TearDownWindow(); }
 
+  // The home page comes from the settings store when it names one.
+  void homePageComesFromTheSettings() {
+    QCOMPARE(CAboutDlg::HomePage(store), QStringLiteral(TABULON_HOMEPAGE_FOR_TEST));
+    store.SetText("HomePage", "https://example.test/tabulon/");
+    dialogs.modal = [&](QDialog& d) {
+      dynamic_cast<CAboutDlg&>(d).HomePageButton()->click();
+      d.accept();
+    };
+    frame->RunCommand(cmd::About);
+    QCOMPARE(dialogs.opened.last(), QUrl(QStringLiteral("https://example.test/tabulon/")));
+  }
+
   void aboutBoxShowsVersionReportAndOpensItsFiles() {
     QCOMPARE(CSysInfo::PhysicalText(2147483648ull), QStringLiteral("物理メモリ : 2097.2 MB"));
     QCOMPARE(CSysInfo::PhysicalText(8ull << 30), QStringLiteral("物理メモリ : 8388.6 MB"));  // past 32 bits
@@ -37,7 +49,7 @@ class AboutDialogTest : public MainWindowFixture {
       dialog.ReadmeButton()->click();
       QCOMPARE(dialogs.opened.last(), QUrl::fromLocalFile(Path("Readme.txt")));
       dialog.HomePageButton()->click();
-      QCOMPARE(dialogs.opened.last(), QUrl(CAboutDlg::HomePage()));
+      QCOMPARE(dialogs.opened.last(), QUrl(CAboutDlg::HomePage(store)));
       dialogs.openSucceeds = false;
       dialog.ReadmeButton()->click();
       QCOMPARE(messages.errors.last(),
