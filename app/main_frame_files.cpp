@@ -43,6 +43,7 @@
 #include "app/expent_dlg.h"
 #include "app/msg_dlg.h"
 #include "app/app_state.h"
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/load_sequence.h"
 #include "core/match_engine.h"
@@ -60,9 +61,7 @@ std::string S(const char* utf8) { return Sjis(utf8); }
 
 }  // namespace
 
-bool CMainFrame::ConfirmDiscard() {
-  return !m_view->IsModified() || m_app.Messages().AskYesNo(S("現在の編集を破棄しますか？"));
-}
+bool CMainFrame::ConfirmDiscard() { return !m_view->IsModified() || m_app.Messages().AskYesNo(msg::Run().discard); }
 
 void CMainFrame::ChooseFile(Side side) {
   if (!ConfirmDiscard()) return;

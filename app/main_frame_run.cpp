@@ -43,6 +43,7 @@
 #include "app/expent_dlg.h"
 #include "app/msg_dlg.h"
 #include "app/app_state.h"
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/load_sequence.h"
 #include "core/match_engine.h"
@@ -106,7 +107,7 @@ void CMainFrame::ColumnCommand(int command) {
     return;
   }
   if (m_app.fileA.path.empty() || m_app.fileB.path.empty()) {
-    m_app.Messages().Error(S("ファイル名を全て入力して下さい。"));
+    m_app.Messages().Error(msg::Run().noFiles);
     return;
   }
   if (command == cmd::ColumnOrder) {

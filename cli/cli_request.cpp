@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/option_value.h"
@@ -64,8 +65,7 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   request.cif = raw.cif;
   // Without a condition file both paths are needed; with one they may come from it.
   if (raw.paths.size() != 2 && !(raw.paths.empty() && !raw.cif.empty())) {
-    messages.Error(raw.dir ? Sjis("比較する2つのディレクトリ (DIR_A DIR_B) を指定して下さい。")
-                           : Sjis("比較する2つのファイル (FILE_A FILE_B) を指定して下さい。"));
+    messages.Error(raw.dir ? msg::Cli().needDirectories : msg::Cli().needFiles);
     return false;
   }
   if (raw.paths.size() == 2) {
@@ -82,7 +82,7 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   request.mode = raw.agree ? Extract::Agreements : Extract::Differences;
   // An empty name (an unset variable in a script) is no request for standard output.
   if (raw.output && raw.output->empty()) {
-    messages.Error(Sjis("-o: 結果ファイル名が空です。ファイル名を指定して下さい（標準出力へは -o を付けません）。"));
+    messages.Error(msg::Cli().emptyOutput);
     return false;
   }
   request.output = raw.output;
@@ -94,19 +94,18 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     const std::size_t eq = set.find('=');
     const OptionDef* def = eq == std::string::npos ? nullptr : FindOption(set.substr(0, eq));
     if (!def) {
-      messages.Error(StrFormatS(
-          Sjis("--set %s: NAME=VALUE の NAME にはオプション名 (UPP, KEYCOL など) を指定して下さい。"), set.c_str()));
+      messages.Error(StrFormatS(msg::Cli().setName, set.c_str()));
       return false;
     }
     std::string value = set.substr(eq + 1);
     if (std::string_view(def->name) == "TOFILE" && value != "1") {
-      messages.Error(Sjis("--set TOFILE: このコマンドの結果は常にファイルか標準出力に書かれます (-o)。"));
+      messages.Error(msg::Cli().setToFile);
       return false;
     }
     if (def->type == OptType::String && !def->isPath) {
       const std::optional<std::string> sjis = codec.FromTerminal(value);
       if (!sjis) {
-        messages.Error(StrFormatS(Sjis("--set %s: Shift-JISで表せない文字が含まれています。"), def->name));
+        messages.Error(StrFormatS(msg::Cli().setNotSjis, def->name));
         return false;
       }
       value = *sjis;
@@ -137,13 +136,13 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     const std::optional<std::string> sjis = codec.FromTerminal(**text);
     // No key column would compare nothing and report nothing: refused as the window does.
     if (sjis && sjis->empty() && out == &key) {
-      messages.Error(Sjis("キー項目は１個以上選択して下さい。"));
+      messages.Error(msg::Columns().noKey);
       return false;
     }
     // An empty compare list is a choice too: no compare columns.
     if (sjis && sjis->empty()) continue;
     if (!sjis || !NormaliseColumnListText(*sjis, *out)) {
-      messages.Error(StrFormatS(Sjis("%s: 「全項目」(all) または 1,3 のような列番号を指定して下さい。"), name));
+      messages.Error(StrFormatS(msg::Cli().columnList, name));
       return false;
     }
   }

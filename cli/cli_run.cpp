@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/file_io.h"
@@ -94,7 +95,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
 
   if (fileA.path.empty() || fileB.path.empty()) {
-    messages.Error(Sjis("ファイル名を全て入力して下さい。"));
+    messages.Error(msg::Run().noFiles);
     return 2;
   }
   LoadContext load{options, messages};
@@ -115,7 +116,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
   for (const Side side : {Side::A, Side::B}) {
     if (loads.Of(side) == LoadOutcome::Failed) {
-      messages.Error(LoadFailureText(side == Side::A ? fileA : fileB, Sjis("%s ファイルが読み込めません。")));
+      messages.Error(LoadFailureText(side == Side::A ? fileA : fileB, msg::Load().cannotRead));
       return 2;
     }
     if (loads.Of(side) == LoadOutcome::Declined) return 2;

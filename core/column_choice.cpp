@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/option_value.h"
 #include "core/sjis_text.h"
@@ -34,8 +35,7 @@ std::vector<ColumnEntry> SampleColumns(const CDataFile& file, std::int32_t recor
 }
 
 std::string ColumnEntryText(const ColumnEntry& entry) {
-  static const std::string format = Sjis("%-3d:【%s】");
-  return StrFormatS(format, entry.source, entry.value.c_str());
+  return StrFormatS(msg::Columns().choiceEntry, entry.source, entry.value.c_str());
 }
 
 std::int32_t ColumnEntrySource(std::string_view text) { return ParseDecimal(text); }
@@ -78,11 +78,9 @@ std::optional<std::string> Positions(std::vector<int>& entries, std::int32_t col
 std::optional<std::string> BuildColumnTexts(std::vector<int> keys, std::vector<int> compares, int count,
                                             std::int32_t columnsA, std::int32_t columnsB, std::string& key,
                                             std::string& compare) {
-  static const std::string noKey = Sjis("キー項目は１個以上選択して下さい。");
-  static const std::string keyOverA = Sjis("キー項目がファイルＡの項目数を超えています。");
-  static const std::string keyOverB = Sjis("キー項目がファイルＢの項目数を超えています。");
-  static const std::string compareOverA = Sjis("比較項目がファイルＡの項目数を超えています。");
-  static const std::string compareOverB = Sjis("比較項目がファイルＢの項目数を超えています。");
+  const msg::ColumnTexts& t = msg::Columns();
+  const std::string &noKey = t.noKey, &keyOverA = t.keyOverA, &keyOverB = t.keyOverB;
+  const std::string &compareOverA = t.compareOverA, &compareOverB = t.compareOverB;
   if (keys.empty()) return noKey;
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

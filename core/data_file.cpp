@@ -11,6 +11,7 @@
 #include <new>
 #include <optional>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/line_walk.h"
 #include "core/sjis_text.h"
@@ -68,19 +69,6 @@ void CDataFile::ReportReadProblem(const std::string& format) {
   if (m_messages) m_messages->Error(StrFormatS(format, PathForMessage(path).c_str()));
 }
 
-namespace {
-struct ReadTexts {
-  std::string openError = Sjis("ファイル(%s)オープンエラー");
-  std::string changed = Sjis("ファイル(%s)が読み込んだ後に変更されています。\n再読込してからやり直して下さい。");
-  std::string readError = Sjis("ファイル(%s)の読み込み中にエラーが発生しました。");
-  std::string noMemory = Sjis("ファイル(%s)を読み込むためのメモリが足りません。");
-};
-const ReadTexts& RT() {
-  static const ReadTexts texts;
-  return texts;
-}
-}  // namespace
-
 bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
   m_messages = &messages;
   m_readFailed = false;
@@ -90,14 +78,14 @@ bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
   m_reader = std::make_unique<LineReader>();
   if (!m_reader->Open(path)) {
     m_reader.reset();
-    ReportReadProblem(RT().openError);
+    ReportReadProblem(msg::Load().openError);
     return false;
   }
   // The key table and the report rest on the counts of the load: a file changed
   // since then would give a silently wrong report.
   if (!(IdentityOf(m_reader->Info()) == m_identity)) {
     m_reader.reset();
-    ReportReadProblem(RT().changed);
+    ReportReadProblem(msg::Load().changed);
     return false;
   }
   return true;
@@ -119,17 +107,17 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
     }
   }
   if (m_reader->Failed())
-    ReportReadProblem(RT().readError);
+    ReportReadProblem(msg::Load().readError);
   else if (m_recordsRead != recordCount)
-    ReportReadProblem(RT().changed);
+    ReportReadProblem(msg::Load().changed);
   return false;
 }
 
 void CDataFile::EndRead() { m_reader.reset(); }
 
 std::string LoadFailureText(const CDataFile& file, const std::string& openFormat) {
-  const std::string& format = file.loadError == LoadError::Read     ? RT().readError
-                              : file.loadError == LoadError::Memory ? RT().noMemory
+  const std::string& format = file.loadError == LoadError::Read     ? msg::Load().readError
+                              : file.loadError == LoadError::Memory ? msg::Load().noMemory
                                                                     : openFormat;
   return StrFormatS(format, PathForMessage(file.path).c_str());
 }
@@ -328,8 +316,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
       }
       const std::uint64_t size = static_cast<std::uint64_t>(preliminary.Info().st_size);
       const std::uint64_t available = ctx.availableMemory ? ctx.availableMemory() : CommittableMemory();
-      static const std::string question = Sjis("全件メモリに読み込めない可能性があります。続行しますか？");
-      if (size > available / 3 && !ctx.messages.AskYesNo(question)) return 0;
+      if (size > available / 3 && !ctx.messages.AskYesNo(msg::Load().memoryQuestion)) return 0;
     }
     if (detect && !havePreliminary) {
       file.loadError = LoadError::Open;

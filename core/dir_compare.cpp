@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/file_io.h"
 #include "core/load_sequence.h"
@@ -15,27 +16,6 @@
 
 namespace tabulon {
 namespace {
-
-struct Texts {
-  std::string noDirA = Sjis("ディレクトリＡを入力して下さい。");
-  std::string noDirB = Sjis("ディレクトリＢを入力して下さい。");
-  std::string sameDirs = Sjis("ディレクトリＡとＢは異なるディレクトリを入力して下さい。");
-  std::string noPattern = Sjis("検索ファイル名を入力して下さい。");
-  std::string noDirectory = Sjis("ディレクトリ(%s)が見つからないか、読み込めません。");
-  std::string discard = Sjis("現在の編集を破棄しますか？");
-  std::string caption = Sjis("ファイルチェック中 【%d/%d】");
-  std::string reading = Sjis("ファイル読み込み中");
-  std::string baseError = Sjis("%s ファイルOPENエラー\n");
-  std::string otherError = Sjis("\n# %s ファイルOPENエラー\n\n");
-  std::string summary = Sjis(
-      "%sと%sのディレクトリマッチングが終了しました。\n"
-      "%dファイルの%d行のチェック後、%d件のデータを出力しました。\n\n%s->%s");
-};
-
-const Texts& T() {
-  static const Texts texts;
-  return texts;
-}
 
 const std::string kSeparator = "# " + std::string(64, '-') + "\n";
 
@@ -143,11 +123,11 @@ namespace {
 // name pattern. A directory that is not there would give an empty run that looks
 // like success.
 bool DirectoriesUsable(const CDirOptions& dir, IMessagePort& messages) {
-  const std::string* failure = dir.DIRSEARCH1.empty()   ? &T().noDirA
-                               : dir.DIRSEARCH2.empty() ? &T().noDirB
+  const std::string* failure = dir.DIRSEARCH1.empty()   ? &msg::Dir().noDirA
+                               : dir.DIRSEARCH2.empty() ? &msg::Dir().noDirB
                                : dir.DIRSEARCH1 == dir.DIRSEARCH2 || SameFile(dir.DIRSEARCH1, dir.DIRSEARCH2)
-                                   ? &T().sameDirs
-                               : dir.DIRFILE.empty() ? &T().noPattern
+                                   ? &msg::Dir().sameDirs
+                               : dir.DIRFILE.empty() ? &msg::Dir().noPattern
                                                      : nullptr;
   if (failure) {
     messages.Error(*failure);
@@ -157,7 +137,7 @@ bool DirectoriesUsable(const CDirOptions& dir, IMessagePort& messages) {
     std::error_code ec;
     std::filesystem::directory_iterator probe(*path, ec);
     if (ec) {
-      messages.Error(StrFormatS(T().noDirectory, PathForMessage(*path).c_str()));
+      messages.Error(StrFormatS(msg::Dir().noDirectory, PathForMessage(*path).c_str()));
       return false;
     }
   }
@@ -213,7 +193,7 @@ bool CDirectoryRun::LoadOne(Side side, const std::string& path, const std::strin
   if (failed && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
     // Found but not read (no memory for it, a read error): not a missing file.
     const std::string text = LoadFailureText(file, std::string());
-    m_writer.Write(&errorFormat == &T().baseError ? text + "\n" : "\n# " + text + "\n\n");
+    m_writer.Write(&errorFormat == &msg::Dir().baseError ? text + "\n" : "\n# " + text + "\n\n");
     ++m_outcome.readFailures;
   } else if (failed) {
     m_writer.Write(StrFormatS(errorFormat, PathForDisplay(path).c_str()));
@@ -250,7 +230,7 @@ int CDirectoryRun::ComparePairs(const std::vector<std::string>& files) {
   int i = 0;
   for (; i < n; ++i) {
     if (m_writer.Failed()) break;
-    progress.SetCaption(StrFormatS(T().caption, i + 1, n));
+    progress.SetCaption(StrFormatS(msg::Dir().caption, i + 1, n));
     // The counterpart has the same name in the other directory.
     const std::string& basePath = files[static_cast<std::size_t>(i)];
     const std::string otherPath = (otherRoot / std::filesystem::path(basePath).filename()).string();
@@ -258,12 +238,12 @@ int CDirectoryRun::ComparePairs(const std::vector<std::string>& files) {
     progress.SetFileTexts(PathForDisplay(basePath), std::string());
     progress.SetProgressRange(0);
     progress.SetProgressPos(0);
-    progress.SetMessageText(T().reading);
+    progress.SetMessageText(msg::Dir().reading);
 
-    if (!LoadOne(m_baseSide, basePath, T().baseError)) continue;
+    if (!LoadOne(m_baseSide, basePath, msg::Dir().baseError)) continue;
     if (Cancelled()) break;
     progress.SetFileTexts(PathForDisplay(basePath), PathForDisplay(otherPath));
-    if (!LoadOne(OtherSide(m_baseSide), otherPath, T().otherError)) continue;
+    if (!LoadOne(OtherSide(m_baseSide), otherPath, msg::Dir().otherError)) continue;
     if (Cancelled()) break;
     if (!Pass(base, other)) break;
     if (m_direction == Direction::BothWays && !Pass(other, base)) break;
@@ -280,7 +260,7 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   if (!DirectoriesUsable(run.dir, ctx.messages)) return outcome;
   EachCopy(values, o, [](const auto& value, auto& option) { option = value; });
   o.SIMPLE = 1;
-  if (!ctx.view.IsModified() || ctx.messages.AskYesNo(T().discard)) ctx.view.Clear();
+  if (!ctx.view.IsModified() || ctx.messages.AskYesNo(msg::Run().discard)) ctx.view.Clear();
   if (run.window) run.window->ShowOptionBoxes();
   ResetColumnChoice(o);
   if (run.window) run.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);
@@ -311,8 +291,8 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   }
   const std::string end = CReportWriter::TimeStamp();
   const std::string summary = StrFormatS(
-      T().summary, PathForDisplay(pairs.BaseDir()).c_str(), PathForDisplay(pairs.OtherDir()).c_str(), outcome.files,
-      static_cast<int>(outcome.lines), static_cast<int>(outcome.output), start.c_str(), end.c_str());
+      msg::Dir().summary, PathForDisplay(pairs.BaseDir()).c_str(), PathForDisplay(pairs.OtherDir()).c_str(),
+      outcome.files, static_cast<int>(outcome.lines), static_cast<int>(outcome.output), start.c_str(), end.c_str());
   writer.Write(kSeparator);
   writer.Write(summary);
   if (!scope.CloseReport(false)) outcome.failed = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/sjis_text.h"
 
@@ -171,7 +172,6 @@ void CKeyFill::TableRange(std::int64_t first, std::size_t slots, std::size_t fro
 
 KeyFillResult FillKeys(PassContext& pass, CDataFile& other, CKeyTable& table, CRecordIndex& index,
                        IProgressPort& progress) {
-  static const std::string sorting = Sjis("データをソートしています。");
   KeyFillResult result;
   CKeyFill fill(pass, other, table, index, progress);
   // With the records in memory, the index of key hashes is tried first: it holds
@@ -194,7 +194,7 @@ KeyFillResult FillKeys(PassContext& pass, CDataFile& other, CKeyTable& table, CR
     return result;
   }
 
-  progress.SetMessageText(sorting);
+  progress.SetMessageText(msg::Run().sorting);
   if (result.useIndex) return result;
   table.Compact();
   // Keys the index found repeated need no second try at a hash.

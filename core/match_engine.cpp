@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/key_fill.h"
 #include "core/normalise.h"
@@ -9,24 +10,7 @@
 #include "core/str_format.h"
 
 namespace tabulon {
-namespace {
-
-struct Texts {
-  std::string noFiles = Sjis("ファイル名を全て入力して下さい。");
-  std::string discard = Sjis("現在の編集を破棄しますか？");
-  std::string building = Sjis("比較データを作成しています。");
-  std::string checking = Sjis("ファイルをチェックしています。");
-  std::string limit =
-      Sjis("最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。");
-  std::string noMemory = Sjis("メモリが足りないためマッチングを中止しました。");
-};
-
-const Texts& T() {
-  static const Texts texts;
-  return texts;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CMatchEngine::CMatchEngine(EngineContext& ctx) : m_ctx(ctx) {}
 
@@ -59,11 +43,11 @@ RunOutcome CMatchEngine::RunCommand(Extract mode) {
   CAppOptions& o = m_ctx.options;
   RunOutcome outcome;
   if (m_ctx.fileA.path.empty() || m_ctx.fileB.path.empty()) {
-    m_ctx.messages.Error(T().noFiles);
+    m_ctx.messages.Error(msg::Run().noFiles);
     return outcome;
   }
   if (!CheckColumnLists(o, m_ctx.fileA, m_ctx.fileB, m_ctx.messages)) return outcome;
-  if (!m_ctx.view.IsModified() || m_ctx.messages.AskYesNo(T().discard)) m_ctx.view.Clear();
+  if (!m_ctx.view.IsModified() || m_ctx.messages.AskYesNo(msg::Run().discard)) m_ctx.view.Clear();
 
   CRunScope scope(m_ctx);
   if (!scope.Begin()) return outcome;
@@ -110,7 +94,7 @@ PassResult CMatchEngine::RunPass(Extract mode, IProgressPort& progress, CDataFil
     other.EndRead();
     m_table.Release();
     m_index.Release();
-    m_ctx.messages.Error(T().noMemory);
+    m_ctx.messages.Error(msg::Run().noMemory);
     return {0, PassStop::Error};
   }
 }
@@ -125,7 +109,7 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
     if (o.DETAILINF != 0) writer.Write(CReportWriter::OptionEchoLine(o));
   }
   progress.SetFileTexts(PathForDisplay(base.path), PathForDisplay(other.path));
-  progress.SetMessageText(T().building);
+  progress.SetMessageText(msg::Run().building);
   progress.SetProgressPos(0);
   progress.SetProgressRange(base.recordCount);
   progress.SetLineCount(base.recordCount);
@@ -150,7 +134,7 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
   }
 
   // Look up every record of the base file.
-  progress.SetMessageText(T().checking);
+  progress.SetMessageText(msg::Run().checking);
   if (!base.BeginRead(pass.onMemory, m_ctx.messages)) {
     if (notes.answer) other.EndRead();
     m_table.Clear();
@@ -246,7 +230,7 @@ bool CMatchEngine::WriteRecord(const CBaseLookup& lookup, std::size_t j, std::in
     // The window's count stands at its final value while the message is read.
     progress.SetExtractCount(result.output);
     progress.ShowCounts();
-    m_ctx.messages.Error(T().limit);
+    m_ctx.messages.Error(msg::Run().limit);
     writer.Write(CReportWriter::StopLine());
     result.stop = PassStop::ScreenLimit;
     return false;
@@ -276,8 +260,8 @@ std::string SharedKeysText(const CDataFile& file, const SharedKeys& keys) {
     if (!examples.empty()) examples += ' ';
     examples += '[' + key + ']';
   }
-  return StrFormatS(Sjis("ファイル(%s)の %lld 件のレコードは、キーがほかのレコードと重複しています（例: %s）。"),
-                    NameForDisplay(file.path).c_str(), static_cast<long long>(keys.records), examples.c_str());
+  return StrFormatS(msg::Run().sharedKeys, NameForDisplay(file.path).c_str(), static_cast<long long>(keys.records),
+                    examples.c_str());
 }
 
 }  // namespace tabulon

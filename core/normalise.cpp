@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/ports.h"
@@ -267,9 +268,8 @@ std::int32_t ColumnsAfterOrder(const CDataFile& file) {
 bool CheckColumnLists(const CAppOptions& options, const CDataFile& fileA, const CDataFile& fileB,
                       IMessagePort& messages) {
   if (options.SIMPLE != 0 || options.KEYCOL == AllColumnsText()) return true;
-  static const std::string format =
-      Sjis("%sの列番号 %s はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
-  static const std::string keyName = Sjis("キー項目"), compareName = Sjis("比較項目");
+  const std::string& format = msg::Columns().noSuchColumn;
+  const std::string &keyName = msg::Columns().keyName, &compareName = msg::Columns().compareName;
   const std::pair<const std::string*, const std::string*> lists[] = {{&keyName, &options.KEYCOL},
                                                                      {&compareName, &options.DATACOL}};
   for (const auto& [listName, text] : lists) {

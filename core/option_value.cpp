@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/sjis_text.h"
 #include "core/str_format.h"
@@ -73,12 +74,12 @@ bool SetOptionFromText(const OptionDef& def, OptionRefs& refs, std::string_view 
     case OptType::Binary: {
       std::int32_t v = 0;
       if (!ParseInt(text, v)) {
-        error = StrFormatS(Sjis("%s には整数を指定して下さい（%s）。"), def.name, std::string(text).c_str());
+        error = StrFormatS(msg::Options().notInteger, def.name, std::string(text).c_str());
         return false;
       }
       if (!IsAllowedValue(def, v)) {
         const char* allowed = def.type == OptType::Flag ? "0, 1" : def.choices;
-        error = StrFormatS(Sjis("%s に指定できる値は %s です（%d）。"), def.name, allowed, v);
+        error = StrFormatS(msg::Options().notAllowed, def.name, allowed, v);
         return false;
       }
       *def.intField(refs) = v;
@@ -88,8 +89,7 @@ bool SetOptionFromText(const OptionDef& def, OptionRefs& refs, std::string_view 
       std::vector<std::int32_t> list;
       if (!text.empty()) {
         if (!IsNumberList(text)) {
-          error = StrFormatS(Sjis("%s には列番号をカンマで区切って指定して下さい（%s）。"), def.name,
-                             std::string(text).c_str());
+          error = StrFormatS(msg::Options().notList, def.name, std::string(text).c_str());
           return false;
         }
         ParseNumberList(text, list);
@@ -101,8 +101,7 @@ bool SetOptionFromText(const OptionDef& def, OptionRefs& refs, std::string_view 
       std::string value(text);
       if (std::string_view(def.name) == "KEYCOL" || std::string_view(def.name) == "DATACOL") {
         if (!NormaliseColumnListText(text, value) && !text.empty()) {
-          error = StrFormatS(Sjis("%s には「全項目」または列番号をカンマで区切って指定して下さい（%s）。"), def.name,
-                             std::string(text).c_str());
+          error = StrFormatS(msg::Options().notColumnList, def.name, std::string(text).c_str());
           return false;
         }
       }

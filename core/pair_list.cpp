@@ -1,5 +1,6 @@
 #include "core/pair_list.h"
 
+#include "core/messages.h"
 #include "core/codec.h"
 
 namespace tabulon {
@@ -42,8 +43,8 @@ bool Literal(std::string_view text, std::size_t& pos, std::string_view literal) 
 }  // namespace
 
 bool ScanPairLine(std::string_view line, std::int32_t& first, std::int32_t& second) {
-  static const std::string diff = Sjis("差異(");
-  static const std::string agree = Sjis("一致(");
+  const std::string& diff = msg::Report().diff;
+  const std::string& agree = msg::Report().agree;
   first = second = -1;
   line = line.substr(0, kLineLimit);
   const std::size_t end = line.find('\0');

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/file_io.h"
@@ -17,34 +18,6 @@ namespace {
 constexpr std::size_t kFlushAt = 1u << 20;
 
 // The program's own texts, converted once.
-struct Texts {
-  std::string diffHeader = Sjis(">の差分結果 ");
-  std::string agreeHeader = Sjis(">の一致結果 ");
-  std::string onMemory = Sjis("# (ｵﾝﾒﾓﾘ=");
-  std::string simple = Sjis(" 単純ﾏｯﾁﾝｸﾞ=");
-  std::string difDisp = Sjis(" 差異表示=");
-  std::string nonDisp = Sjis(" なし表示=");
-  std::string lineOut = Sjis("【行出力】");
-  std::string itemOut = Sjis("【項目出力】");
-  std::string keyCols = Sjis(" キー項目=");
-  std::string compareCols = Sjis(" 比較項目=");
-  std::string none = Sjis("なし");
-  std::string diff = Sjis("差異(");
-  std::string agree = Sjis("一致(");
-  std::string stop = Sjis("マッチングが中止されました。\n");
-  std::string footer = Sjis("# 出力 %d 件\t非表示 %d 件 %s\n\n");
-  std::string summary = Sjis("ファイルのマッチングが終了しました。\n%d 件のデータを出力しました。\n\n%s->%s");
-  std::string cannotOpen = Sjis("%s ファイルがオープン出来ません。");
-  std::string writeFailed =
-      Sjis("結果ファイル(%s)への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
-  std::string standardOutput = Sjis("標準出力");
-  std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
-};
-
-const Texts& T() {
-  static const Texts texts;
-  return texts;
-}
 
 const char* OnOff(std::int32_t v) { return v != 0 ? "ON" : "OFF"; }
 
@@ -79,7 +52,7 @@ bool CReportWriter::Open() {
   // The report is written beside the chosen file and takes its place when complete,
   // so a run that fails half-way never leaves a truncated report under that name.
   if (!m_file.Open(m_path)) {
-    m_messages.Error(StrFormatS(T().cannotOpen, PathForMessage(m_path).c_str()));
+    m_messages.Error(StrFormatS(msg::Report().cannotOpen, PathForMessage(m_path).c_str()));
     return false;
   }
   return true;
@@ -113,7 +86,7 @@ bool CReportWriter::Flush() {
 }
 
 std::string CReportWriter::InputTargetText(const std::string& path) {
-  return StrFormatS(T().isInput, PathForMessage(path).c_str());
+  return StrFormatS(msg::Report().isInput, PathForMessage(path).c_str());
 }
 
 std::vector<std::string> CReportWriter::OwnFiles() const {
@@ -128,8 +101,8 @@ void CReportWriter::ReportWriteFailure() {
   if (m_failed) return;
   m_failed = true;
   m_buffer.clear();
-  const std::string name = m_standardOutput ? T().standardOutput : PathForMessage(m_path);
-  m_messages.Error(StrFormatS(T().writeFailed, name.c_str()));
+  const std::string name = m_standardOutput ? msg::Report().standardOutput : PathForMessage(m_path);
+  m_messages.Error(StrFormatS(msg::Report().writeFailed, name.c_str()));
 }
 
 bool CReportWriter::Close() {
@@ -170,25 +143,25 @@ std::string CReportWriter::HeaderLine(Extract mode, const std::string& basePath,
   line += StrFormat("(%d) -> ", baseCount);
   line += PathForDisplay(otherPath);
   line += StrFormat("(%d)", otherCount);
-  line += mode == Extract::Differences ? T().diffHeader : T().agreeHeader;
+  line += mode == Extract::Differences ? msg::Report().diffHeader : msg::Report().agreeHeader;
   line += start;
   line += '\n';
   return line;
 }
 
 std::string CReportWriter::OptionEchoLine(const CAppOptions& o) {
-  std::string line = T().onMemory;
+  std::string line = msg::Report().onMemory;
   line += OnOff(o.ONMEMORY);
-  line += T().simple;
+  line += msg::Report().simple;
   line += OnOff(o.SIMPLE);
-  line += T().difDisp;
+  line += msg::Report().difDisp;
   line += OnOff(o.DIFDISP);
-  line += T().nonDisp;
+  line += msg::Report().nonDisp;
   line += OnOff(o.NONDISP);
-  line += o.LINE != 0 ? T().lineOut : T().itemOut;
-  line += T().keyCols;
+  line += o.LINE != 0 ? msg::Report().lineOut : msg::Report().itemOut;
+  line += msg::Report().keyCols;
   line += o.KEYCOL;
-  line += T().compareCols;
+  line += msg::Report().compareCols;
   line += o.DATACOL;
   line += ")\n";
   return line;
@@ -204,9 +177,9 @@ std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view recor
     info.append(brackets ? "[" : "").append(key).append(brackets ? "]\t<" : "\t");
     info.append(baseCompare).append(brackets ? ">,<" : ",").append(otherCompare).append(brackets ? ">" : "");
   } else if (o.LISTMODE == 0) {
-    info.append("[").append(key).append("]\t<").append(T().none).append(">");
+    info.append("[").append(key).append("]\t<").append(msg::Report().none).append(">");
   } else {
-    info.append(key).append("\t").append(T().none);
+    info.append(key).append("\t").append(msg::Report().none);
   }
   info += '\n';
   return info;
@@ -215,23 +188,23 @@ std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view recor
 std::string CReportWriter::ResultLine(const CAppOptions& o, Extract mode, std::int64_t baseNumber,
                                       std::int64_t otherNumber, std::string_view info) {
   if (o.INF == 0) return std::string(info);
-  std::string line = (otherNumber >= 0 && mode == Extract::Agreements) ? T().agree : T().diff;
+  std::string line = (otherNumber >= 0 && mode == Extract::Agreements) ? msg::Report().agree : msg::Report().diff;
   line += Number8(baseNumber);
   line += "):(";
-  line += otherNumber >= 0 ? Number8(otherNumber) : T().none;
+  line += otherNumber >= 0 ? Number8(otherNumber) : msg::Report().none;
   line += ")\t";
   line.append(info);
   return line;
 }
 
-const std::string& CReportWriter::StopLine() { return T().stop; }
+const std::string& CReportWriter::StopLine() { return msg::Report().stop; }
 
 std::string CReportWriter::FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end) {
-  return StrFormatS(T().footer, output, hidden, end.c_str());
+  return StrFormatS(msg::Report().footer, output, hidden, end.c_str());
 }
 
 std::string CReportWriter::SummaryText(std::int32_t output, const std::string& start, const std::string& end) {
-  return StrFormatS(T().summary, output, start.c_str(), end.c_str());
+  return StrFormatS(msg::Report().summary, output, start.c_str(), end.c_str());
 }
 
 }  // namespace tabulon

@@ -1,5 +1,6 @@
 #include "settings/condition_apply.h"
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/load_sequence.h"
@@ -36,9 +37,9 @@ void ApplyConditionsAgain(const std::string& text, ConditionContext& ctx) {
 
 void OfferAutomaticRun(CAppOptions& options, IMessagePort& messages, IAutoRunPort* runner, bool ask) {
   if (options.AUTOEXEC != 1) return;
-  static const std::string question = Sjis("自動実行オプションが指定されています。自動実行しますか？\n（%s＆%s）");
-  static const std::string directory = Sjis("ディレクトリ比較"), files = Sjis("ファイル比較");
-  static const std::string agreements = Sjis("一致を抽出"), differences = Sjis("差分を抽出");
+  const msg::ConditionTexts& t = msg::Conditions();
+  const std::string &question = t.autoRunQuestion, &directory = t.directoryRun, &files = t.fileRun;
+  const std::string &agreements = t.agreementsRun, &differences = t.differencesRun;
   const std::string text = StrFormatS(question, (options.ADIREXEC != 0 ? directory : files).c_str(),
                                       (options.AMATCH != 0 ? agreements : differences).c_str());
   if ((!ask || messages.AskYesNo(text)) && runner) {

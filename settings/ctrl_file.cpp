@@ -3,6 +3,7 @@
 #include <ctime>
 #include <new>
 
+#include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/file_io.h"
@@ -14,24 +15,6 @@ namespace tabulon {
 namespace {
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-struct Texts {
-  std::string cannotOpen = Sjis("%s ファイルがオープン出来ませんでした。");
-  std::string cannotWrite = Sjis("%s ファイルに書き込めませんでした。");
-  std::string notSjis = Sjis("%s はShift-JISで表せない文字を含むため、マッチング条件ファイルに書けません。");
-  std::string unknown = Sjis("不明なキーワードです（%d:%s）");
-  std::string readError = Sjis("%s ファイルの読み込み中にエラーが発生しました。");
-  std::string damaged = Sjis("%s はマッチング条件ファイルとして読めません（%d行目が長すぎます）。");
-  std::string tooLarge = Sjis("%s はマッチング条件ファイルとして読めません（大きすぎます）。");
-  std::string noMemory = Sjis("%s ファイルを読み込むためのメモリが足りません。");
-  std::string header = Sjis("* Tabulon専用制御ファイル\r\n");
-  std::string updated = Sjis("* 更新日=%04d/%02d/%02d %2d:%2d\r\n\r\n");
-};
-
-const Texts& T() {
-  static const Texts texts;
-  return texts;
-}
 
 // The keyword a prepared line sets: the first of the table that starts the line,
 // else the first that occurs anywhere in it. Sets at to where it stands.
@@ -61,7 +44,7 @@ bool ParseLine(std::string_view line, int number, bool reportUnknown, OptionRefs
   std::size_t at = 0;
   const OptionDef* def = FindKeyword(line, at);
   if (!def) {
-    if (reportUnknown) messages.Error(StrFormatS(T().unknown, number, Quoted(line).c_str()));
+    if (reportUnknown) messages.Error(StrFormatS(msg::Conditions().unknown, number, Quoted(line).c_str()));
     return true;
   }
   std::string_view value = line.substr(at + std::string_view(def->keyword).size());
@@ -128,7 +111,7 @@ std::optional<std::string> CCtrlFile::ReadText(const std::string& path, IMessage
   constexpr std::size_t kTextLimit = 64u << 20;
   LineReader reader;
   if (!reader.Open(path)) {
-    messages.Error(StrFormatS(T().cannotOpen, PathForMessage(path).c_str()));
+    messages.Error(StrFormatS(msg::Conditions().cannotOpen, PathForMessage(path).c_str()));
     return std::nullopt;
   }
   reader.LimitLine(kLineLimit);
@@ -141,20 +124,20 @@ std::optional<std::string> CCtrlFile::ReadText(const std::string& path, IMessage
       text.push_back('\n');
     }
   } catch (const std::bad_alloc&) {
-    messages.Error(StrFormatS(T().noMemory, PathForMessage(path).c_str()));
+    messages.Error(StrFormatS(msg::Conditions().noMemory, PathForMessage(path).c_str()));
     return std::nullopt;
   }
   if (reader.TooLong()) {
-    messages.Error(StrFormatS(T().damaged, PathForMessage(path).c_str(), number + 1));
+    messages.Error(StrFormatS(msg::Conditions().damaged, PathForMessage(path).c_str(), number + 1));
     return std::nullopt;
   }
   if (text.size() > kTextLimit) {
-    messages.Error(StrFormatS(T().tooLarge, PathForMessage(path).c_str()));
+    messages.Error(StrFormatS(msg::Conditions().tooLarge, PathForMessage(path).c_str()));
     return std::nullopt;
   }
   // Settings read up to a read error are not the file's: nothing is run on them.
   if (reader.Failed()) {
-    messages.Error(StrFormatS(T().readError, PathForMessage(path).c_str()));
+    messages.Error(StrFormatS(msg::Conditions().readError, PathForMessage(path).c_str()));
     return std::nullopt;
   }
   return text;
@@ -208,8 +191,8 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
-  std::string text = T().header;
-  text += StrFormatS(T().updated, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
+  std::string text = msg::Conditions().header;
+  text += StrFormatS(msg::Conditions().updated, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min);
   for (const OptionDef* def : ConditionOrder()) {
     if (!GroupOn(def->group, groups)) continue;
     if (def->onlyWhenOn && *def->intField(refs) == 0) continue;
@@ -217,7 +200,7 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
       // A path goes into the file in Shift-JIS, or not at all: never altered.
       const std::optional<std::string> sjis = Utf8ToSjis(*def->stringField(refs));
       if (!sjis) {
-        messages.Error(StrFormatS(T().notSjis, PathForMessage(*def->stringField(refs)).c_str()));
+        messages.Error(StrFormatS(msg::Conditions().notSjis, PathForMessage(*def->stringField(refs)).c_str()));
         return false;
       }
       text += def->keyword;
@@ -231,10 +214,10 @@ bool CCtrlFile::WriteConditions(const std::string& path, const WriteGroups& grou
     case WriteError::None:
       return true;
     case WriteError::Create:
-      messages.Error(StrFormatS(T().cannotOpen, PathForMessage(path).c_str()));
+      messages.Error(StrFormatS(msg::Conditions().cannotOpen, PathForMessage(path).c_str()));
       return false;
     case WriteError::Write:
-      messages.Error(StrFormatS(T().cannotWrite, PathForMessage(path).c_str()));
+      messages.Error(StrFormatS(msg::Conditions().cannotWrite, PathForMessage(path).c_str()));
       return false;
   }
   return false;
