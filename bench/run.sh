@@ -52,8 +52,8 @@ RUN_MS=$(best_ms "$BIN/../cli/tabulon-cli" "$A" "$B" --direction 0 --key 1 --com
 echo "count keys   ${SHARED_MS} ms, the run one way ${RUN_MS} ms"
 awk -v c="$SHARED_MS" -v r="$RUN_MS" 'BEGIN { printf "ratio        %.1f%% of the run (target <= 3%%)\n", 100 * c / r }'
 
-echo "== key table sort by key order =="
-"$BIN/sort_bench" "$N"
+echo "== kernels (Google Benchmark): key table sort and arrangement by key order, key building, hash, comparison =="
+"$BIN/kernel_bench" --benchmark_min_time=0.2
 
 echo "== end to end: differences both ways, --key 1 --compare 2-8, against sort | join | awk =="
 TAB_OUT=$(mktemp) PIPE_OUT=$(mktemp)
