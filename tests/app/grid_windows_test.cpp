@@ -459,6 +459,9 @@ class GridWindowsTest : public FrameFixture {
       QVERIFY(Red(w, 1, 2) && Red(w, 1, 3) && !Red(w, 1, 4));
       QCOMPARE(w.Grid().Model().Background(1, 1), QColor(255, 255, 0));
       QCOMPARE(w.Grid().Model().Background(0, 4), QColor(128, 255, 160));  // the second compared item
+      // A data row: the key on its colour, the second compared pair on the alternate one.
+      for (const int c : {4, 5}) QCOMPARE(w.Grid().Model().Background(1, c), QColor(128, 255, 160));
+      for (const int c : {0, 2, 3}) QVERIFY(!w.Grid().Model().Background(1, c).isValid());
       // Markers edited here: Cancel keeps them, OK takes the new ones; both rebuild.
       dialogs.modal = [](QDialog& d) {
         auto& m = dynamic_cast<CView2AddInf&>(d);
@@ -497,6 +500,9 @@ class GridWindowsTest : public FrameFixture {
       QCOMPARE(Row(w, 1).mid(1, 6), (QStringList{QStringLiteral("[k]"), QStringLiteral("[k]"), QStringLiteral("[1]"),
                                                  QStringLiteral("[1]"), QStringLiteral("[x]"), QStringLiteral("[y]")}));
       for (int c = 1; c <= 8; ++c) QVERIFY(!Red(w, 1, c));
+      // Every other item pair on the alternate colour, as far as the base has items.
+      for (int c = 1; c <= 8; ++c) QCOMPARE(w.Grid().Model().Background(1, c).isValid(), c == 3 || c == 4);
+      QVERIFY(Row(w, 1).mid(7).join(QString()).isEmpty());
       Screenshot(&w, QStringLiteral("detail-pattern2"));
     }));
   }
