@@ -78,7 +78,7 @@ CDirSearchDlg::CDirSearchDlg(CAppOptions& options, CDirOptions& dir, IUiDialogs&
   m_direction->addItems({QStringLiteral("ディレクトリAを基準にディレクトリBを検索"),
                          QStringLiteral("ディレクトリBを基準にディレクトリＡを検索"),
                          QStringLiteral("双方向（Ａ→Ｂ＆Ｂ→Ａ）")});
-  m_direction->setCurrentIndex(o.EXECMODE >= 0 && o.EXECMODE <= 2 ? o.EXECMODE : 0);
+  m_direction->setCurrentIndex(static_cast<int>(ClampDirection(o.EXECMODE)));
   modeGrid->addWidget(m_direction, 3, 0, 1, 2);
   auto* differences = new QPushButton(QStringLiteral("③差分を抽出"), mode);
   auto* agreements = new QPushButton(QStringLiteral("③一致を抽出"), mode);

@@ -350,7 +350,7 @@ void CMainFrame::ShowOptionBoxes() {
   m_bar->Check(ctl::Information)->setChecked(o.INF != 0);
   m_bar->Check(ctl::LineOutput)->setChecked(o.LINE != 0);
   m_bar->Check(ctl::Exceptions)->setChecked(!o.EXPENT.empty());
-  if (o.EXECMODE >= 0 && o.EXECMODE <= 2) m_bar->Direction()->setCurrentIndex(o.EXECMODE);
+  m_bar->Direction()->setCurrentIndex(static_cast<int>(ClampDirection(o.EXECMODE)));
 }
 
 void CMainFrame::ShowFilesReleased() {

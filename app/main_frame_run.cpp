@@ -146,8 +146,9 @@ void CMainFrame::OpenDifferenceDetail() {
   CAppOptions& o = m_app.options;
   if (o.VIEWDLG != 0 && o.VIEWDLG != 1) return;
   o.EXECMODE = m_bar->Direction()->currentIndex();
-  if (o.EXECMODE != 0 && o.EXECMODE != 1) return;
-  const bool baseIsA = o.EXECMODE == 0;
+  const Direction direction = ClampDirection(o.EXECMODE);
+  if (direction == Direction::BothWays) return;
+  const bool baseIsA = direction == Direction::AToB;
   const CDataFile& base = baseIsA ? m_app.fileA : m_app.fileB;
   const CDataFile& other = baseIsA ? m_app.fileB : m_app.fileA;
   m_view->FlushPending();

@@ -60,7 +60,8 @@ struct ColumnTexts {
   std::string keyOverB = Sjis("キー項目がファイルＢの項目数を超えています。");
   std::string compareOverA = Sjis("比較項目がファイルＡの項目数を超えています。");
   std::string compareOverB = Sjis("比較項目がファイルＢの項目数を超えています。");
-  std::string noSuchColumn = Sjis("%sの列番号 %s はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
+  std::string noSuchColumn =
+      Sjis("%sの列番号 %s はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
   std::string keyName = Sjis("キー項目");
   std::string compareName = Sjis("比較項目");
 };
@@ -128,7 +129,8 @@ const ConditionTexts& Conditions();
 struct CliTexts {
   std::string needDirectories = Sjis("比較する2つのディレクトリ (DIR_A DIR_B) を指定して下さい。");
   std::string needFiles = Sjis("比較する2つのファイル (FILE_A FILE_B) を指定して下さい。");
-  std::string emptyOutput = Sjis("-o: 結果ファイル名が空です。ファイル名を指定して下さい（標準出力へは -o を付けません）。");
+  std::string emptyOutput =
+      Sjis("-o: 結果ファイル名が空です。ファイル名を指定して下さい（標準出力へは -o を付けません）。");
   std::string setName = Sjis("--set %s: NAME=VALUE の NAME にはオプション名 (UPP, KEYCOL など) を指定して下さい。");
   std::string setToFile = Sjis("--set TOFILE: このコマンドの結果は常にファイルか標準出力に書かれます (-o)。");
   std::string setNotSjis = Sjis("--set %s: Shift-JISで表せない文字が含まれています。");
