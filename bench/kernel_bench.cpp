@@ -14,7 +14,7 @@
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "core/date_converter.h"
-#include "core/key_spec.h"
+#include "core/key_layout.h"
 #include "core/key_table.h"
 #include "core/normalise.h"
 #include "core/shared_keys.h"
@@ -113,11 +113,11 @@ void BM_BuildKey(benchmark::State& state) {
     p = e + 1;
   }
   CKeyBuilder builder(options, dates);
-  const KeySpec spec{false, {1}, {2, 3, 4, 5, 6, 7, 8}, JoinSeparator(options.CHKDELIM)};
+  const KeyLayout layout{false, {1}, {2, 3, 4, 5, 6, 7, 8}, JoinSeparator(options.CHKDELIM)};
   std::string key, compare;
   for (auto _ : state) {
     for (const std::string_view r : records) {
-      builder.BuildKey(r, file, spec, key, compare);
+      builder.BuildKey(r, file, layout, key, compare);
       benchmark::DoNotOptimize(key.data());
       benchmark::DoNotOptimize(compare.data());
     }

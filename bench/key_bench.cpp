@@ -46,12 +46,12 @@ int main(int argc, char** argv) {
     bestLoad = std::min(bestLoad, Ms(t0));
     t0 = std::chrono::steady_clock::now();
     CKeyBuilder builder(options, dates);
-    const KeySpec spec{false, {1}, {2, 3, 4, 5, 6, 7, 8}, JoinSeparator(options.CHKDELIM)};
+    const KeyLayout layout{false, {1}, {2, 3, 4, 5, 6, 7, 8}, JoinSeparator(options.CHKDELIM)};
     std::string key, compare;
     checksum = 0;
     builtKeys.clear();
     for (std::size_t r = 0; r < file.KeptCount(); ++r) {
-      builder.BuildKey(file.Kept(r), file, spec, key, compare);
+      builder.BuildKey(file.Kept(r), file, layout, key, compare);
       checksum += key.size() + compare.size();
       builtKeys.push_back(key);
     }

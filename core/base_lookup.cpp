@@ -37,7 +37,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   const Extract mode = m_pass.mode;
   if (found < 0)
     return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
-  if (m_pass.spec.allColumns)
+  if (m_pass.layout.allColumns)
     return CReportWriter::ResultLine(o, mode, k + 1, found + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true));
   return CReportWriter::ResultLine(o, mode, k + 1, found + 1,
                                    CReportWriter::InfoPart(o, r, key, compare, foundCompare, true));
@@ -58,11 +58,11 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
       batch.compare[q].clear();
       batch.keys[q] = r;
     } else if (m_keyFirst) {
-      builder.BuildKeyOnly(r, m_base, m_pass.spec, batch.key[q]);
+      builder.BuildKeyOnly(r, m_base, m_pass.layout, batch.key[q]);
       batch.compare[q].clear();
       batch.keys[q] = batch.key[q];
     } else {
-      builder.BuildKey(r, m_base, m_pass.spec, batch.key[q], batch.compare[q],
+      builder.BuildKey(r, m_base, m_pass.layout, batch.key[q], batch.compare[q],
                        m_pass.regions ? &batch.regions[q] : nullptr, m_lazy);
       batch.keys[q] = batch.key[q];
     }
@@ -106,19 +106,19 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     const std::string_view o = m_other.Kept(static_cast<std::size_t>(i));
     if (pass.simple) return EqualKeys(o, batch.keys[q]);
     if (pass.equalBytesAgree && o == r) return asBase = true;
-    builder.BuildKey(o, m_other, pass.spec, batch.otherKey, batch.otherCompare,
+    builder.BuildKey(o, m_other, pass.layout, batch.otherKey, batch.otherCompare,
                      pass.regions ? &batch.otherRegion : nullptr, true);
     return EqualKeys(batch.otherKey, batch.keys[q]);
   });
   asBase = asBase && e.index >= 0;
   if (m_keyFirst && !asBase) {
-    builder.BuildKey(r, m_base, pass.spec, batch.key[q], batch.compare[q], &batch.regions[q], m_lazy);
+    builder.BuildKey(r, m_base, pass.layout, batch.key[q], batch.compare[q], &batch.regions[q], m_lazy);
     batch.keys[q] = batch.key[q];
   }
   e.sameBytes = asBase;
   if (m_keyFirst && asBase) {
     e.region = true;  // equal as the bytes are; the base's own value is built if a line needs it
-  } else if (e.index >= 0 && !pass.simple && !pass.spec.allColumns) {
+  } else if (e.index >= 0 && !pass.simple && !pass.layout.allColumns) {
     if (asBase) {
       // The base record's stretch, at the same place in the other record, or its
       // compare value, which is the other record's too.
@@ -146,7 +146,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   bool compareBuilt = !(m_lazy && (batch.regions[q].data() || (m_keyFirst && e.sameBytes)));
   const auto needBaseCompare = [&] {
     if (compareBuilt) return;
-    m_pass.builders[worker].BuildKey(r, m_base, pass.spec, batch.againKey, batch.againCompare);
+    m_pass.builders[worker].BuildKey(r, m_base, pass.layout, batch.againKey, batch.againCompare);
     baseCompare = batch.againCompare;
     compareBuilt = true;
   };
@@ -154,7 +154,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     m_verdicts[j] = Verdict::Hidden;
     return;
   }
-  const bool compared = isFound && !pass.spec.allColumns;
+  const bool compared = isFound && !pass.layout.allColumns;
   if (compared && pass.exceptions.Excepted(e.compare)) {
     m_verdicts[j] = Verdict::Hidden;
     return;
@@ -169,7 +169,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     if (!sameStretch) {
       needBaseCompare();
       if (e.region) {
-        m_pass.builders[worker].BuildKey(m_other.Kept(static_cast<std::size_t>(e.index)), m_other, pass.spec,
+        m_pass.builders[worker].BuildKey(m_other.Kept(static_cast<std::size_t>(e.index)), m_other, pass.layout,
                                          batch.otherKey, batch.otherCompare);
         foundCompare = batch.otherCompare;
       }
@@ -178,7 +178,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     equal = sameStretch || baseCompare == foundCompare || CompareMb(baseCompare, foundCompare) == 0;
     if (m_plan.note) m_sameCompare[j] = equal ? 1 : 0;
   }
-  m_verdicts[j] = Decide(pass.options, pass.mode, pass.spec.allColumns, isFound, equal);
+  m_verdicts[j] = Decide(pass.options, pass.mode, pass.layout.allColumns, isFound, equal);
   if (m_verdicts[j] != Verdict::Line) return;
   if (compared) {
     needBaseCompare();
@@ -229,15 +229,15 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     const std::int32_t note = m_notes.NoteOf(k);
     const std::int32_t i = note < 0 ? -1 : note & ~CPassNotes::kUnequal;
     m_verdicts[j] =
-        Decide(pass.options, pass.mode, pass.spec.allColumns, i >= 0, i >= 0 && (note & CPassNotes::kUnequal) == 0);
+        Decide(pass.options, pass.mode, pass.layout.allColumns, i >= 0, i >= 0 && (note & CPassNotes::kUnequal) == 0);
     if (m_verdicts[j] != Verdict::Line) continue;
     std::string_view baseKey = r, baseCompare, foundCompare;
     if (!pass.simple) {
-      builder.BuildKey(r, m_base, pass.spec, batch.againKey, batch.againCompare);
+      builder.BuildKey(r, m_base, pass.layout, batch.againKey, batch.againCompare);
       baseKey = batch.againKey;
       baseCompare = batch.againCompare;
-      if (i >= 0 && !pass.spec.allColumns) {
-        builder.BuildKey(m_other.Kept(static_cast<std::size_t>(i)), m_other, pass.spec, batch.otherKey,
+      if (i >= 0 && !pass.layout.allColumns) {
+        builder.BuildKey(m_other.Kept(static_cast<std::size_t>(i)), m_other, pass.layout, batch.otherKey,
                          batch.otherCompare);
         foundCompare = batch.otherCompare;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/codec.h"
+#include "core/key_layout.h"
 #include "core/sjis_text.h"
 #include "core/str_format.h"
 
@@ -25,12 +26,12 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 DetailLayout DetailLayout::FromOptions(const CAppOptions& options) {
+  // The column lists read as a run reads them.
+  KeyLayout columns = KeyLayout::FromOptions(options);
   DetailLayout layout;
-  layout.allColumns = options.KEYCOL == AllColumnsText();
-  if (!layout.allColumns) {
-    ParseNumberList(options.KEYCOL, layout.keys);
-    ParseNumberList(options.DATACOL, layout.compares);
-  }
+  layout.allColumns = columns.allColumns;
+  layout.keys = std::move(columns.keyColumns);
+  layout.compares = std::move(columns.compareColumns);
   return layout;
 }
 

@@ -100,7 +100,7 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
       keys[q] = r;
       if (m_pass.IsComment(r)) continue;
       if (!m_pass.simple) {
-        builder.BuildKeyOnly(r, m_other, m_pass.spec, built[q]);
+        builder.BuildKeyOnly(r, m_other, m_pass.layout, built[q]);
         keys[q] = built[q];
       }
       hashes[q] = CKeyTable::LookupHash(keys[q]);
@@ -115,7 +115,7 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
           [&](std::int32_t i) {
             std::string_view k = m_other.Kept(static_cast<std::size_t>(i));
             if (!m_pass.simple) {
-              builder.BuildKeyOnly(k, m_other, m_pass.spec, earlier);
+              builder.BuildKeyOnly(k, m_other, m_pass.layout, earlier);
               k = earlier;
             }
             return EqualKeys(k, keys[q]);
@@ -145,9 +145,9 @@ void CKeyFill::TableRange(std::int64_t first, std::size_t slots, std::size_t fro
     }
     // The table needs the compare value only where there is no stretch to keep.
     std::string_view region;
-    m_pass.builders[worker].BuildKey(r, m_other, pass.spec, key, compare, pass.regions && m_inPlace ? &region : nullptr,
-                                     true);
-    std::string_view k = key, c = pass.spec.allColumns ? std::string_view() : std::string_view(compare);
+    m_pass.builders[worker].BuildKey(r, m_other, pass.layout, key, compare,
+                                     pass.regions && m_inPlace ? &region : nullptr, true);
+    std::string_view k = key, c = pass.layout.allColumns ? std::string_view() : std::string_view(compare);
     // The table points at the record instead of holding copies where it can: a
     // key that stands in the record as it is, and the stretch the compare columns
     // came from.

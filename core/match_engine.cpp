@@ -193,7 +193,7 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
         // The second record with this key: the key is an example (built again,
         // which happens for three keys at most).
         std::string key(pass.records[j]), compare;
-        if (!pass.simple) pass.builders[0].BuildKey(pass.records[j], base, pass.spec, key, compare);
+        if (!pass.simple) pass.builders[0].BuildKey(pass.records[j], base, pass.layout, key, compare);
         m_counter.Result().examples.push_back(std::move(key));
       }
       if (!WriteRecord(lookup, j, first + static_cast<std::int64_t>(j), step, progress, writer, result, hidden)) break;

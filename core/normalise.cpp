@@ -201,34 +201,36 @@ const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record,
   return m_orderedViews;
 }
 
-void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key,
+void CKeyBuilder::BuildKey(std::string_view record, const CDataFile& file, const KeyLayout& layout, std::string& key,
                            std::string& compare, std::string_view* region, bool lazyCompare) {
   if (region) *region = {};
-  const std::vector<std::string_view>& columns = Split(
-      record, file, spec.allColumns ? file.columnCount : FieldsReached(file, spec.keyColumns, &spec.compareColumns));
-  if (spec.allColumns) {
-    JoinAll(columns, spec.separator, key);
+  const std::vector<std::string_view>& columns =
+      Split(record, file,
+            layout.allColumns ? file.columnCount : FieldsReached(file, layout.keyColumns, &layout.compareColumns));
+  if (layout.allColumns) {
+    JoinAll(columns, layout.separator, key);
     compare = key;
     return;
   }
-  Join(columns, spec.keyColumns, spec.separator, key);
+  Join(columns, layout.keyColumns, layout.separator, key);
   if (region) {
-    *region = CompareRegion(record, spec.compareColumns);
+    *region = CompareRegion(record, layout.compareColumns);
     if (lazyCompare && region->data()) {
       compare.clear();
       return;
     }
   }
-  Join(columns, spec.compareColumns, spec.separator, compare);
+  Join(columns, layout.compareColumns, layout.separator, compare);
 }
 
-void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key) {
+void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, const KeyLayout& layout,
+                               std::string& key) {
   const std::vector<std::string_view>& columns =
-      Split(record, file, spec.allColumns ? file.columnCount : FieldsReached(file, spec.keyColumns));
-  if (spec.allColumns)
-    JoinAll(columns, spec.separator, key);
+      Split(record, file, layout.allColumns ? file.columnCount : FieldsReached(file, layout.keyColumns));
+  if (layout.allColumns)
+    JoinAll(columns, layout.separator, key);
   else
-    Join(columns, spec.keyColumns, spec.separator, key);
+    Join(columns, layout.keyColumns, layout.separator, key);
 }
 
 std::string_view CKeyBuilder::CompareRegion(std::string_view record,

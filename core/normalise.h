@@ -8,7 +8,7 @@
 
 #include "core/app_options.h"
 #include "core/date_converter.h"
-#include "core/key_spec.h"
+#include "core/key_layout.h"
 #include "core/sjis_text.h"
 
 namespace tabulon {
@@ -56,14 +56,14 @@ class alignas(64) CKeyBuilder {
  public:
   CKeyBuilder(const CAppOptions& options, const CDateConverter& dates);
 
-  // Key and compare value of one record of file, as spec describes them.
+  // Key and compare value of one record of file, as layout describes them.
   // With region, also the stretch CompareRegion gives (no data: none); with
   // lazyCompare too, compare is left empty where there is a stretch, for the
   // caller to build again only if it needs the value.
-  void BuildKey(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key,
+  void BuildKey(std::string_view record, const CDataFile& file, const KeyLayout& layout, std::string& key,
                 std::string& compare, std::string_view* region = nullptr, bool lazyCompare = false);
   // The key alone, as BuildKey builds it.
-  void BuildKeyOnly(std::string_view record, const CDataFile& file, const KeySpec& spec, std::string& key);
+  void BuildKeyOnly(std::string_view record, const CDataFile& file, const KeyLayout& layout, std::string& key);
 
  private:
   // Splits record into normalised fields, in the file's column order; only the

@@ -8,7 +8,7 @@ PassContext::PassContext(const CAppOptions& o, const CDateConverter& dates, Extr
                          const CDataFile& other, std::size_t chunk_, std::size_t twoThreadMinimum_)
     : options(o),
       mode(mode_),
-      spec(KeySpec::FromOptions(o)),
+      layout(KeyLayout::FromOptions(o)),
       simple(o.SIMPLE != 0),
       onMemory(o.ONMEMORY != 0),
       builders{CKeyBuilder(o, dates), CKeyBuilder(o, dates)},
@@ -16,9 +16,9 @@ PassContext::PassContext(const CAppOptions& o, const CDateConverter& dates, Extr
       twoThreadMinimum(twoThreadMinimum_),
       records(chunk_) {
   exceptions.Prepare(o.EXPENT);
-  regions = !simple && !spec.allColumns && !spec.compareColumns.empty() && exceptions.Empty() &&
+  regions = !simple && !layout.allColumns && !layout.compareColumns.empty() && exceptions.Empty() &&
             base.delimiter == other.delimiter && base.columnOrder.empty() && other.columnOrder.empty();
-  equalBytesAgree = regions && spec.FurthestColumn() <= std::min(base.columnCount, other.columnCount);
+  equalBytesAgree = regions && layout.FurthestColumn() <= std::min(base.columnCount, other.columnCount);
 }
 
 std::size_t PassContext::ReadChunk(CDataFile& file, std::int64_t first) {

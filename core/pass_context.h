@@ -11,7 +11,7 @@
 #include "core/app_options.h"
 #include "core/data_file.h"
 #include "core/exception_values.h"
-#include "core/key_spec.h"
+#include "core/key_layout.h"
 #include "core/normalise.h"
 #include "core/run_kinds.h"
 #include "core/two_cores.h"
@@ -24,7 +24,7 @@ struct PassContext {
 
   const CAppOptions& options;
   const Extract mode;
-  const KeySpec spec;
+  const KeyLayout layout;
   const bool simple;    // SIMPLE: the whole record is the key
   const bool onMemory;  // ONMEMORY
   CExceptionValues exceptions;

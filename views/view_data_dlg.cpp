@@ -44,13 +44,14 @@ void CViewDataDlg::BuildTitles() {
                         m_title ? ItemAt(titles, m_compares[i - 1]) : StrFormatS("%s%d", S("項目.").c_str(), i));
 }
 
-void CViewDataDlg::FillPair(int k, const std::string& basePrefix, const std::string& otherPrefix) {
+void CViewDataDlg::FillPair(const DetailLayout& layout, int k, const std::string& basePrefix,
+                            const std::string& otherPrefix) {
   const std::int32_t n = m_ctx.pairs.base[static_cast<std::size_t>(k)];
   const std::int32_t m = m_ctx.pairs.other[static_cast<std::size_t>(k)];
   const std::vector<std::string> baseItems = Items(m_ctx.base, n, true);
   const std::vector<std::string> otherItems = Items(m_ctx.other, m, true);
   std::vector<DetailCell> cells[2];
-  Pattern1Cells(Layout(), n >= 0 ? &baseItems : nullptr, m >= 0 ? &otherItems : nullptr, cells[0], cells[1]);
+  Pattern1Cells(layout, n >= 0 ? &baseItems : nullptr, m >= 0 ? &otherItems : nullptr, cells[0], cells[1]);
   const int first = 1 + 2 * k;
   // Every other pair stands on the alternate colour, its row titles included.
   const QColor background = k % 2 == 1 ? detail_colour::kAlternate : QColor();
@@ -71,7 +72,8 @@ void CViewDataDlg::FillPair(int k, const std::string& basePrefix, const std::str
 void CViewDataDlg::BuildRows() {
   const std::string basePrefix = NameOf(m_ctx.base) + ":";
   const std::string otherPrefix = NameOf(m_ctx.other) + ":";
-  for (int k = 0; k < m_rows / 2; ++k) FillPair(k, basePrefix, otherPrefix);
+  const DetailLayout layout = Layout();  // once, not for every pair
+  for (int k = 0; k < m_rows / 2; ++k) FillPair(layout, k, basePrefix, otherPrefix);
 }
 
 }  // namespace tabulon

@@ -21,7 +21,7 @@ class CViewDataDlg : public CViewDataBase {
 
  private:
   // The pair k's two rows, marked where they differ.
-  void FillPair(int k, const std::string& basePrefix, const std::string& otherPrefix);
+  void FillPair(const DetailLayout& layout, int k, const std::string& basePrefix, const std::string& otherPrefix);
 };
 
 }  // namespace tabulon

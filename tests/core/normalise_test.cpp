@@ -93,8 +93,8 @@ class KeyTest : public ::testing::Test {
                                             std::vector<std::int32_t> compares, bool all = false) {
     CKeyBuilder builder(options, dates);
     std::string key = "stale", compare = "stale";
-    const KeySpec spec{all, std::move(keys), std::move(compares), JoinSeparator(options.CHKDELIM)};
-    builder.BuildKey(record, file, spec, key, compare);
+    const KeyLayout layout{all, std::move(keys), std::move(compares), JoinSeparator(options.CHKDELIM)};
+    builder.BuildKey(record, file, layout, key, compare);
     return {SjisToUtf8(key), SjisToUtf8(compare)};
   }
   CAppOptions options;

@@ -1,4 +1,4 @@
-#include "core/key_spec.h"
+#include "core/key_layout.h"
 
 #include <algorithm>
 
@@ -19,18 +19,18 @@ std::string JoinSeparator(std::int32_t chkdelim) {
   }
 }
 
-KeySpec KeySpec::FromOptions(const CAppOptions& options) {
-  KeySpec spec;
-  spec.allColumns = options.KEYCOL == AllColumnsText();
-  if (!spec.allColumns) {
-    ParseNumberList(options.KEYCOL, spec.keyColumns);
-    ParseNumberList(options.DATACOL, spec.compareColumns);
+KeyLayout KeyLayout::FromOptions(const CAppOptions& options) {
+  KeyLayout layout;
+  layout.allColumns = options.KEYCOL == AllColumnsText();
+  if (!layout.allColumns) {
+    ParseNumberList(options.KEYCOL, layout.keyColumns);
+    ParseNumberList(options.DATACOL, layout.compareColumns);
   }
-  spec.separator = JoinSeparator(options.CHKDELIM);
-  return spec;
+  layout.separator = JoinSeparator(options.CHKDELIM);
+  return layout;
 }
 
-std::int32_t KeySpec::FurthestColumn() const {
+std::int32_t KeyLayout::FurthestColumn() const {
   std::int32_t reached = 0;
   for (const std::vector<std::int32_t>* list : {&keyColumns, &compareColumns})
     for (const std::int32_t n : *list) reached = std::max(reached, n);

@@ -13,7 +13,7 @@ namespace tabulon {
 // (any other value joins with nothing).
 std::string JoinSeparator(std::int32_t chkdelim);
 
-struct KeySpec {
+struct KeyLayout {
   // Every column is the key and the compare value equals it; the lists are empty.
   bool allColumns = false;
   // 1-based column numbers, in list order.
@@ -23,7 +23,7 @@ struct KeySpec {
   std::string separator;
 
   // KEYCOL, DATACOL and CHKDELIM as a run reads them.
-  static KeySpec FromOptions(const CAppOptions& options);
+  static KeyLayout FromOptions(const CAppOptions& options);
   // The furthest column either list names (0 for all columns).
   std::int32_t FurthestColumn() const;
 };
