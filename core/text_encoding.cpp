@@ -1,0 +1,54 @@
+#include "core/text_encoding.h"
+
+namespace tabulon {
+
+std::size_t Utf8BomLength(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
+
+bool IsValidUtf8(std::string_view bytes, bool whole, bool* multiByte) {
+  bool seen = false;
+  const std::size_t n = bytes.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    // The sequence's length and the range its second byte must be in (which
+    // rules out overlong forms, surrogates and code points past U+10FFFF).
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      length = 3;
+      if (b == 0xE0) low = 0xA0;
+      if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      length = 4;
+      if (b == 0xF0) low = 0x90;
+      if (b == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k >= n) {
+        if (multiByte) *multiByte = seen;
+        return !whole;  // cut off at the end of what was read
+      }
+      const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
+      if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
+    }
+    seen = true;
+    i += length;
+  }
+  if (multiByte) *multiByte = seen;
+  return true;
+}
+
+TextEncoding DetectTextEncoding(std::string_view bytes, bool whole) {
+  if (Utf8BomLength(bytes) > 0) return TextEncoding::Utf8;
+  bool multiByte = false;
+  return IsValidUtf8(bytes, whole, &multiByte) && multiByte ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+}
+
+}  // namespace tabulon
