@@ -191,9 +191,13 @@ void CMainFrame::CompareDirectories() {
 void CMainFrame::EditOptions() {
   COptionDlg dialog(m_app.options, !m_app.fileA.path.empty() || !m_app.fileB.path.empty(), m_app.Dialogs(),
                     m_app.Messages(), this);
+  const CAppOptions& o = m_app.options;
+  const bool quoted = o.CSVQUOTE != 0, header = o.HEADER != 0;
   if (!m_app.Dialogs().RunModal(dialog)) return;
   ShowOptionBoxes();
   RefreshStatusPanes();
+  // Records and column names are found as a file is read: the files are read again.
+  if (quoted != (o.CSVQUOTE != 0) || header != (o.HEADER != 0)) Reload();
 }
 
 }  // namespace tabulon

@@ -68,6 +68,8 @@ const FlagBox kDataFlags[] = {
     {option_ctl::Dates, "日付ﾌｫｰﾏｯﾄ変換チェック", &CAppOptions::DATE},
     // Our own option: a control number no other control of the dialog has.
     {option_ctl::WidthBlind, "全角と半角を同一視する", &CAppOptions::ZENHAN},
+    {option_ctl::QuotedFields, "ダブルクォートで囲まれた区切り文字・改行を項目の一部とする", &CAppOptions::CSVQUOTE},
+    {option_ctl::HeaderRecord, "先頭レコードを項目名とする", &CAppOptions::HEADER},
 };
 
 // Each comment kind the option table allows, shown as its character in full width.

@@ -52,6 +52,8 @@ inline constexpr int LeadingZeros = 117;
 inline constexpr int Dates = 1037;
 // Our own option: a number no other control of the dialog has.
 inline constexpr int WidthBlind = 1200;
+inline constexpr int QuotedFields = 1201;
+inline constexpr int HeaderRecord = 1202;
 inline constexpr int CommentKind = 1124;
 inline constexpr int NullKind = 1071;
 }  // namespace option_ctl

@@ -24,8 +24,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RawRequest& raw) {
   app.add_option("--direction", raw.direction, "0 A->B, 1 B->A, 2 both (EXECMODE)");
   app.add_option("--kind-a", raw.kindA, "kind of file A: 0 auto, 1 CSV, 2 TAB, 3 text");
   app.add_option("--kind-b", raw.kindB, "kind of file B: 0 auto, 1 CSV, 2 TAB, 3 text");
-  app.add_option("--key", raw.key, "KEYCOL: a column list such as 1,3, or all");
-  app.add_option("--compare", raw.compare, "DATACOL: a column list");
+  app.add_option("--key", raw.key, "KEYCOL: a column list such as 1,3, or all; with --header, names too");
+  app.add_option("--compare", raw.compare, "DATACOL: a column list; with --header, names too");
+  app.add_flag("--header", raw.header, "the first record of each file names its columns (HEADER=1)");
   app.add_option("--set", raw.sets, "any option by its name, NAME=VALUE (repeatable)")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -89,6 +90,7 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   request.yes = raw.yes;
   request.progress = raw.progress;
 
+  if (raw.header) request.assignments.push_back({FindOption("HEADER"), "1"});
   bool charGiven = false;
   for (const std::string& set : raw.sets) {
     const std::size_t eq = set.find('=');
@@ -129,6 +131,10 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     return false;
   if (raw.kindB && !Add(FindOption("KIND2"), std::to_string(*raw.kindB), messages, request)) return false;
 
+  // Names can stand for columns only where a header may be read: checked once loaded.
+  bool mayHaveHeader = !raw.cif.empty();
+  for (const Assignment& a : request.assignments)
+    if (std::string_view(a.def->name) == "HEADER") mayHaveHeader = a.value != "0";
   std::string key, compare;
   for (const auto& [text, name, out] :
        {std::tuple{&raw.key, "--key", &key}, std::tuple{&raw.compare, "--compare", &compare}}) {
@@ -141,17 +147,21 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     }
     // An empty compare list is a choice too: no compare columns.
     if (sjis && sjis->empty()) continue;
+    if (sjis && mayHaveHeader && !NormaliseColumnListText(*sjis, *out)) {
+      (out == &key ? request.keyNames : request.compareNames) = *sjis;
+      continue;
+    }
     if (!sjis || !NormaliseColumnListText(*sjis, *out)) {
       messages.Error(StrFormatS(msg::Cli().columnList, name));
       return false;
     }
   }
   if (raw.key) {
-    request.assignments.push_back({FindOption("KEYCOL"), key});
+    if (!request.keyNames) request.assignments.push_back({FindOption("KEYCOL"), key});
     // Choosing only key columns means no compare columns, as in the main window.
     if (!raw.compare) request.assignments.push_back({FindOption("DATACOL"), key == AllColumnsText() ? key : ""});
   }
-  if (raw.compare) request.assignments.push_back({FindOption("DATACOL"), compare});
+  if (raw.compare && !request.compareNames) request.assignments.push_back({FindOption("DATACOL"), compare});
   return true;
 }
 

@@ -25,6 +25,7 @@ struct RawRequest {
   std::optional<std::string> output;
   bool yes = false;
   bool progress = false;
+  bool header = false;
 };
 
 // One option and its value, ready to assign (Shift-JIS text, or a native path).
@@ -43,6 +44,9 @@ struct Request {
   std::optional<std::string> output;  // native path; none: standard output
   bool yes = false;
   bool progress = false;
+  // --key / --compare lists that name columns by their header names (Shift-JIS):
+  // resolved once the files are loaded.
+  std::optional<std::string> keyNames, compareNames;
 };
 
 // Parses argv. Returns an exit status when the program should end now (help shown:

@@ -1,5 +1,7 @@
 #include "cli/cli_run.h"
 
+#include "core/column_choice.h"
+
 #include <unistd.h>
 
 #include "core/messages.h"
@@ -27,7 +29,7 @@ struct RequestedRun : IAutoRunPort {
 bool TouchesLoading(const Request& request) {
   for (const Assignment& a : request.assignments) {
     const std::string_view name = a.def->name;
-    if (name == "KIND1" || name == "KIND2" || name == "ONMEMORY") return true;
+    if (name == "KIND1" || name == "KIND2" || name == "ONMEMORY" || name == "CSVQUOTE" || name == "HEADER") return true;
   }
   return false;
 }
@@ -87,6 +89,14 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   const CDateConverter dates;
 
   if (directoryRun) {
+    // Each pair of a directory has its own header: names are not taken there.
+    for (const auto& [names, flag] :
+         {std::pair{&request.keyNames, "--key"}, std::pair{&request.compareNames, "--compare"}}) {
+      if (*names) {
+        messages.Error(StrFormatS(msg::Cli().columnList, flag));
+        return 2;
+      }
+    }
     DirRunContext ctx{{options, fileA, fileB, dates, messages, progress, view, &target}, dir};
     const DirRunOutcome outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
     if (!outcome.ran || outcome.failed || outcome.readFailures > 0) return 2;
@@ -132,6 +142,18 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
   ApplyAssignments(request, refs);
   options.TOFILE = 1;
+  for (const auto& [names, flag, list] : {std::tuple{&request.keyNames, "--key", &options.KEYCOL},
+                                          std::tuple{&request.compareNames, "--compare", &options.DATACOL}}) {
+    if (!*names) continue;
+    if (!fileA.header || !fileB.header) {
+      messages.Error(StrFormatS(msg::Cli().columnList, flag));
+      return 2;
+    }
+    if (const std::optional<std::string> refusal = ResolveColumnNames(**names, fileA, fileB, *list)) {
+      messages.Error(*refusal);
+      return 2;
+    }
+  }
 
   EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &target};
   CMatchEngine engine(ctx);

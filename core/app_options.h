@@ -59,6 +59,10 @@ struct CAppOptions {
   std::int32_t UPP = 1;
   std::int32_t ZENUPP = 1;
   std::int32_t ZENHAN = 0;  // 1: half-width and full-width forms match (our own option)
+  // Our own options as well. 1: a field in double quotes may hold delimiters and
+  // line ends (RFC 4180); 1: the first record of each file names its columns.
+  std::int32_t CSVQUOTE = 0;
+  std::int32_t HEADER = 0;
   std::int32_t DATE = 0;
   std::int32_t FORE = 0;
   std::int32_t BACK = 0;

@@ -49,7 +49,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     const std::string_view r = m_pass.records[b + q];
     batch.keys[q] = {};
     batch.regions[q] = {};
-    batch.comment[q] = m_pass.IsComment(r);
+    batch.comment[q] = m_pass.IsSkipped(r);
     if (batch.comment[q]) {
       batch.lookupHashes[q] = CKeyTable::LookupHash({});  // looked up, never used
       continue;
@@ -225,7 +225,7 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     const std::string_view r = pass.records[j];
     m_verdicts[j] = Verdict::Skip;
     m_hashes[j] = 0;
-    if (pass.IsComment(r)) continue;
+    if (pass.IsSkipped(r)) continue;
     const std::int32_t note = m_notes.NoteOf(k);
     const std::int32_t i = note < 0 ? -1 : note & ~CPassNotes::kUnequal;
     m_verdicts[j] =

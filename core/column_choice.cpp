@@ -13,8 +13,10 @@ namespace tabulon {
 std::vector<ColumnEntry> SampleColumns(const CDataFile& file, std::int32_t record) {
   std::vector<ColumnEntry> out;
   if (record < 1 || static_cast<std::size_t>(record) > file.KeptCount() || file.columnCount <= 0) return out;
+  // A header shows its names as names: without their quotes.
   const std::vector<std::string> fields =
-      SplitFields(file.Kept(static_cast<std::size_t>(record - 1)), file.columnCount, file.delimiter);
+      file.header && record == 1 ? file.ColumnNames()
+                                 : file.SplitRecord(file.Kept(static_cast<std::size_t>(record - 1)), file.columnCount);
   const std::size_t count = static_cast<std::size_t>(file.columnCount);
   std::vector<std::int32_t> sources;
   if (file.columnOrder.empty()) {
@@ -93,6 +95,45 @@ std::optional<std::string> BuildColumnTexts(std::vector<int> keys, std::vector<i
   if (auto refusal = Positions(compares, columnsA, columnsB, compareOverA, compareOverB, compareText)) return refusal;
   key = keyText;
   compare = compareText;
+  return std::nullopt;
+}
+
+std::optional<std::string> ResolveColumnNames(std::string_view text, const CDataFile& fileA, const CDataFile& fileB,
+                                              std::string& numbers) {
+  const std::vector<std::string> namesA = fileA.ColumnNames(), namesB = fileB.ColumnNames();
+  const auto position = [](const std::vector<std::string>& names, const std::string& name) -> std::int32_t {
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? 0 : static_cast<std::int32_t>(it - names.begin()) + 1;
+  };
+  const auto listed = [](const std::vector<std::string>& names) {
+    std::string all;
+    for (const std::string& n : names) all += (all.empty() ? "" : ",") + n;
+    return CutForMessage(all, 400);
+  };
+  std::vector<std::int32_t> columns;
+  for (std::size_t p = 0;;) {
+    const std::int64_t d = FindCharMb(text, ',', static_cast<std::int64_t>(p));
+    const std::size_t end = d < 0 ? text.size() : static_cast<std::size_t>(d);
+    const std::string piece(text.substr(p, end - p));
+    const bool number = !piece.empty() && piece.find_first_not_of("0123456789") == std::string::npos;
+    if (number) {
+      columns.push_back(ParseDecimal(piece));
+    } else {
+      const std::int32_t a = position(namesA, piece), b = position(namesB, piece);
+      if (a == 0 || b == 0) {
+        const bool inA = a == 0;
+        return StrFormatS(msg::Columns().unknownName, CutForMessage(piece).c_str(), inA ? "A" : "B",
+                          listed(inA ? namesA : namesB).c_str());
+      }
+      // One list numbers the columns of both files.
+      if (a != b) return StrFormatS(msg::Columns().namePlaces, CutForMessage(piece).c_str(), a, b);
+      columns.push_back(a);
+    }
+    if (d < 0) break;
+    p = end + 1;
+  }
+  // In the order given, as a list of numbers is taken.
+  FormatNumberList(columns, numbers);
   return std::nullopt;
 }
 

@@ -46,4 +46,10 @@ std::optional<std::string> BuildColumnTexts(std::vector<int> keys, std::vector<i
                                             std::int32_t columnsA, std::int32_t columnsB, std::string& key,
                                             std::string& compare);
 
+// A column list that may name columns by their header names ("商品コード,3"),
+// as numbers in the order given. A name counts where both files have it at the
+// same place; otherwise the refusal (Shift-JIS), with the names there are.
+std::optional<std::string> ResolveColumnNames(std::string_view text, const CDataFile& fileA, const CDataFile& fileB,
+                                              std::string& numbers);
+
 }  // namespace tabulon

@@ -5,26 +5,22 @@
 namespace tabulon {
 namespace {
 
-// The position after the character at i: in Shift-JIS a lead byte takes the
-// trail byte after it; in UTF-8 every byte of a multi-byte sequence is 0x80 or
-// more, so one byte at a time never meets a quote, a delimiter or a line end.
+// The position after the character at i.
 std::size_t Next(std::string_view text, std::size_t i, TextEncoding encoding) {
-  if (encoding == TextEncoding::ShiftJis && i + 1 < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const unsigned char trail = static_cast<unsigned char>(text[i + 1]);
-    const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    if (isLead && trail >= 0x40 && trail != 0x7F && trail <= 0xFC) return i + 2;
-  }
+  if (encoding == TextEncoding::ShiftJis && IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+      text[i + 1] != '\n')
+    return i + 2;
   return i + 1;
 }
 
 // Walks a record from pos; at each delimiter outside quotes calls field(start,
 // end), and stops at a line end outside quotes or at the end of text.
 template <class Field>
-QuotedRecordEnd Walk(std::string_view text, std::size_t pos, char delimiter, TextEncoding encoding, Field&& field) {
+QuotedRecordEnd Walk(std::string_view text, std::size_t pos, char delimiter, TextEncoding encoding, Field&& field,
+                     bool quoted = false) {
   const std::size_t n = text.size();
   std::size_t start = pos;
-  bool fieldStart = true, quoted = false;
+  bool fieldStart = !quoted;
   for (std::size_t i = pos; i < n;) {
     const char c = text[i];
     if (quoted) {
@@ -61,16 +57,20 @@ QuotedRecordEnd Walk(std::string_view text, std::size_t pos, char delimiter, Tex
     }
     i = Next(text, i, encoding);
   }
-  std::size_t end = n;
-  if (!quoted && end > pos && text[end - 1] == '\r') --end;
-  field(start, std::max(start, end));
-  return {end, n, quoted};
+  field(start, n);
+  return {n, n, quoted};
 }
 
 }  // namespace
 
 QuotedRecordEnd FindQuotedRecordEnd(std::string_view text, std::size_t pos, char delimiter, TextEncoding encoding) {
   return Walk(text, pos, delimiter, encoding, [](std::size_t, std::size_t) {});
+}
+
+bool QuoteOpenAfter(std::string_view line, bool openBefore, char delimiter, TextEncoding encoding) {
+  return Walk(
+             line, 0, delimiter, encoding, [](std::size_t, std::size_t) {}, openBefore)
+      .unterminated;
 }
 
 void SplitQuotedFields(std::string_view record, char delimiter, TextEncoding encoding,
@@ -80,18 +80,20 @@ void SplitQuotedFields(std::string_view record, char delimiter, TextEncoding enc
        [&](std::size_t from, std::size_t to) { fields.push_back(record.substr(from, to - from)); });
 }
 
-std::string UnquoteField(std::string_view field) {
+std::string UnquoteField(std::string_view field, TextEncoding encoding) {
   if (field.empty() || field.front() != '"') return std::string(field);
   std::string out;
   out.reserve(field.size());
-  for (std::size_t i = 1; i < field.size(); ++i) {
+  for (std::size_t i = 1; i < field.size();) {
     if (field[i] != '"') {
-      out += field[i];
+      const std::size_t next = Next(field, i, encoding);
+      out.append(field.substr(i, next - i));
+      i = next;
       continue;
     }
     if (i + 1 < field.size() && field[i + 1] == '"') {
       out += '"';
-      ++i;
+      i += 2;
       continue;
     }
     out.append(field.substr(i + 1));  // the closing quote; what follows stays

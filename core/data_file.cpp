@@ -13,6 +13,7 @@
 
 #include "core/messages.h"
 #include "core/codec.h"
+#include "core/csv_record.h"
 #include "core/line_walk.h"
 #include "core/sjis_text.h"
 #include "core/str_format.h"
@@ -75,8 +76,8 @@ bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
   m_recordsRead = 0;
   m_readFromMemory = onMemory || m_heldWhole;
   if (m_readFromMemory) return true;
-  m_reader = std::make_unique<LineReader>();
-  if (!m_reader->Open(path)) {
+  m_reader = std::make_unique<RecordStream>();
+  if (!m_reader->Open(path, quoted, delimiter)) {
     m_reader.reset();
     ReportReadProblem(msg::Load().openError);
     return false;
@@ -106,8 +107,8 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
       return true;
     }
   }
-  if (m_reader->Failed())
-    ReportReadProblem(msg::Load().readError);
+  if (m_reader->Failed()) ReportReadProblem(msg::Load().readError);
+  // A quote that now never closes is a change as well: the load found it closed.
   else if (m_recordsRead != recordCount)
     ReportReadProblem(msg::Load().changed);
   return false;
@@ -115,7 +116,62 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
 
 void CDataFile::EndRead() { m_reader.reset(); }
 
+bool RecordStream::Open(const std::string& path, bool quoted, char delimiter) {
+  m_quoted = quoted;
+  m_delimiter = delimiter;
+  m_unterminated = false;
+  // A record's CR LF inside quotes is its own; only the one that ends it goes.
+  if (quoted) m_lines.KeepCarriageReturns();
+  return m_lines.Open(path);
+}
+
+bool RecordStream::Next(std::string_view& record) {
+  std::string_view line;
+  if (!m_lines.Next(line)) return false;
+  if (m_quoted) {
+    bool open = QuoteOpenAfter(line, false, m_delimiter, TextEncoding::ShiftJis);
+    if (open) {
+      m_joined.assign(line);
+      while (open) {
+        if (!m_lines.EndedByLf() || !m_lines.Next(line)) {
+          m_unterminated = !m_lines.Failed();
+          return false;
+        }
+        open = QuoteOpenAfter(line, true, m_delimiter, TextEncoding::ShiftJis);
+        m_joined += '\n';
+        m_joined.append(line);
+      }
+      line = m_joined;
+    }
+    if (m_lines.EndedByLf() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+  }
+  record = line;
+  return true;
+}
+
+std::vector<std::string> CDataFile::SplitRecord(std::string_view record, int count) const {
+  if (!quoted) return SplitFields(record, count, delimiter);
+  std::vector<std::string> fields;
+  SplitQuotedFieldsWith(record, count, delimiter, TextEncoding::ShiftJis, fields, [](std::string&) {});
+  return fields;
+}
+
+std::vector<std::string> CDataFile::ColumnNames() const {
+  std::vector<std::string> names;
+  if (!header || KeptCount() == 0 || columnCount <= 0) return names;
+  names = SplitRecord(Kept(0), columnCount);
+  for (std::string& name : names) {
+    // Quoted or not, a name is shown without its quotes.
+    if (name.size() >= 2 && name.front() == '"' && (quoted || name.back() == '"'))
+      name = quoted ? UnquoteField(name, TextEncoding::ShiftJis) : name.substr(1, name.size() - 2);
+    name = CutForMessage(name, 256);
+  }
+  return names;
+}
+
 std::string LoadFailureText(const CDataFile& file, const std::string& openFormat) {
+  if (file.loadError == LoadError::Unterminated)
+    return StrFormatS(msg::Load().unterminatedQuote, PathForMessage(file.path).c_str(), file.unterminatedAt);
   const std::string& format = file.loadError == LoadError::Read     ? msg::Load().readError
                               : file.loadError == LoadError::Memory ? msg::Load().noMemory
                                                                     : openFormat;
@@ -126,6 +182,7 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 struct DataFileLoader {
   CDataFile& file;
   bool count;                         // compute the column count
+  bool quoting;                       // CSVQUOTE
   IMainWindowPort* window = nullptr;  // asked whether to go on waiting for a pipe's writer
 
   // Counts one record of the given number of fields.
@@ -171,12 +228,16 @@ struct DataFileLoader {
 
     const std::string_view text = CutAtEndOfFileMark(std::string_view(buffer.data(), size));
     if (detect) file.delimiter = DetectDelimiter(file.kind, text);
+    file.quoted = quoting && file.delimiter != '\n';
     if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
       throw std::bad_alloc();
-    if (count)
+    if (file.quoted) {
+      if (!SplitQuoted(text)) return Fail(LoadError::Unterminated);
+    } else if (count) {
       SplitCounting(text);
-    else
+    } else {
       SplitOnly(text);
+    }
     file.m_whole = std::move(buffer);
     file.m_base = file.m_whole.data();
     return true;
@@ -195,6 +256,12 @@ struct DataFileLoader {
     Count(fields);
     file.AddKept(start, len);
   }
+
+  int QuotedFieldCount(std::string_view record) {
+    SplitQuotedFields(record, file.delimiter, TextEncoding::ShiftJis, m_fields);
+    return static_cast<int>(m_fields.size());
+  }
+  std::vector<std::string_view> m_fields;
 
   void SplitOnly(std::string_view text) {
     const char* base = text.data();
@@ -215,20 +282,39 @@ struct DataFileLoader {
     });
   }
 
+  // Records by the quoting rule; false, with the record named, at a quote that
+  // never closes.
+  bool SplitQuoted(std::string_view text) {
+    const std::size_t open =
+        WalkQuotedRecords(text, file.delimiter, true, [&](std::size_t start, std::size_t end, bool, int fields) {
+          if (end == start) return;
+          Count(fields);
+          file.AddKept(start, end - start);
+        });
+    if (open == static_cast<std::size_t>(-1)) return true;
+    file.unterminatedAt = file.recordCount + 1;
+    return false;
+  }
+
   // Streams the file and keeps only its first records.
   bool ReadStreaming() {
-    LineReader reader;
-    if (!reader.Open(file.path)) return Fail(LoadError::Open);
+    file.quoted = quoting && file.delimiter != '\n';
+    RecordStream reader;
+    if (!reader.Open(file.path, file.quoted, file.delimiter)) return Fail(LoadError::Open);
     std::string_view line;
     while (reader.Next(line)) {
       if (line.empty()) continue;
-      Count(count ? CountFields(line, file.delimiter) : 1);
+      Count(!count ? 1 : file.quoted ? QuotedFieldCount(line) : CountFields(line, file.delimiter));
       if (file.recordCount <= kKeptWithoutMemory) {
         file.AddKept(file.m_some.size(), line.size());
         file.m_some.append(line);
       }
     }
     if (reader.Failed()) return Fail(LoadError::Read);
+    if (reader.Unterminated()) {
+      file.unterminatedAt = file.recordCount + 1;
+      return Fail(LoadError::Unterminated);
+    }
     file.m_identity = CDataFile::IdentityOf(reader.Info());
     file.m_base = file.m_some.data();
     return true;
@@ -296,6 +382,9 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   file.columnCount = 0;
   file.loadError = LoadError::None;
   file.m_identity = {};
+  file.quoted = false;
+  file.header = ctx.options.HEADER != 0;
+  file.unterminatedAt = 0;
 
   struct stat st;
   const bool exists = ::stat(file.path.c_str(), &st) == 0;
@@ -335,7 +424,11 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   }
 
   if (ctx.window) ctx.window->BeginWait();
-  DataFileLoader loader{file, countFields && file.kind != static_cast<std::int32_t>(FileKind::Text), ctx.window};
+  DataFileLoader loader{file,
+                        countFields && file.kind != static_cast<std::int32_t>(FileKind::Text),
+                        ctx.options.CSVQUOTE != 0,
+                        ctx.window,
+                        {}};
   bool read = false;
   try {
     read = (onMemory || once) ? loader.ReadWhole(once && detect) : loader.ReadStreaming();

@@ -22,11 +22,31 @@ namespace tabulon {
 // loads like Auto.
 enum class FileKind : std::int32_t { Auto = 0, Csv = 1, Tab = 2, Text = 3 };
 
-// Why the last load failed.
-enum class LoadError { None, Open, Read, Memory, Cancelled };
+// Why the last load failed. Unterminated: a quoted field (CSVQUOTE) never closes.
+enum class LoadError { None, Open, Read, Memory, Cancelled, Unterminated };
 
 // Records kept when ONMEMORY is off: enough for the content viewer.
 inline constexpr std::int32_t kKeptWithoutMemory = 100;
+
+// Reads a file's records one after another: lines, or with quoting, records that
+// take in the next lines while a quoted field is open.
+class RecordStream {
+ public:
+  bool Open(const std::string& path, bool quoted, char delimiter);
+  // The next record (empty ones included); false at the end, when reading failed
+  // (Failed), or at a quoted field that never closes (Unterminated).
+  bool Next(std::string_view& record);
+  bool Failed() const { return m_lines.Failed(); }
+  bool Unterminated() const { return m_unterminated; }
+  const struct stat& Info() const { return m_lines.Info(); }
+
+ private:
+  LineReader m_lines;
+  std::string m_joined;
+  bool m_quoted = false;
+  bool m_unterminated = false;
+  char m_delimiter = ',';
+};
 
 class CDataFile {
  public:
@@ -43,6 +63,18 @@ class CDataFile {
   IContentViewer* viewer = nullptr;
   bool viewerOpen = false;
   LoadError loadError = LoadError::None;  // set by the last load
+  // How the last load read the file: quoted fields by RFC 4180 (CSVQUOTE, for a
+  // file split into fields), and the first record as the columns' names (HEADER).
+  bool quoted = false;
+  bool header = false;
+  std::int32_t unterminatedAt = 0;  // with LoadError::Unterminated: the record it began
+
+  // The fields of a kept or read record, exactly count of them, by the file's own
+  // split (quoted fields keep their quotes).
+  std::vector<std::string> SplitRecord(std::string_view record, int count) const;
+  // With header, the names of the first record (quotes taken off, each name cut
+  // for display); otherwise none.
+  std::vector<std::string> ColumnNames() const;
 
   std::size_t KeptCount() const { return m_wide ? m_keptWide.size() : m_kept.size(); }
   std::string_view Kept(std::size_t i) const {
@@ -119,7 +151,7 @@ class CDataFile {
   Identity m_identity;
   std::int64_t m_recordsRead = 0;
   IMessagePort* m_messages = nullptr;  // for problems found while reading
-  std::unique_ptr<LineReader> m_reader;
+  std::unique_ptr<RecordStream> m_reader;
 };
 
 // Everything a load needs besides the file.

@@ -190,8 +190,10 @@ bool CDirectoryRun::LoadOne(Side side, const std::string& path, const std::strin
   file.kind = m_run.dir.DIRKIND;
   const LoadOutcome result = LoadSide(side, file, false, m_load);
   const bool failed = result == LoadOutcome::Failed;
-  if (failed && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read)) {
-    // Found but not read (no memory for it, a read error): not a missing file.
+  if (failed && (file.loadError == LoadError::Memory || file.loadError == LoadError::Read ||
+                 file.loadError == LoadError::Unterminated)) {
+    // Found but not read (no memory for it, a read error, a quote that never
+    // closes): not a missing file.
     const std::string text = LoadFailureText(file, std::string());
     m_writer.Write(&errorFormat == &msg::Dir().baseError ? text + "\n" : "\n# " + text + "\n\n");
     ++m_outcome.readFailures;

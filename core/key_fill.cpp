@@ -98,7 +98,7 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
     for (std::size_t q = 0; q < n; ++q) {
       const std::string_view r = records[b + q];
       keys[q] = r;
-      if (m_pass.IsComment(r)) continue;
+      if (m_pass.IsSkipped(r)) continue;
       if (!m_pass.simple) {
         builder.BuildKeyOnly(r, m_other, m_pass.layout, built[q]);
         keys[q] = built[q];
@@ -108,7 +108,7 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
     // The slots fetched in a loop of their own, as for the lookups.
     for (std::size_t q = 0; q < n; ++q) m_index.Prefetch(hashes[q], true);
     for (std::size_t q = 0; q < n; ++q) {
-      if (m_pass.IsComment(records[b + q])) continue;
+      if (m_pass.IsSkipped(records[b + q])) continue;
       const std::int32_t at = static_cast<std::int32_t>(first + static_cast<std::int64_t>(b + q));
       const bool added = m_index.Add(
           hashes[q], at,
@@ -135,7 +135,7 @@ void CKeyFill::TableRange(std::int64_t first, std::size_t slots, std::size_t fro
   for (std::size_t j = from; j < to; ++j) {
     const std::string_view r = pass.records[j];
     const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
-    if (pass.IsComment(r)) {
+    if (pass.IsSkipped(r)) {
       m_table.SkipSlot(slots + j);
       continue;
     }

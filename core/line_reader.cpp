@@ -103,8 +103,9 @@ bool LineReader::Next(std::string_view& line) {
       std::size_t len = static_cast<std::size_t>(lf - start);
       m_begin += len + 1;
       m_scanned = 0;
-      if (len > 0 && start[len - 1] == '\r') --len;
+      if (!m_keepCr && len > 0 && start[len - 1] == '\r') --len;
       line = std::string_view(start, len);
+      m_endedByLf = true;
       return true;
     }
     m_scanned = m_end - m_begin;
@@ -118,6 +119,7 @@ bool LineReader::Next(std::string_view& line) {
         line = std::string_view(m_buf.data() + m_begin, m_end - m_begin);
         m_begin = m_end;
         m_scanned = 0;
+        m_endedByLf = false;
         return true;
       }
       return false;

@@ -34,6 +34,10 @@ class LineReader {
   // file with no line ends cannot take all memory.
   void LimitLine(std::size_t limit) { m_limit = limit; }
   bool TooLong() const { return m_tooLong; }
+  // Lines keep the CR before their LF (quoted CSV fields keep their own line ends).
+  void KeepCarriageReturns() { m_keepCr = true; }
+  // Whether the line Next gave last ended at an LF (the last line may not).
+  bool EndedByLf() const { return m_endedByLf; }
   // The open file's status, taken when it was opened.
   const struct stat& Info() const { return m_info; }
 
@@ -48,6 +52,8 @@ class LineReader {
   bool m_eof = false;
   bool m_failed = false;
   bool m_tooLong = false;
+  bool m_keepCr = false;
+  bool m_endedByLf = false;
   std::size_t m_limit = static_cast<std::size_t>(-1);
   struct stat m_info {};
 };

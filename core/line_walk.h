@@ -140,4 +140,67 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line) {
   if (lineStart < n) line(lineStart, n, false, delimiters + 1);
 }
 
+// The records of text by the quoting rule of core/csv_record.h (CSVQUOTE): calls
+// record(start, end, endedByLf, fields) for each, [start, end) without its LF,
+// fields counted outside quotes. sjis pairs lead bytes as WalkLines does. Returns
+// npos, or where the record starts whose quoted field never closes (it is not
+// reported).
+template <typename OnRecord>
+std::size_t WalkQuotedRecords(std::string_view text, char delimiter, bool sjis, OnRecord&& record) {
+  using namespace line_walk_detail;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const unsigned char delim = static_cast<unsigned char>(delimiter);
+  std::size_t recordStart = 0, fieldStart = 0;
+  std::size_t skipAt = static_cast<std::size_t>(-1);  // the second quote of a doubled one
+  int delimiters = 0;
+  bool quoted = false;
+  std::uint64_t runAtEnd = 0;
+  for (std::size_t base = 0; base < n; base += 64) {
+    Masks m;
+    if (n - base >= 64) {
+      m = Classify(p + base, delim);
+    } else {
+      unsigned char tail[64] = {};
+      std::memcpy(tail, p + base, n - base);
+      m = Classify(tail, delim);
+      const std::uint64_t valid = (std::uint64_t{1} << (n - base)) - 1;
+      m.lf &= valid;
+      m.quote &= valid;
+      m.delim &= valid;
+      m.lead &= valid;
+    }
+    if (!sjis) m.lead = 0;
+    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
+    std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);
+    while (events) {
+      const int bit = std::countr_zero(events);
+      events &= events - 1;
+      const std::uint64_t mask = std::uint64_t{1} << bit;
+      const std::size_t at = base + static_cast<std::size_t>(bit);
+      if (quoted) {
+        if (!(m.quote & mask) || at == skipAt) continue;  // line ends and delimiters belong to the field
+        if (at + 1 < n && p[at + 1] == '"')
+          skipAt = at + 1;
+        else
+          quoted = false;
+      } else if (m.lf & mask) {
+        std::size_t end = at;
+        if (end > recordStart && p[end - 1] == '\r') --end;
+        record(recordStart, end, true, delimiters + 1);
+        recordStart = fieldStart = at + 1;
+        delimiters = 0;
+      } else if (m.quote & mask) {
+        quoted = at == fieldStart;  // elsewhere a quote is an ordinary character
+      } else {
+        ++delimiters;
+        fieldStart = at + 1;
+      }
+    }
+  }
+  if (quoted) return recordStart;
+  if (recordStart < n) record(recordStart, n, false, delimiters + 1);
+  return static_cast<std::size_t>(-1);
+}
+
 }  // namespace tabulon

@@ -49,6 +49,7 @@ struct LoadTexts {
   std::string noMemory = Sjis("ファイル(%s)を読み込むためのメモリが足りません。");
   std::string memoryQuestion = Sjis("全件メモリに読み込めない可能性があります。続行しますか？");
   std::string cannotRead = Sjis("%s ファイルが読み込めません。");
+  std::string unterminatedQuote = Sjis("ファイル(%s)の%d件目のレコードで始まるダブルクォートが閉じられていません。");
 };
 const LoadTexts& Load();
 
@@ -64,6 +65,8 @@ struct ColumnTexts {
       Sjis("%sの列番号 %s はファイル%sにありません（列は 1 から %d までです）。\n列を選び直して下さい。");
   std::string keyName = Sjis("キー項目");
   std::string compareName = Sjis("比較項目");
+  std::string unknownName = Sjis("項目名 %s はファイル%sにありません（項目名：%s）。");
+  std::string namePlaces = Sjis("項目名 %s の位置がファイルＡ（%d列目）とファイルＢ（%d列目）で違います。");
 };
 const ColumnTexts& Columns();
 

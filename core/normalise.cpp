@@ -5,6 +5,7 @@
 
 #include "core/messages.h"
 #include "core/codec.h"
+#include "core/csv_record.h"
 #include "core/data_file.h"
 #include "core/ports.h"
 #include "core/str_format.h"
@@ -57,8 +58,16 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
     else if (f.nullMode == 2)
       v = kZero;
   }
-  if (f.delquot && !v.empty() && v.front() == '"' && v.back() == '"')
-    v = v.size() == 1 ? v.substr(0, 0) : v.substr(1, v.size() - 2);
+  if (f.delquot && !v.empty() && v.front() == '"') {
+    // A quoted field with a quote inside, or text after its closing quote, is
+    // read by the quoting rule; any other is its inside.
+    if (f.undouble && (v.size() < 2 || v.back() != '"' || v.substr(1, v.size() - 2).find('"') != v.npos)) {
+      scratch = UnquoteField(v, TextEncoding::ShiftJis);
+      v = scratch;
+    } else if (v.back() == '"') {
+      v = v.size() == 1 ? v.substr(0, 0) : v.substr(1, v.size() - 2);
+    }
+  }
   if (f.fore && !v.empty() && v.front() == ' ') {
     const std::size_t n = v.find_first_not_of(' ');
     v = n == std::string_view::npos ? kBlank : v.substr(n);
@@ -161,7 +170,10 @@ std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vect
   return out;
 }
 
-CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates) : m_flags(options), m_dates(dates) {}
+CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates)
+    : m_flags(options), m_quotedFlags(options), m_dates(dates) {
+  m_quotedFlags.undouble = true;
+}
 
 namespace {
 
@@ -191,9 +203,16 @@ const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record,
   if (m_scratch.size() < static_cast<std::size_t>(file.columnCount > 0 ? file.columnCount : 0))
     m_scratch.resize(static_cast<std::size_t>(file.columnCount));
   std::size_t next = 0;
-  SplitFieldsWith(
-      record, file.columnCount, file.delimiter, m_views,
-      [this, &next](std::string_view& f) { f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]); }, needed);
+  if (file.quoted) {
+    SplitQuotedFieldsWith(
+        record, file.columnCount, file.delimiter, TextEncoding::ShiftJis, m_views,
+        [this, &next](std::string_view& f) { f = NormaliseFieldView(f, m_quotedFlags, m_dates, m_scratch[next++]); },
+        needed);
+  } else {
+    SplitFieldsWith(
+        record, file.columnCount, file.delimiter, m_views,
+        [this, &next](std::string_view& f) { f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]); }, needed);
+  }
   m_delimiter = file.delimiter;
   m_ordered = !file.columnOrder.empty();
   if (!m_ordered) return m_views;

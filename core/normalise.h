@@ -25,6 +25,8 @@ struct NormaliseFlags {
   explicit NormaliseFlags(const CAppOptions& options);
   std::int32_t nullMode;
   bool delquot, fore, back, zero, date, width, upper, zenkakuUpper;
+  // The field came from a quoted split (CSVQUOTE): DELQUOT also turns "" back into ".
+  bool undouble = false;
 };
 void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates);
 // The same normalisation without copying: the result is a view into field, into a
@@ -77,6 +79,7 @@ class alignas(64) CKeyBuilder {
   std::string_view CompareRegion(std::string_view record, const std::vector<std::int32_t>& compareColumns) const;
 
   const NormaliseFlags m_flags;
+  NormaliseFlags m_quotedFlags;  // for a file read with quoted fields
   const CDateConverter& m_dates;
   std::vector<std::string> m_scratch;  // one per column, for rewritten fields
   std::vector<std::string_view> m_views;

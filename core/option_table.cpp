@@ -87,6 +87,10 @@ const OptionDef kOptions[] = {
     {"NULL", T::Int, "NULL", R::Always, 18, "NULL=", F::Int, G::Options, 42, nullptr, false, "0-2", INT_AT(options.NULL_)},
     {"ZENHAN", T::Flag, "ZENHAN", R::Always, 52, "ZENHAN=", F::Bool, G::Options, 54,
      "全角半角を同一視する指定が不正です（%d:%s）", false, nullptr, INT_AT(options.ZENHAN), true},
+    {"CSVQUOTE", T::Flag, "CSVQUOTE", R::Always, 53, "CSVQUOTE=", F::Bool, G::Options, 55,
+     "ダブルクォートの区切り文字指定が不正です（%d:%s）", false, nullptr, INT_AT(options.CSVQUOTE), true},
+    {"HEADER", T::Flag, "HEADER", R::Always, 54, "HEADER=", F::Bool, G::Options, 56,
+     "項目名レコード指定が不正です（%d:%s）", false, nullptr, INT_AT(options.HEADER), true},
 
     // Difference detail windows.
     {"VIEW2TITLE", T::Flag, "VIEW2TITLE", R::Always, 34, "VIEW2TITLE=", F::Int, G::Detail, 43, nullptr, false, nullptr, INT_AT(options.VIEW2TITLE)},

@@ -17,7 +17,8 @@ PassContext::PassContext(const CAppOptions& o, const CDateConverter& dates, Extr
       records(chunk_) {
   exceptions.Prepare(o.EXPENT);
   regions = !simple && !layout.allColumns && !layout.compareColumns.empty() && exceptions.Empty() &&
-            base.delimiter == other.delimiter && base.columnOrder.empty() && other.columnOrder.empty();
+            base.delimiter == other.delimiter && base.quoted == other.quoted && base.columnOrder.empty() &&
+            other.columnOrder.empty();
   equalBytesAgree = regions && layout.FurthestColumn() <= std::min(base.columnCount, other.columnCount);
 }
 
@@ -35,6 +36,9 @@ std::size_t PassContext::ReadChunk(CDataFile& file, std::int64_t first) {
     }
     records[n] = r;
   }
+  // The header names columns: it is never keyed, matched or reported, and keeps
+  // its place so that every record keeps its number.
+  if (first == 0 && n > 0 && file.header) records[0] = std::string_view(HeaderMark(), 0);
   return n;
 }
 

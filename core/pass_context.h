@@ -44,8 +44,15 @@ struct PassContext {
   std::vector<std::string_view> records;  // the chunk in hand
   std::vector<std::string> copies;        // its records' bytes where they come from a file
 
-  bool IsComment(std::string_view record) const {
-    return options.COMENT != 0 && !options.CHAR.empty() && !record.empty() && record[0] == options.CHAR[0];
+  // A record no pass keys, matches or reports: a comment, or a file's header
+  // (ReadChunk puts HeaderMark in its place).
+  bool IsSkipped(std::string_view record) const {
+    return record.data() == HeaderMark() ||
+           (options.COMENT != 0 && !options.CHAR.empty() && !record.empty() && record[0] == options.CHAR[0]);
+  }
+  static const char* HeaderMark() {
+    static const char mark = 0;
+    return &mark;
   }
   // Up to chunk records of file from index first on into records; returns how
   // many there were.

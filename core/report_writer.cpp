@@ -64,9 +64,12 @@ bool CReportWriter::Write(std::string_view text) {
     return true;
   }
   if (m_failed) return false;
+  // A quoted field's own CR LF (CSVQUOTE) is written as it stands, not as CR CR LF.
+  const bool keepCrLf = m_options.CSVQUOTE != 0;
   for (char c : text) {
-    if (c == '\n') m_buffer.push_back('\r');
+    if (c == '\n' && !(keepCrLf && m_lastByte == '\r')) m_buffer.push_back('\r');
     m_buffer.push_back(c);
+    m_lastByte = c;
   }
   return m_buffer.size() < kFlushAt || Flush();
 }

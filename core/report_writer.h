@@ -79,6 +79,7 @@ class CReportWriter {
   std::vector<std::string> m_inputs;
   CSafeFileWriter m_file;
   std::string m_buffer;
+  char m_lastByte = 0;  // the last byte written, across flushes
 };
 
 }  // namespace tabulon

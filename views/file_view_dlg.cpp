@@ -25,18 +25,20 @@ CFileViewDlg::CFileViewDlg(CDataFile& file, std::int32_t filenum, QWidget* paren
   m_grid->EnableTitleTips(true);
   m_grid->Model().SetDefaultBackground(QColor(255, 255, 224));
 
-  const std::int64_t kept = static_cast<std::int64_t>(file.KeptCount());
+  // A header gives the column titles; the rows keep their record numbers.
+  const int first = file.header && file.KeptCount() > 0 ? 1 : 0;
+  const std::int64_t kept = static_cast<std::int64_t>(file.KeptCount()) - first;
   // -1 shows every kept record; other negative values show none.
   const std::int64_t rows = filenum == -1 ? kept : std::clamp<std::int64_t>(filenum, 0, kept);
   m_rows = static_cast<int>(std::min<std::int64_t>(rows, INT32_MAX - 1));
   const int columns = std::max(0, file.columnCount);
   // Records are split when a row is shown, so a file of millions opens at once.
   const CDataFile* shown = &file;
-  m_grid->Model().SetRowSource([shown, columns](int row, std::vector<std::string>& cells) {
-    std::vector<std::string> fields;
-    SplitFields(shown->Kept(static_cast<std::size_t>(row - 1)), columns, shown->delimiter, nullptr, fields);
+  m_grid->Model().SetRowSource([shown, columns, first](int row, std::vector<std::string>& cells) {
+    const int record = row + first;
+    std::vector<std::string> fields = shown->SplitRecord(shown->Kept(static_cast<std::size_t>(record - 1)), columns);
     cells.reserve(fields.size() + 1);
-    cells.push_back(StrFormat("%d", row));
+    cells.push_back(StrFormat("%d", record));
     for (std::string& f : fields) cells.push_back(std::move(f));
   });
   if (!m_grid->SetColumnCount(columns + 1) || !m_grid->SetRowCount(m_rows + 1)) {
@@ -45,7 +47,11 @@ CFileViewDlg::CFileViewDlg(CDataFile& file, std::int32_t filenum, QWidget* paren
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(1);
     const std::string item = Sjis("項目.");
-    for (int c = 1; c <= columns; ++c) m_grid->SetItemText(0, c, item + StrFormat("%d", c));
+    const std::vector<std::string> names = file.ColumnNames();
+    for (int c = 1; c <= columns; ++c)
+      m_grid->SetItemText(
+          0, c,
+          c <= static_cast<int>(names.size()) ? names[static_cast<std::size_t>(c - 1)] : item + StrFormat("%d", c));
     m_grid->Model().ClearModified();
     m_grid->AutoSize();
   }

@@ -152,14 +152,19 @@ void CViewDataBase::BuildAll() {
 
 std::vector<std::string> CViewDataBase::Items(const CDataFile& file, std::int32_t index, bool normalise) const {
   if (index < 0 || static_cast<std::size_t>(index) >= file.KeptCount()) return {};
-  const FieldNormaliser normaliser(m_ctx.options, m_ctx.dates);
-  std::vector<std::string> fields;
-  SplitFields(file.Kept(static_cast<std::size_t>(index)), file.columnCount, file.delimiter,
-              normalise ? &normaliser : nullptr, fields);
+  std::vector<std::string> fields = file.SplitRecord(file.Kept(static_cast<std::size_t>(index)), file.columnCount);
+  if (normalise) {
+    NormaliseFlags flags(m_ctx.options);
+    flags.undouble = file.quoted;
+    for (std::string& field : fields) NormaliseField(field, flags, m_ctx.dates);
+  }
   return ApplyColumnOrder(file, fields);
 }
 
+bool CViewDataBase::ShowsNames() const { return m_title || m_ctx.base.header; }
+
 std::vector<std::string> CViewDataBase::Titles(const CDataFile& file) const {
+  if (file.header) return ApplyColumnOrder(file, file.ColumnNames());
   if (file.KeptCount() == 0) return {};
   return Items(file, 0, false);
 }

@@ -96,6 +96,8 @@ class CViewDataBase : public QDialog {
   // in the file's column order; empty for -1 or a record not kept.
   std::vector<std::string> Items(const CDataFile& file, std::int32_t index, bool normalise) const;
   // The file's first record as titles (no normalisation, column order applied).
+  // Column titles are names: the title row is chosen, or the files have headers.
+  bool ShowsNames() const;
   std::vector<std::string> Titles(const CDataFile& file) const;
   // File name and extension of a data file's path.
   static std::string NameOf(const CDataFile& file);

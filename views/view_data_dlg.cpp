@@ -33,15 +33,15 @@ void CViewDataDlg::BuildTitles() {
   const std::vector<std::string> titles = Titles(m_ctx.base);
   if (m_allColumns) {
     for (int j = 1; j <= m_columns; ++j)
-      m_grid->SetItemText(0, j, m_title ? ItemAt(titles, j) : StrFormatS("%s%d", S("項目.").c_str(), j));
+      m_grid->SetItemText(0, j, ShowsNames() ? ItemAt(titles, j) : StrFormatS("%s%d", S("項目.").c_str(), j));
     return;
   }
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 1; i <= keys; ++i)
-    m_grid->SetItemText(0, i, m_title ? ItemAt(titles, m_keys[i - 1]) : StrFormatS("%s%d", S("キー.").c_str(), i));
+    m_grid->SetItemText(0, i, ShowsNames() ? ItemAt(titles, m_keys[i - 1]) : StrFormatS("%s%d", S("キー.").c_str(), i));
   for (int i = 1; i <= static_cast<int>(m_compares.size()); ++i)
     m_grid->SetItemText(0, keys + i,
-                        m_title ? ItemAt(titles, m_compares[i - 1]) : StrFormatS("%s%d", S("項目.").c_str(), i));
+                        ShowsNames() ? ItemAt(titles, m_compares[i - 1]) : StrFormatS("%s%d", S("項目.").c_str(), i));
 }
 
 void CViewDataDlg::FillPair(const DetailLayout& layout, int k, const std::string& basePrefix,

@@ -40,7 +40,7 @@ void CViewDataDlg2::BuildTitles() {
     const std::string none = S("項目なし");
     auto title = [&](const std::vector<std::string>& titles, int j) {
       if (static_cast<std::size_t>(j) >= titles.size()) return none;
-      return m_title ? titles[static_cast<std::size_t>(j)] : StrFormatS("%s%d", item.c_str(), j + 1);
+      return ShowsNames() ? titles[static_cast<std::size_t>(j)] : StrFormatS("%s%d", item.c_str(), j + 1);
     };
     for (int j = 0; 1 + 2 * j < m_columns; ++j) {
       m_grid->SetItemText(0, 1 + 2 * j, title(baseTitles, j) + baseLabel);
@@ -54,13 +54,14 @@ void CViewDataDlg2::BuildTitles() {
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 0; i < keys; ++i) {
     m_grid->SetItemText(0, 1 + i,
-                        m_title ? ItemAt(baseTitles, m_keys[i]) : StrFormatS("%s%d", S("キー.").c_str(), i + 1));
+                        ShowsNames() ? ItemAt(baseTitles, m_keys[i]) : StrFormatS("%s%d", S("キー.").c_str(), i + 1));
     m_grid->SetItemBkColour(0, 1 + i, detail_colour::kKeyBackground);
   }
   for (int j = 0; j < static_cast<int>(m_compares.size()); ++j) {
     const std::string numbered = StrFormatS("%s%d", item.c_str(), j + 1);
-    m_grid->SetItemText(0, 1 + keys + 2 * j, (m_title ? ItemAt(baseTitles, m_compares[j]) : numbered) + baseLabel);
-    m_grid->SetItemText(0, 2 + keys + 2 * j, (m_title ? ItemAt(otherTitles, m_compares[j]) : numbered) + otherLabel);
+    m_grid->SetItemText(0, 1 + keys + 2 * j, (ShowsNames() ? ItemAt(baseTitles, m_compares[j]) : numbered) + baseLabel);
+    m_grid->SetItemText(0, 2 + keys + 2 * j,
+                        (ShowsNames() ? ItemAt(otherTitles, m_compares[j]) : numbered) + otherLabel);
     const QColor background = j % 2 == 1 ? detail_colour::kAlternate : QColor();
     m_grid->SetItemBkColour(0, 1 + keys + 2 * j, background);
     m_grid->SetItemBkColour(0, 2 + keys + 2 * j, background);

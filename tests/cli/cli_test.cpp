@@ -278,6 +278,44 @@ TEST_F(CliTest, OptionsInAnyPositionAsUsersTypeThem) {
   }
 }
 
+TEST_F(CliTest, HeaderNamesAndQuotedFieldsAsUsersTypeThem) {
+  // B has its columns in the same places under quoted names, and a quoted
+  // value with a delimiter and a line end.
+  a = Write("a.csv", Sjis("商品コード,支店,価格\r\nA1,\"東京, 本社\",100\r\nA2,大阪,200\r\n"));
+  b = Write("b.csv", Sjis("\"商品コード\",\"支店\",価格\r\nA1,\"東京, 本社\",100\r\nA2,\"大\r\n阪\",200\r\n"));
+  // Without DELQUOT the quotes stay part of the value.
+  const std::string want = Sjis("[A2]\t<大阪200>,<\"大\r\n阪\"200>\r\n");
+  const std::vector<std::vector<std::string>> lines = {
+      {"--header", "--set", "CSVQUOTE=1", "--set", "INF=0", a, b, "--key", "商品コード", "--compare", "支店,3"},
+      {a, "--key", "商品コード", b, "--compare", "支店,価格", "--header", "--set", "CSVQUOTE=1", "--set", "INF=0"},
+      {"--set=HEADER=1", "--set=CSVQUOTE=1", "--set=INF=0", "--key=1", a, "--compare=支店,価格", b},
+  };
+  for (const auto& args : lines) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, want);
+  }
+  // An unknown name lists the names there are; without a header, names are no list.
+  Result r = Run({"--header", a, b, "--key", "品番"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("品番 はファイルAにありません（項目名：商品コード,支店,価格）"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  r = Run({a, b, "--key", "商品コード"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--key: 「全項目」(all)"), std::string::npos) << r.err;
+  r = Run({"--set", "HEADER=0", a, b, "--key", "商品コード"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--key: 「全項目」(all)"), std::string::npos) << r.err;
+  // A quote that never closes names its file and record.
+  const std::string open = Write("open.csv", "k,v\r\nk2,\"v\r\nk3,w\r\n");
+  r = Run({"--set", "CSVQUOTE=1", open, b});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("open.csv)の2件目のレコードで始まるダブルクォートが閉じられていません。"), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
 TEST_F(CliTest, InputThroughPipesIsReadOnce) {
   std::string a, b;
   for (int i = 1; i <= 20000; ++i) {

@@ -95,5 +95,52 @@ TEST(BuildColumnTexts, StoresOrRefuses) {
   }
 }
 
+TEST_F(ColumnChoiceTest, HeaderNamesAreEntriesAndStandForColumns) {
+  options.HEADER = options.CSVQUOTE = 1;
+  LoadCsv("商品コード,\"支,店\",,名,名\n1,2,3,4,5\n");
+  EXPECT_EQ(Texts(1),
+            (std::vector<std::string>{"1  :【商品コード】", "2  :【支,店】", "3  :【】", "4  :【名】", "5  :【名】"}));
+  EXPECT_EQ(Texts(2)[1], "2  :【2】");
+  CDataFile other;
+  other.path = Write("g.csv", Sjis("名,支,店,商品コード\n1,2,3\n"));
+  other.kind = 1;
+  LoadContext ctx{options, messages};
+  ASSERT_EQ(Load(2, other, true, ctx), 1);
+  struct Case {
+    const char* text;
+    const char* numbers;  // nullptr: refused with the message that follows
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"商品コード", nullptr, "項目名 商品コード の位置がファイルＡ（1列目）とファイルＢ（4列目）で違います。"},
+      {"3,1", "3,1", nullptr},
+      {"品番", nullptr, "項目名 品番 はファイルAにありません（項目名：商品コード,支,店,,名,名）。"},
+      // A quoted name is one name; B has "支" and "店" as names of their own.
+      {"支,店", nullptr, "項目名 支 はファイルAにありません"},
+      // A's third name is empty; B has no empty name.
+      {"", nullptr, "項目名  はファイルBにありません（項目名：名,支,店,商品コード）。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string numbers = "unchanged";
+    const std::optional<std::string> refusal = ResolveColumnNames(Sjis(c.text), file, other, numbers);
+    if (c.numbers) {
+      EXPECT_FALSE(refusal.has_value());
+      EXPECT_EQ(numbers, c.numbers);
+    } else {
+      ASSERT_TRUE(refusal.has_value());
+      EXPECT_NE(SjisToUtf8(*refusal).find(c.refusal), std::string::npos) << SjisToUtf8(*refusal);
+    }
+  }
+  // 名 is A's column 4 (its first), and B's column 1: the places differ.
+  std::string numbers;
+  const std::optional<std::string> refusal = ResolveColumnNames(Sjis("名"), file, other, numbers);
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_NE(SjisToUtf8(*refusal).find("（4列目）とファイルＢ（1列目）"), std::string::npos);
+  // The same file on both sides: every name, in the order given.
+  ASSERT_FALSE(ResolveColumnNames(Sjis("名,商品コード"), file, file, numbers).has_value());
+  EXPECT_EQ(numbers, "4,1");
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -117,6 +117,79 @@ TEST_F(LoadTest, RecordsLineEndsAndCounts) {
   }
 }
 
+TEST_F(LoadTest, QuotedRecordsSpanLinesAndCountTheirFields) {
+  options.CSVQUOTE = 1;
+  struct Case {
+    std::string name, bytes;
+    std::int32_t kind;
+    std::vector<std::string> records;
+    std::int32_t columns;
+  };
+  const Case cases[] = {
+      {"delimiter inside quotes", "\"a,b\",c\nd,e\n", 1, {"\"a,b\",c", "d,e"}, 2},
+      {"CR LF inside quotes is the field's", "k,\"x\r\ny\"\r\nk2,z\r\n", 1, {"k,\"x\r\ny\"", "k2,z"}, 2},
+      {"empty line inside quotes", "k,\"x\n\ny\"\n\nk2\n", 1, {"k,\"x\n\ny\"", "k2"}, 2},
+      {"quote inside an unquoted field is a character", "ab\"c,d\ne,\"f\ne\"\n", 1, {"ab\"c,d", "e,\"f\ne\""}, 2},
+      {"doubled quote stays open", "\"a\"\",b\nc\"\n", 1, {"\"a\"\",b\nc\""}, 1},
+      // 表 is 0x95 0x7C: its second byte is not the delimiter, nor is 0x81 0x22's a quote.
+      {"Shift-JIS second bytes", "\x95\x7C|\"x|y\"\n", 0, {"\x95\x7C|\"x|y\""}, 2},
+      {"tab file", "\"a\tb\"\tc\n", 2, {"\"a\tb\"\tc"}, 2},
+      {"text kind reads lines", "\"a\nb\"\n", 3, {"\"a", "b\""}, 1},
+      {"last record without LF keeps its CR", "a,\"b\nc\"\r", 1, {"a,\"b\nc\"\r"}, 2},
+  };
+  for (bool onMemory : {true, false}) {
+    options.ONMEMORY = onMemory;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (onMemory ? " (in memory)" : " (from file)"));
+      ASSERT_EQ(LoadBytes(c.bytes, c.kind), 1);
+      EXPECT_EQ(file.recordCount, static_cast<std::int32_t>(c.records.size()));
+      EXPECT_EQ(file.columnCount, c.columns);
+      ASSERT_EQ(file.KeptCount(), c.records.size());
+      for (std::size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(file.Kept(i), c.records[i]);
+      EXPECT_EQ(ReadAll(onMemory), c.records);
+    }
+  }
+  // Off, the same bytes are lines as they always were.
+  options.CSVQUOTE = 0;
+  ASSERT_EQ(LoadBytes("k,\"x\r\ny\"\r\n", 1), 1);
+  EXPECT_EQ(file.recordCount, 2);
+  EXPECT_FALSE(file.quoted);
+}
+
+TEST_F(LoadTest, UnclosedQuoteNamesTheRecordWhereItBegan) {
+  options.CSVQUOTE = 1;
+  for (bool onMemory : {true, false}) {
+    options.ONMEMORY = onMemory;
+    SCOPED_TRACE(onMemory ? "in memory" : "from file");
+    ASSERT_EQ(LoadBytes("a,b\n\nc,\"d\ne,f\ng,h\n"), -1);
+    EXPECT_EQ(file.loadError, LoadError::Unterminated);
+    EXPECT_EQ(file.recordCount, 0);
+    EXPECT_EQ(file.KeptCount(), 0u);
+    const std::string text = SjisToUtf8(LoadFailureText(file, "%s"));
+    EXPECT_NE(text.find("data.csv"), std::string::npos) << text;
+    EXPECT_NE(text.find("2件目"), std::string::npos) << text;
+  }
+}
+
+TEST_F(LoadTest, HeaderNamesTheColumnsAndStaysTheFirstRecord) {
+  options.HEADER = 1;
+  ASSERT_EQ(LoadBytes(Sjis("商品コード,\"支店\",\"\"\"名\"\"\"\n1,2,3\n"), 1), 1);
+  EXPECT_TRUE(file.header);
+  EXPECT_EQ(file.recordCount, 2);
+  EXPECT_EQ(file.Kept(0), Sjis("商品コード,\"支店\",\"\"\"名\"\"\""));
+  // Without quoting a name loses its outer quotes only.
+  EXPECT_EQ(file.ColumnNames(), (std::vector<std::string>{Sjis("商品コード"), Sjis("支店"), Sjis("\"\"名\"\"")}));
+  options.CSVQUOTE = 1;
+  ASSERT_EQ(LoadBytes(Sjis("商品コード,\"支,店\",\"\"\"名\"\"\"\n1,2,3\n"), 1), 1);
+  EXPECT_EQ(file.ColumnNames(), (std::vector<std::string>{Sjis("商品コード"), Sjis("支,店"), Sjis("\"名\"")}));
+  // Fewer names than columns: the rest are empty.
+  ASSERT_EQ(LoadBytes("a\n1,2\n", 1), 1);
+  EXPECT_EQ(file.ColumnNames(), (std::vector<std::string>{"a", ""}));
+  options.HEADER = 0;
+  ASSERT_EQ(LoadBytes("a\n1,2\n", 1), 1);
+  EXPECT_TRUE(file.ColumnNames().empty());
+}
+
 TEST_F(LoadTest, WithoutMemoryKeepsFirstHundredButReadsAll) {
   options.ONMEMORY = 0;
   std::string bytes;

@@ -410,6 +410,41 @@ TEST_F(EngineTest, EqualRecordsUnderAColumnOrderCompareTheirOwnColumns) {
   EXPECT_EQ(Run(Extract::Agreements), "[m]\t<c>,<c>\n");
 }
 
+TEST_F(EngineTest, QuotedFieldsAndHeaderRecords) {
+  options.CSVQUOTE = options.DELQUOT = options.HEADER = options.DETAILINF = 1;
+  // The result lines alone: the header and footer lines hold counts and times.
+  const auto lines = [](const std::string& report) {
+    std::string out;
+    for (std::size_t p = 0, lf; p < report.size(); p = lf + 1) {
+      lf = report.find('\n', p);
+      if (lf == std::string::npos) lf = report.size();
+      // A result line starts with its kind; one key here holds a line end of its own.
+      const std::string_view line = std::string_view(report).substr(p, lf - p);
+      if (!line.empty() && line[0] != '#') out.append(line).append("\n");
+    }
+    return out;
+  };
+  // A's record 5 has B's header key: a header is never a counterpart. Record 3's
+  // key holds a CR LF, record 2's a delimiter; "" is one quote once DELQUOT is on.
+  const std::string a = "名,値\n\"k,1\",\"a\"\"b\"\n\"k\r\n2\",x\nk3,y\n名,z\n";
+  const std::string b = "名,違う\nk3,w\n\"k\r\n2\",x\n\"k,1\",a\"b\n";
+  for (const std::int32_t onMemory : {1, 0}) {
+    SCOPED_TRACE(onMemory ? "in memory" : "from file");
+    options.ONMEMORY = onMemory;
+    Files(a, b);
+    EXPECT_EQ(lines(Run(Extract::Differences)),
+              "差異(00000004):(00000002)\t[k3]\t<y>,<w>\n"
+              "差異(00000005):(なし)\t[名]\t<なし>\n");
+    EXPECT_EQ(lines(Run(Extract::Agreements)),
+              "一致(00000002):(00000004)\t[k,1]\t<a\"b>,<a\"b>\n"
+              "一致(00000003):(00000003)\t[k\r\n2]\t<x>,<x>\n");
+  }
+  // Without DELQUOT the quotes are part of the values: "a""b" and a"b differ.
+  options.DELQUOT = 0;
+  Files(a, b);
+  EXPECT_NE(Run(Extract::Differences).find("差異(00000002):(00000004)"), std::string::npos);
+}
+
 TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
   // Random small files full of duplicate keys, blanks, quotes, dates, kana, lone
   // lead bytes and comment lines, under random options and both ONMEMORY modes.

@@ -20,7 +20,8 @@ const std::vector<std::string> kRegistryOrder = {
     "CTLWRITE", "ONMEMORY",   "LOADCLEAR", "DETAILINF", "VIEWPRG",   "VIEWAPL",  "FILENUM",    "MAXOUTNUM",
     "EDITNUM",  "VIEW2TITLE", "VIEW2DISP", "VIEW2ADD1", "VIEW2ADD2", "KIND1",    "KIND2",      "EXECMODE",
     "SIMPLE",   "DIFDISP",    "NONDISP",   "INF",       "LINE  ",    "EXPENT",   "DIRSEARCH1", "DIRSEARCH2",
-    "DIRFILE",  "DIRKIND",    "Mode1",     "ZENHAN"};  // our own option, after every other
+    "DIRFILE",  "DIRKIND",    "Mode1",     "ZENHAN",  // our own options, after every other
+    "CSVQUOTE", "HEADER"};
 
 struct Keyword {
   const char* keyword;
@@ -84,6 +85,8 @@ const Keyword kKeywords[] = {
     {"ADIREXEC=", "ADIREXEC", CifForm::Int, CifGroup::Always},
     {"AMATCH=", "AMATCH", CifForm::Int, CifGroup::Always},
     {"ZENHAN=", "ZENHAN", CifForm::Bool, CifGroup::Options},  // our own, last
+    {"CSVQUOTE=", "CSVQUOTE", CifForm::Bool, CifGroup::Options},
+    {"HEADER=", "HEADER", CifForm::Bool, CifGroup::Options},
 };
 
 TEST(OptionTable, RegistryValuesInLoadOrder) {

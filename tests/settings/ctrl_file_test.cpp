@@ -171,11 +171,15 @@ TEST_F(CtrlFileTest, WriterOutput) {
   for (const char* line : {"\r\nFILENUM=-1\r\n", "\r\nMAXOUTNUM=65535\r\n", "\r\nDIRKIND3\r\n", "\r\nVIEWDLG==0\r\n",
                            "\r\nSORT1=\r\n", "\r\nSORT2=3,1,2\r\n", "\r\nDIR=/home/u/\r\n", "\r\nUPPZEN=1\r\n"})
     EXPECT_NE(all.find(line), std::string::npos) << line;
-  // Width-blind matching off: nothing a program without it would not know.
-  EXPECT_EQ(all.find("ZENHAN"), std::string::npos);
-  options.ZENHAN = 1;
-  ASSERT_TRUE(file.WriteConditions(Path("zen.cif"), WriteGroups{}, refs, messages));
-  EXPECT_NE(SjisToUtf8(ReadBack(Path("zen.cif"))).find("\r\nZENHAN=TRUE\r\n"), std::string::npos);
+  // Our own options off: nothing a program without them would not know.
+  for (std::int32_t* own : {&options.ZENHAN, &options.CSVQUOTE, &options.HEADER}) {
+    const std::string name = own == &options.ZENHAN ? "ZENHAN" : own == &options.CSVQUOTE ? "CSVQUOTE" : "HEADER";
+    EXPECT_EQ(all.find(name), std::string::npos) << name;
+    *own = 1;
+    ASSERT_TRUE(file.WriteConditions(Path("own.cif"), WriteGroups{}, refs, messages));
+    EXPECT_NE(SjisToUtf8(ReadBack(Path("own.cif"))).find("\r\n" + name + "=TRUE\r\n"), std::string::npos) << name;
+    *own = 0;
+  }
 }
 
 TEST_F(CtrlFileTest, RoundTripRestoresEveryOption) {
@@ -214,7 +218,7 @@ TEST_F(CtrlFileTest, RoundTripRestoresEveryOption) {
   dir.DIRFILE = "*.csv";
   dir.DIRKIND = 1;
   options.ADIREXEC = options.AMATCH = 1;
-  options.ZENHAN = 1;
+  options.ZENHAN = options.CSVQUOTE = options.HEADER = 1;
   ASSERT_TRUE(file.WriteConditions(Path("rt.cif"), WriteGroups{}, refs, messages));
 
   CAppOptions options2;

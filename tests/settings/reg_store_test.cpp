@@ -1,5 +1,7 @@
 #include "settings/reg_store.h"
 
+#include "core/option_table.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,7 +76,7 @@ TEST(CRegStore, FirstRunSavesInOrderWithoutFileNames) {
   store.LoadAll(o.refs);  // nothing stored: defaults stay
   EXPECT_EQ(o.options.PosRigh, 750);
   // Width-blind matching is read too, but written only once it was on.
-  EXPECT_EQ(backend.gets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1", "ZENHAN"}}));
+  EXPECT_EQ(backend.gets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1", "ZENHAN", "CSVQUOTE", "HEADER"}}));
   store.SaveAll(o.refs);
   EXPECT_EQ(backend.sets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1"}}));
   EXPECT_EQ(backend.values["Mode1"].kind, StoredValue::Kind::Bytes);
@@ -162,21 +164,25 @@ TEST(CRegStore, EveryValueComesBack) {
   EXPECT_EQ(store.LastResult(), CRegStore::kMissing);
 }
 
-TEST(CRegStore, WidthBlindMatchingIsStoredOnlyOnceItWasOn) {
-  MapBackend backend;
-  CRegStore store(backend);
-  Options o;
-  store.SaveAll(o.refs);
-  EXPECT_EQ(backend.values.count("ZENHAN"), 0u);  // off and never on: not written
-  o.options.ZENHAN = 1;
-  store.SaveAll(o.refs);
-  Options back;
-  store.LoadAll(back.refs);
-  EXPECT_EQ(back.options.ZENHAN, 1);
-  o.options.ZENHAN = 0;  // turned off again: the stored value follows
-  store.SaveAll(o.refs);
-  store.LoadAll(back.refs);
-  EXPECT_EQ(back.options.ZENHAN, 0);
+TEST(CRegStore, OurOwnOptionsAreStoredOnlyOnceTheyWereOn) {
+  for (const char* name : {"ZENHAN", "CSVQUOTE", "HEADER"}) {
+    SCOPED_TRACE(name);
+    MapBackend backend;
+    CRegStore store(backend);
+    Options o;
+    std::int32_t& value = *FindOption(name)->intField(o.refs);
+    store.SaveAll(o.refs);
+    EXPECT_EQ(backend.values.count(name), 0u);  // off and never on: not written
+    value = 1;
+    store.SaveAll(o.refs);
+    Options back;
+    store.LoadAll(back.refs);
+    EXPECT_EQ(*FindOption(name)->intField(back.refs), 1);
+    value = 0;  // turned off again: the stored value follows
+    store.SaveAll(o.refs);
+    store.LoadAll(back.refs);
+    EXPECT_EQ(*FindOption(name)->intField(back.refs), 0);
+  }
 }
 
 TEST(CRegStore, RefusedWritesAreReportedAndTheRestStillSaved) {
