@@ -56,17 +56,12 @@ struct EngineReports {
 // outside the files).
 inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigned()>& next, const std::string& dir) {
   const auto pick = [&](const auto& pool) -> const auto& { return pool[next() % std::size(pool)]; };
-  static const std::string kFields[] = {"k1",       "k2",         "K1",
-                                        " k1",      "0k1",        "k1 ",
-                                        "00",       "",           "\"x\"",
-                                        "\"",       "x",          "y",
-                                        "*",        "a*",         "2024/01/02",
-                                        "20240102", "R6.1.2",     Sjis("ｶ"),
-                                        Sjis("ア"), Sjis("ａｂ"), Sjis("ＡＢ"),
-                                        Sjis("ポ"), "\x82",       "\xEE\xEF",
-                                        "\x87\x54", Sjis("　"),   "#c",
-                                        "a,b",      "a\tb",       "a|b",
-                                        Sjis("ｶﾞ"), Sjis("ガ"),   Sjis("ｶﾞ") + "\x82"};
+  static const std::string kFields[] = {"k1", "k2", "K1", " k1", "0k1", "k1 ", "00", "", "\"x\"", "\"", "x", "y", "*",
+                                        "a*", "2024/01/02", "20240102", "R6.1.2", Sjis("ｶ"), Sjis("ア"), Sjis("ａｂ"),
+                                        Sjis("ＡＢ"), Sjis("ポ"), "\x82", "\xEE\xEF", "\x87\x54", Sjis("　"), "#c",
+                                        "a,b", "a\tb", "a|b", Sjis("ｶﾞ"), Sjis("ガ"), Sjis("ｶﾞ") + "\x82",
+                                        // Quoted as RFC 4180 has it (CSVQUOTE).
+                                        "\"a,b\"", "\"k\r\n1\"", "\"p\"\"q\"", "\"\"", "\"k1\"x"};
   static const char kDelims[] = {',', '\t', '|'};
   const auto makeFile = [&](char delim) {
     std::string text;
@@ -91,6 +86,8 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
                              &o.ZERO, &o.DELQUOT, &o.DATE, &o.ZENHAN})
     *flag = static_cast<std::int32_t>(next() % 2);
   o.SIMPLE = next() % 4 == 0 ? 1 : 0;
+  o.CSVQUOTE = static_cast<std::int32_t>(next() % 2);
+  o.HEADER = next() % 3 == 0 ? 1 : 0;
   o.NULL_ = static_cast<std::int32_t>(next() % 4);
   o.CHKDELIM = static_cast<std::int32_t>(next() % 4);
   o.LISTMODE = static_cast<std::int32_t>(next() % 2);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/csv_record.h"
 #include "core/data_file.h"
 #include "core/normalise.h"
 #include "core/report_writer.h"
@@ -85,9 +86,22 @@ inline std::string PlainJoin(const std::vector<std::string>& columns, const std:
 // Key and compare value of record: split and normalised, rearranged, joined.
 inline std::pair<std::string, std::string> PlainKey(const std::string& record, const CDataFile& file,
                                                     const CAppOptions& o, const CDateConverter& dates) {
-  const FieldNormaliser normaliser(o, dates);
-  const std::vector<std::string> columns =
-      ApplyColumnOrder(file, SplitFields(record, file.columnCount, file.delimiter, &normaliser));
+  std::vector<std::string> fields;
+  if (file.quoted) {
+    // Quoted fields by the plain rule, cut or padded to the column count.
+    std::vector<std::string_view> views;
+    SplitQuotedFields(record, file.delimiter, TextEncoding::ShiftJis, views);
+    NormaliseFlags flags(o);
+    flags.undouble = true;
+    for (std::int32_t i = 0; i < file.columnCount; ++i) {
+      fields.emplace_back(static_cast<std::size_t>(i) < views.size() ? views[static_cast<std::size_t>(i)] : "");
+      NormaliseField(fields.back(), flags, dates);
+    }
+  } else {
+    const FieldNormaliser normaliser(o, dates);
+    fields = SplitFields(record, file.columnCount, file.delimiter, &normaliser);
+  }
+  const std::vector<std::string> columns = ApplyColumnOrder(file, fields);
   const std::string separator = JoinSeparator(o.CHKDELIM);
   if (o.KEYCOL == AllColumnsText()) {
     std::string key;
@@ -105,7 +119,7 @@ inline std::pair<std::string, std::string> PlainKey(const std::string& record, c
 inline std::int64_t PlainSharedKeys(const CDataFile& file, const CAppOptions& o, const CDateConverter& dates) {
   const bool comments = o.COMENT != 0 && !o.CHAR.empty();
   std::vector<std::string> keys;
-  for (std::size_t i = 0; i < file.KeptCount(); ++i) {
+  for (std::size_t i = file.header ? 1 : 0; i < file.KeptCount(); ++i) {
     const std::string r(file.Kept(i));
     if (comments && !r.empty() && r[0] == o.CHAR[0]) continue;
     keys.push_back(o.SIMPLE != 0 ? r : PlainKey(r, file, o, dates).first);
@@ -128,7 +142,8 @@ inline std::string PlainPass(Extract mode, const CDataFile& base, const CDataFil
   const auto isComment = [&](const std::string& r) { return comments && !r.empty() && r[0] == o.CHAR[0]; };
   const bool all = o.KEYCOL == AllColumnsText();
   std::vector<PlainEntry> table;
-  for (std::size_t i = 0; i < other.KeptCount(); ++i) {
+  // A header is no record to match.
+  for (std::size_t i = other.header ? 1 : 0; i < other.KeptCount(); ++i) {
     const std::string r(other.Kept(i));
     if (isComment(r)) continue;
     if (o.SIMPLE != 0) {
@@ -146,7 +161,7 @@ inline std::string PlainPass(Extract mode, const CDataFile& base, const CDataFil
     if (o.DETAILINF != 0) out += CReportWriter::OptionEchoLine(o);
   }
   std::int32_t output = 0, hidden = 0;
-  for (std::size_t k = 0; k < base.KeptCount(); ++k) {
+  for (std::size_t k = base.header ? 1 : 0; k < base.KeptCount(); ++k) {
     const std::string r(base.Kept(k));
     if (isComment(r)) continue;
     std::string key, compare;
