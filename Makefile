@@ -49,6 +49,7 @@ fuzz: deps
 bench: build
 	@sh bench/run.sh
 	@bash bench/shapes.sh
+	@bash bench/formats.sh
 	@bash bench/gui_vs_cli.sh
 
 clean:
