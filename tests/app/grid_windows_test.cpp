@@ -226,6 +226,33 @@ class GridWindowsTest : public FrameFixture {
     Screenshot(viewer, QStringLiteral("file-viewer"));
   }
 
+  void headerNamesTitleTheViewerAndTheDetailWindows() {
+    app->options.HEADER = app->options.CSVQUOTE = 1;
+    app->options.VIEWPRG = 0;
+    app->options.FILENUM = -1;
+    LoadPair("商品,\"支,店\",値\r\nk,\"a,b\",1\r\nm,\"二\r\n行\",3\r\n",
+             "商品,\"支,店\",値\r\nk,\"a,b\",2\r\nm,\"二\r\n行\",3\r\n");
+    // The viewer: names as titles, the records after the header with their own numbers.
+    frame->RunCommand(cmd::ShowFileA);
+    auto* viewer = dynamic_cast<CFileViewDlg*>(app->fileA.viewer);
+    QVERIFY(viewer);
+    const CGridModel& m = viewer->Grid().Model();
+    QCOMPARE(viewer->DataRows(), 2);
+    QCOMPARE(FromSjis(m.Text(0, 2)), QStringLiteral("支,店"));
+    QCOMPARE(FromSjis(m.Text(1, 0)), QStringLiteral("2"));
+    QCOMPARE(FromSjis(m.Text(1, 2)), QStringLiteral("\"a,b\""));
+    QCOMPARE(FromSjis(m.Text(2, 2)), QStringLiteral("\"二\r\n行\""));
+    // The detail window: names as titles, with or without the title row chosen.
+    app->options.KEYCOL = "1";
+    app->options.DATACOL = "2,3";
+    Extract(0);
+    QVERIFY(OpenDetail([&](CViewDataBase& w) {
+      QCOMPARE(Row(w, 0).mid(1), (QStringList{QStringLiteral("商品"), QStringLiteral("支,店"), QStringLiteral("値")}));
+      QCOMPARE(Cell(w, 1, 0), QStringLiteral("a.csv:(00000002)"));
+      QCOMPARE(Cell(w, 1, 2), QStringLiteral("\"a,b\""));
+    }));
+  }
+
   void aColumnTitleClickInTheViewerSelectsTheColumn() {
     app->options.VIEWPRG = 0;
     LoadPair("a,b,c\r\nd,e,f\r\ng,h,i\r\n", "x\r\n");
