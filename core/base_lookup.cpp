@@ -35,12 +35,13 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
                                     std::string_view compare, std::string_view foundCompare) const {
   const CAppOptions& o = m_pass.options;
   const Extract mode = m_pass.mode;
+  const msg::ReportTexts& t = *m_pass.texts;
   if (found < 0)
-    return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false));
+    return CReportWriter::ResultLine(o, mode, k + 1, -1, CReportWriter::InfoPart(o, r, key, {}, {}, false, t), t);
   if (m_pass.layout.allColumns)
-    return CReportWriter::ResultLine(o, mode, k + 1, found + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true));
+    return CReportWriter::ResultLine(o, mode, k + 1, found + 1, CReportWriter::InfoPart(o, r, key, {}, {}, true, t), t);
   return CReportWriter::ResultLine(o, mode, k + 1, found + 1,
-                                   CReportWriter::InfoPart(o, r, key, compare, foundCompare, true));
+                                   CReportWriter::InfoPart(o, r, key, compare, foundCompare, true, t), t);
 }
 
 [[gnu::always_inline]] inline void CBaseLookup::KeyBatch(Batch& batch, std::size_t b, std::size_t count, int worker) {

@@ -44,6 +44,8 @@ class CBaseLookup {
   void JudgeFromNotes(std::int64_t first, std::size_t from, std::size_t to, int worker);
 
   // Of record j of the chunk judged last:
+  // The words of the report this pass writes.
+  const msg::ReportTexts& Texts() const { return *m_pass.texts; }
   Verdict VerdictOf(std::size_t j) const { return m_verdicts[j]; }
   const std::string& LineOf(std::size_t j) const { return m_lines[j]; }
   // Its key hash (odd) for the count of records that share a key; 0: not counted.

@@ -101,14 +101,16 @@ std::optional<std::string> BuildColumnTexts(std::vector<int> keys, std::vector<i
 std::optional<std::string> ResolveColumnNames(std::string_view text, const CDataFile& fileA, const CDataFile& fileB,
                                               std::string& numbers) {
   const std::vector<std::string> namesA = fileA.ColumnNames(), namesB = fileB.ColumnNames();
-  const auto position = [](const std::vector<std::string>& names, const std::string& name) -> std::int32_t {
-    const auto it = std::find(names.begin(), names.end(), name);
+  // The text asked for is Shift-JIS; a UTF-8 file's names are UTF-8.
+  const auto position = [](const CDataFile& file, const std::vector<std::string>& names, const std::string& name) {
+    const std::string wanted = file.encoding == TextEncoding::Utf8 ? SjisToUtf8(name) : name;
+    const auto it = std::find(names.begin(), names.end(), wanted);
     return it == names.end() ? 0 : static_cast<std::int32_t>(it - names.begin()) + 1;
   };
-  const auto listed = [](const std::vector<std::string>& names) {
+  const auto listed = [](const CDataFile& file, const std::vector<std::string>& names) {
     std::string all;
     for (const std::string& n : names) all += (all.empty() ? "" : ",") + n;
-    return CutForMessage(all, 400);
+    return CutForMessage(file.encoding == TextEncoding::Utf8 ? PathForDisplay(all) : all, 400);
   };
   std::vector<std::int32_t> columns;
   for (std::size_t p = 0;;) {
@@ -119,11 +121,11 @@ std::optional<std::string> ResolveColumnNames(std::string_view text, const CData
     if (number) {
       columns.push_back(ParseDecimal(piece));
     } else {
-      const std::int32_t a = position(namesA, piece), b = position(namesB, piece);
+      const std::int32_t a = position(fileA, namesA, piece), b = position(fileB, namesB, piece);
       if (a == 0 || b == 0) {
         const bool inA = a == 0;
         return StrFormatS(msg::Columns().unknownName, CutForMessage(piece).c_str(), inA ? "A" : "B",
-                          listed(inA ? namesA : namesB).c_str());
+                          listed(inA ? fileA : fileB, inA ? namesA : namesB).c_str());
       }
       // One list numbers the columns of both files.
       if (a != b) return StrFormatS(msg::Columns().namePlaces, CutForMessage(piece).c_str(), a, b);

@@ -19,6 +19,7 @@
 #include "core/str_format.h"
 #include "core/sys_memory.h"
 #include "core/two_cores.h"
+#include "core/utf8_text.h"
 
 namespace tabulon {
 
@@ -77,7 +78,7 @@ bool CDataFile::BeginRead(bool onMemory, IMessagePort& messages) {
   m_readFromMemory = onMemory || m_heldWhole;
   if (m_readFromMemory) return true;
   m_reader = std::make_unique<RecordStream>();
-  if (!m_reader->Open(path, quoted, delimiter)) {
+  if (!m_reader->Open(path, quoted, delimiter, fileEncoding, encoding != fileEncoding)) {
     m_reader.reset();
     ReportReadProblem(msg::Load().openError);
     return false;
@@ -116,9 +117,12 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
 
 void CDataFile::EndRead() { m_reader.reset(); }
 
-bool RecordStream::Open(const std::string& path, bool quoted, char delimiter) {
+bool RecordStream::Open(const std::string& path, bool quoted, char delimiter, TextEncoding encoding, bool toUtf8) {
   m_quoted = quoted;
   m_delimiter = delimiter;
+  m_encoding = encoding;
+  m_toUtf8 = toUtf8 && encoding == TextEncoding::ShiftJis;
+  m_first = true;
   m_unterminated = false;
   // A record's CR LF inside quotes is its own; only the one that ends it goes.
   if (quoted) m_lines.KeepCarriageReturns();
@@ -128,8 +132,10 @@ bool RecordStream::Open(const std::string& path, bool quoted, char delimiter) {
 bool RecordStream::Next(std::string_view& record) {
   std::string_view line;
   if (!m_lines.Next(line)) return false;
+  if (m_first && m_encoding == TextEncoding::Utf8) line.remove_prefix(Utf8BomLength(line));
+  m_first = false;
   if (m_quoted) {
-    bool open = QuoteOpenAfter(line, false, m_delimiter, TextEncoding::ShiftJis);
+    bool open = QuoteOpenAfter(line, false, m_delimiter, m_encoding);
     if (open) {
       m_joined.assign(line);
       while (open) {
@@ -137,7 +143,7 @@ bool RecordStream::Next(std::string_view& record) {
           m_unterminated = !m_lines.Failed();
           return false;
         }
-        open = QuoteOpenAfter(line, true, m_delimiter, TextEncoding::ShiftJis);
+        open = QuoteOpenAfter(line, true, m_delimiter, m_encoding);
         m_joined += '\n';
         m_joined.append(line);
       }
@@ -145,14 +151,22 @@ bool RecordStream::Next(std::string_view& record) {
     }
     if (m_lines.EndedByLf() && !line.empty() && line.back() == '\r') line.remove_suffix(1);
   }
+  if (m_toUtf8) {
+    m_converted = SjisToUtf8(line);
+    line = m_converted;
+  }
   record = line;
   return true;
 }
 
 std::vector<std::string> CDataFile::SplitRecord(std::string_view record, int count) const {
-  if (!quoted) return SplitFields(record, count, delimiter);
   std::vector<std::string> fields;
-  SplitQuotedFieldsWith(record, count, delimiter, TextEncoding::ShiftJis, fields, [](std::string&) {});
+  if (quoted)
+    SplitQuotedFieldsWith(record, count, delimiter, encoding, fields, [](std::string&) {});
+  else if (encoding == TextEncoding::Utf8)
+    SplitUtf8FieldsWith(record, count, delimiter, fields, [](std::string&) {});
+  else
+    fields = SplitFields(record, count, delimiter);
   return fields;
 }
 
@@ -163,8 +177,14 @@ std::vector<std::string> CDataFile::ColumnNames() const {
   for (std::string& name : names) {
     // Quoted or not, a name is shown without its quotes.
     if (name.size() >= 2 && name.front() == '"' && (quoted || name.back() == '"'))
-      name = quoted ? UnquoteField(name, TextEncoding::ShiftJis) : name.substr(1, name.size() - 2);
-    name = CutForMessage(name, 256);
+      name = quoted ? UnquoteField(name, encoding) : name.substr(1, name.size() - 2);
+    if (encoding == TextEncoding::ShiftJis) {
+      name = CutForMessage(name, 256);
+    } else if (name.size() > 256) {
+      std::size_t end = 0;
+      while (end < name.size() && NextCharUtf8(name, end) <= 256) end = NextCharUtf8(name, end);
+      name = name.substr(0, end) + "\xE2\x80\xA6";  // …
+    }
   }
   return names;
 }
@@ -178,11 +198,16 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
   return StrFormatS(format, PathForMessage(file.path).c_str());
 }
 
+namespace {
+TextEncoding EncodingOf(std::int32_t code, std::string_view bytes, bool whole);
+}  // namespace
+
 // The reading step of a load, with access to the kept-record storage.
 struct DataFileLoader {
   CDataFile& file;
   bool count;                         // compute the column count
   bool quoting;                       // CSVQUOTE
+  bool autoKind;                      // the delimiter is found from the file
   IMainWindowPort* window = nullptr;  // asked whether to go on waiting for a pipe's writer
 
   // Counts one record of the given number of fields.
@@ -226,8 +251,14 @@ struct DataFileLoader {
     if (error != LoadError::None) return Fail(error);
     file.m_identity = CDataFile::IdentityOf(st);
 
-    const std::string_view text = CutAtEndOfFileMark(std::string_view(buffer.data(), size));
-    if (detect) file.delimiter = DetectDelimiter(file.kind, text);
+    std::string_view text = CutAtEndOfFileMark(std::string_view(buffer.data(), size));
+    // The whole file is at hand: its encoding is found from all of it.
+    const TextEncoding before = file.fileEncoding;
+    file.fileEncoding = EncodingOf(file.code, text, true);
+    file.encoding = file.fileEncoding;
+    if (file.fileEncoding == TextEncoding::Utf8) text.remove_prefix(Utf8BomLength(text));
+    if (detect || (autoKind && before != file.fileEncoding))
+      file.delimiter = DetectDelimiter(file.kind, text, file.fileEncoding);
     file.quoted = quoting && file.delimiter != '\n';
     if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
       throw std::bad_alloc();
@@ -238,8 +269,9 @@ struct DataFileLoader {
     } else {
       SplitOnly(text);
     }
+    const std::size_t skipped = static_cast<std::size_t>(text.data() - buffer.data());
     file.m_whole = std::move(buffer);
-    file.m_base = file.m_whole.data();
+    file.m_base = file.m_whole.data() + skipped;
     return true;
   }
 
@@ -258,7 +290,7 @@ struct DataFileLoader {
   }
 
   int QuotedFieldCount(std::string_view record) {
-    SplitQuotedFields(record, file.delimiter, TextEncoding::ShiftJis, m_fields);
+    SplitQuotedFields(record, file.delimiter, file.fileEncoding, m_fields);
     return static_cast<int>(m_fields.size());
   }
   std::vector<std::string_view> m_fields;
@@ -277,20 +309,23 @@ struct DataFileLoader {
   // Splits lines and counts their fields in one walk; the counting follows
   // CountFields exactly (a lead byte right before the LF is a byte of its own).
   void SplitCounting(std::string_view text) {
-    WalkLines(text, file.delimiter, [&](std::size_t start, std::size_t end, bool endedByLf, int fields) {
-      Line(text.data(), start, end, endedByLf, fields);
-    });
+    WalkLines(
+        text, file.delimiter,
+        [&](std::size_t start, std::size_t end, bool endedByLf, int fields) {
+          Line(text.data(), start, end, endedByLf, fields);
+        },
+        file.fileEncoding == TextEncoding::ShiftJis);
   }
 
   // Records by the quoting rule; false, with the record named, at a quote that
   // never closes.
   bool SplitQuoted(std::string_view text) {
-    const std::size_t open =
-        WalkQuotedRecords(text, file.delimiter, true, [&](std::size_t start, std::size_t end, bool, int fields) {
-          if (end == start) return;
-          Count(fields);
-          file.AddKept(start, end - start);
-        });
+    const std::size_t open = WalkQuotedRecords(text, file.delimiter, file.fileEncoding == TextEncoding::ShiftJis,
+                                               [&](std::size_t start, std::size_t end, bool, int fields) {
+                                                 if (end == start) return;
+                                                 Count(fields);
+                                                 file.AddKept(start, end - start);
+                                               });
     if (open == static_cast<std::size_t>(-1)) return true;
     file.unterminatedAt = file.recordCount + 1;
     return false;
@@ -300,11 +335,15 @@ struct DataFileLoader {
   bool ReadStreaming() {
     file.quoted = quoting && file.delimiter != '\n';
     RecordStream reader;
-    if (!reader.Open(file.path, file.quoted, file.delimiter)) return Fail(LoadError::Open);
+    if (!reader.Open(file.path, file.quoted, file.delimiter, file.fileEncoding)) return Fail(LoadError::Open);
+    const bool utf8 = file.fileEncoding == TextEncoding::Utf8;
     std::string_view line;
     while (reader.Next(line)) {
       if (line.empty()) continue;
-      Count(!count ? 1 : file.quoted ? QuotedFieldCount(line) : CountFields(line, file.delimiter));
+      Count(!count        ? 1
+            : file.quoted ? QuotedFieldCount(line)
+            : utf8        ? CountFieldsUtf8(line, file.delimiter)
+                          : CountFields(line, file.delimiter));
       if (file.recordCount <= kKeptWithoutMemory) {
         file.AddKept(file.m_some.size(), line.size());
         file.m_some.append(line);
@@ -325,14 +364,44 @@ namespace {
 
 // The delimiter of the first of at most eleven lines that holds TAB, "," or "|".
 template <typename NextLine>
-char DetectFrom(NextLine&& next) {
+char DetectFrom(NextLine&& next, TextEncoding encoding) {
+  // In UTF-8 no byte of a longer character is ASCII.
+  const auto has = [encoding](std::string_view line, char c) {
+    return encoding == TextEncoding::Utf8 ? line.find(c) != std::string_view::npos : FindCharMb(line, c) >= 0;
+  };
   std::string_view line;
   for (int n = 0; n < 11 && next(line); ++n) {
-    if (FindCharMb(line, '\t') >= 0) return '\t';
-    if (FindCharMb(line, ',') >= 0) return ',';
-    if (FindCharMb(line, '|') >= 0) return '|';
+    if (has(line, '\t')) return '\t';
+    if (has(line, ',')) return ',';
+    if (has(line, '|')) return '|';
   }
   return '\n';
+}
+
+// The encoding CODE1 / CODE2 names, or the one found in the bytes.
+TextEncoding EncodingOf(std::int32_t code, std::string_view bytes, bool whole) {
+  if (code == 1) return TextEncoding::ShiftJis;
+  if (code == 2) return TextEncoding::Utf8;
+  return DetectTextEncoding(bytes, whole);
+}
+
+// The encoding of a file from its first 64 KiB (all of it when it is shorter).
+TextEncoding EncodingOfFile(std::int32_t code, const std::string& path) {
+  if (code == 1 || code == 2) return EncodingOf(code, {}, true);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return TextEncoding::ShiftJis;
+  std::string head(1u << 16, '\0');
+  std::size_t got = 0;
+  while (got < head.size()) {
+    const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  const bool whole = got < head.size();
+  head.resize(got);
+  return EncodingOf(code, CutAtEndOfFileMark(head), whole || head.find('\x1A') != std::string::npos);
 }
 
 bool FixedDelimiter(std::int32_t kind, char& delimiter) {
@@ -353,26 +422,28 @@ bool FixedDelimiter(std::int32_t kind, char& delimiter) {
 
 }  // namespace
 
-char DetectDelimiter(std::int32_t kind, LineReader* reader) {
+char DetectDelimiter(std::int32_t kind, LineReader* reader, TextEncoding encoding) {
   char fixed;
   if (FixedDelimiter(kind, fixed)) return fixed;
   if (!reader || !reader->IsOpen()) return 0;
-  return DetectFrom([&](std::string_view& line) { return reader->Next(line); });
+  return DetectFrom([&](std::string_view& line) { return reader->Next(line); }, encoding);
 }
 
-char DetectDelimiter(std::int32_t kind, std::string_view text) {
+char DetectDelimiter(std::int32_t kind, std::string_view text, TextEncoding encoding) {
   char fixed;
   if (FixedDelimiter(kind, fixed)) return fixed;
   std::size_t pos = 0;
-  return DetectFrom([&](std::string_view& line) {
-    if (pos >= text.size()) return false;
-    std::size_t lf = text.find('\n', pos);
-    if (lf == std::string_view::npos) lf = text.size();
-    line = text.substr(pos, lf - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    pos = lf + 1;
-    return true;
-  });
+  return DetectFrom(
+      [&](std::string_view& line) {
+        if (pos >= text.size()) return false;
+        std::size_t lf = text.find('\n', pos);
+        if (lf == std::string_view::npos) lf = text.size();
+        line = text.substr(pos, lf - pos);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos = lf + 1;
+        return true;
+      },
+      encoding);
 }
 
 int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
@@ -385,6 +456,7 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   file.quoted = false;
   file.header = ctx.options.HEADER != 0;
   file.unterminatedAt = 0;
+  file.fileEncoding = file.encoding = TextEncoding::ShiftJis;
 
   struct stat st;
   const bool exists = ::stat(file.path.c_str(), &st) == 0;
@@ -411,9 +483,10 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
       file.loadError = LoadError::Open;
       return -1;
     }
+    file.fileEncoding = file.encoding = EncodingOfFile(file.code, file.path);
     // A first line with no end in sight (a file of NULs) can outgrow memory.
     try {
-      file.delimiter = DetectDelimiter(file.kind, &preliminary);
+      file.delimiter = DetectDelimiter(file.kind, &preliminary, file.fileEncoding);
     } catch (const std::bad_alloc&) {
       file.loadError = LoadError::Memory;
       return -1;
@@ -422,11 +495,13 @@ int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx) {
   } else if (!detect) {
     file.delimiter = DetectDelimiter(file.kind, std::string_view());
   }
+  if (once) file.fileEncoding = file.encoding = EncodingOf(file.code, {}, false);
 
   if (ctx.window) ctx.window->BeginWait();
   DataFileLoader loader{file,
                         countFields && file.kind != static_cast<std::int32_t>(FileKind::Text),
                         ctx.options.CSVQUOTE != 0,
+                        detect,
                         ctx.window,
                         {}};
   bool read = false;
@@ -479,6 +554,50 @@ bool LoadBothAtOnce(CDataFile& fileA, CDataFile& fileB, LoadContext& ctxA, LoadC
   fileA.CloseViewer();
   fileB.CloseViewer();
   return RunAside([&] { resultB = Load(2, fileB, true, ctxB); }, [&] { resultA = Load(1, fileA, true, ctxA); });
+}
+
+bool HoldInUtf8(CDataFile& file) {
+  if (file.encoding == TextEncoding::Utf8) return true;
+  try {
+    const std::size_t n = file.KeptCount();
+    std::string all;  // the converted records, one after another
+    std::vector<std::uint64_t> ends;
+    ends.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      all += SjisToUtf8(file.Kept(i));
+      ends.push_back(all.size());
+    }
+    const bool inWhole = file.m_whole.data() != nullptr;
+    PageBuffer whole;
+    if (inWhole) {
+      if (!whole.Reserve(all.size() + 1)) throw std::bad_alloc();
+      std::memcpy(whole.data(), all.data(), all.size());
+      all = std::string();
+    }
+    file.m_kept.release();
+    file.m_keptWide.release();
+    file.m_wide = false;
+    if (inWhole) {
+      file.m_whole = std::move(whole);
+      file.m_base = file.m_whole.data();
+    } else {
+      file.m_some = std::move(all);
+      file.m_base = file.m_some.data();
+    }
+    if (!file.m_kept.reserve(n)) throw std::bad_alloc();
+    std::uint64_t start = 0;
+    for (const std::uint64_t end : ends) {
+      file.AddKept(start, end - start);
+      start = end;
+    }
+  } catch (const std::bad_alloc&) {
+    // Half held in one encoding and half in the other is no file to match.
+    file.ClearKept();
+    file.loadError = LoadError::Memory;
+    return false;
+  }
+  file.encoding = TextEncoding::Utf8;
+  return true;
 }
 
 std::string PathForDisplay(const std::string& nativePath) {

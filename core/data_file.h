@@ -15,6 +15,7 @@
 #include "core/page_buffer.h"
 #include "core/pod_vector.h"
 #include "core/ports.h"
+#include "core/text_encoding.h"
 
 namespace tabulon {
 
@@ -32,7 +33,9 @@ inline constexpr std::int32_t kKeptWithoutMemory = 100;
 // take in the next lines while a quoted field is open.
 class RecordStream {
  public:
-  bool Open(const std::string& path, bool quoted, char delimiter);
+  // encoding is the file's; toUtf8 converts each Shift-JIS record as it is read.
+  bool Open(const std::string& path, bool quoted, char delimiter, TextEncoding encoding = TextEncoding::ShiftJis,
+            bool toUtf8 = false);
   // The next record (empty ones included); false at the end, when reading failed
   // (Failed), or at a quoted field that never closes (Unterminated).
   bool Next(std::string_view& record);
@@ -42,7 +45,10 @@ class RecordStream {
 
  private:
   LineReader m_lines;
-  std::string m_joined;
+  std::string m_joined, m_converted;
+  TextEncoding m_encoding = TextEncoding::ShiftJis;
+  bool m_toUtf8 = false;
+  bool m_first = true;  // a UTF-8 byte-order mark before the first record is no part of it
   bool m_quoted = false;
   bool m_unterminated = false;
   char m_delimiter = ',';
@@ -68,6 +74,13 @@ class CDataFile {
   bool quoted = false;
   bool header = false;
   std::int32_t unterminatedAt = 0;  // with LoadError::Unterminated: the record it began
+  // CODE1 / CODE2: 0 finds the encoding, 1 Shift-JIS, 2 UTF-8.
+  std::int32_t code = 0;
+  // The encoding of the file as the last load found it, and the one its records
+  // are held and read in: a Shift-JIS file matched with a UTF-8 one is held in
+  // UTF-8 (HoldInUtf8).
+  TextEncoding fileEncoding = TextEncoding::ShiftJis;
+  TextEncoding encoding = TextEncoding::ShiftJis;
 
   // The fields of a kept or read record, exactly count of them, by the file's own
   // split (quoted fields keep their quotes).
@@ -116,6 +129,7 @@ class CDataFile {
  private:
   friend struct DataFileLoader;
   friend int Load(int which, CDataFile& file, bool countFields, struct LoadContext& ctx);
+  friend bool HoldInUtf8(CDataFile& file);
   struct Span {
     std::uint64_t offset;
     std::uint64_t length;
@@ -166,6 +180,15 @@ struct LoadContext {
 // the column count. Returns 1 loaded, 0 declined (at the memory question, or the
 // wait for a pipe's writer called off), -1 when the file cannot be opened or read.
 int Load(int which, CDataFile& file, bool countFields, LoadContext& ctx);
+// A file of the pair is UTF-8: a Shift-JIS one is then held and read in UTF-8,
+// its records converted through the codec (bytes that do not decode travel as
+// private-use characters). False, after a message, when memory runs out.
+bool HoldInUtf8(CDataFile& file);
+// Whether the pair is matched in UTF-8.
+inline bool PairInUtf8(const CDataFile& a, const CDataFile& b) {
+  return a.fileEncoding == TextEncoding::Utf8 || b.fileEncoding == TextEncoding::Utf8;
+}
+
 // Loads A and B at once, one on a second thread, where that is safe: both are
 // regular files, together small enough that neither load asks about memory. Each
 // load has its own context, which must not touch windows (the caller shows what
@@ -175,9 +198,9 @@ bool LoadBothAtOnce(CDataFile& fileA, CDataFile& fileB, LoadContext& ctxA, LoadC
 
 // The delimiter a kind stands for; Auto (and unknown kinds) detect it from the first
 // eleven lines of reader. Returns false when Auto has no readable file.
-char DetectDelimiter(std::int32_t kind, LineReader* reader);
+char DetectDelimiter(std::int32_t kind, LineReader* reader, TextEncoding encoding = TextEncoding::ShiftJis);
 // The same, for a file already held in memory.
-char DetectDelimiter(std::int32_t kind, std::string_view text);
+char DetectDelimiter(std::int32_t kind, std::string_view text, TextEncoding encoding = TextEncoding::ShiftJis);
 
 // The message for a failed load (Shift-JIS): openFormat (one %s for the path) when
 // the file could not be opened, else the read or memory failure.

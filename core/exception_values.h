@@ -9,8 +9,9 @@ namespace tabulon {
 
 class CExceptionValues {
  public:
-  // The comma-separated entries of expent, cut once: the test runs for every record.
-  void Prepare(const std::string& expent);
+  // The comma-separated entries of expent (Shift-JIS), cut once: the test runs for
+  // every record. With utf8 the values tested are UTF-8, and "?" is one character.
+  void Prepare(const std::string& expent, bool utf8 = false);
   bool Empty() const { return m_entries.empty(); }
   // value equals an entry, or matches one with wildcards.
   bool Excepted(std::string_view value) const;
@@ -21,6 +22,7 @@ class CExceptionValues {
     bool wildcard;
   };
   std::vector<Entry> m_entries;
+  bool m_utf8 = false;
 };
 
 }  // namespace tabulon

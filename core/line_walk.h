@@ -91,9 +91,10 @@ inline std::uint64_t SecondBytes(std::uint64_t lead, std::uint64_t& runAtEnd) {
 }  // namespace line_walk_detail
 
 // Calls line(start, end, endedByLf, fields) for each line of text in order: [start,
-// end) without its LF, fields as CountFields counts them for that line.
+// end) without its LF, fields as CountFields counts them for that line (with sjis
+// off, as CountFieldsUtf8 does).
 template <typename OnLine>
-void WalkLines(std::string_view text, char delimiter, OnLine&& line) {
+void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis = true) {
   using namespace line_walk_detail;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
@@ -117,6 +118,7 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line) {
       m.delim &= valid;
       m.lead &= valid;
     }
+    if (!sjis) m.lead = 0;  // UTF-8: no byte of a longer character is ASCII
     const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
     // A line feed is never a second byte: the lead byte before it stands alone.
     std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);

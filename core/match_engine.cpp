@@ -49,6 +49,8 @@ RunOutcome CMatchEngine::RunCommand(Extract mode) {
   if (!CheckColumnLists(o, m_ctx.fileA, m_ctx.fileB, m_ctx.messages)) return outcome;
   if (!m_ctx.view.IsModified() || m_ctx.messages.AskYesNo(msg::Run().discard)) m_ctx.view.Clear();
 
+  if (!PrepareEncodings(m_ctx.fileA, m_ctx.fileB)) return outcome;
+  m_ctx.view.SetUtf8(PairInUtf8(m_ctx.fileA, m_ctx.fileB));
   CRunScope scope(m_ctx);
   if (!scope.Begin()) return outcome;
   outcome.ran = true;
@@ -83,8 +85,31 @@ RunOutcome CMatchEngine::RunCommand(Extract mode) {
   return outcome;
 }
 
+bool CMatchEngine::PrepareEncodings(CDataFile& a, CDataFile& b) {
+  const bool utf8 = PairInUtf8(a, b);
+  for (CDataFile* file : {&a, &b}) {
+    if (utf8) {
+      if (HoldInUtf8(*file)) continue;
+      m_ctx.messages.Error(msg::Run().noMemory);
+      return false;
+    }
+    if (file->encoding == file->fileEncoding) continue;
+    // Held in UTF-8 for an earlier pair: read again as it is, column choice kept.
+    CAppOptions options = m_ctx.options;
+    options.LOADCLEAR = 0;
+    LoadContext load{options, m_ctx.messages};
+    if (Load(file == &m_ctx.fileB ? 2 : 1, *file, true, load) != 1) {
+      m_ctx.messages.Error(LoadFailureText(*file, msg::Load().cannotRead));
+      return false;
+    }
+  }
+  return true;
+}
+
 PassResult CMatchEngine::RunPass(Extract mode, IProgressPort& progress, CDataFile& base, CDataFile& other,
                                  bool showSummary, CReportWriter& writer) {
+  // A directory run comes here for each pair it loaded.
+  if (!PrepareEncodings(base, other)) return {0, PassStop::Error};
   try {
     return Pass(mode, progress, base, other, showSummary, writer);
   } catch (const std::bad_alloc&) {
@@ -104,9 +129,15 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
                               bool showSummary, CReportWriter& writer) {
   const CAppOptions& o = m_ctx.options;
   const std::string start = CReportWriter::TimeStamp();
+  const bool utf8 = PairInUtf8(base, other);
+  const msg::ReportTexts& texts = utf8 ? msg::ReportUtf8() : msg::Report();
   if (o.INF != 0) {
-    writer.Write(CReportWriter::HeaderLine(mode, base.path, base.recordCount, other.path, other.recordCount, start));
-    if (o.DETAILINF != 0) writer.Write(CReportWriter::OptionEchoLine(o));
+    writer.Write(
+        CReportWriter::HeaderLine(mode, base.path, base.recordCount, other.path, other.recordCount, start, texts));
+    if (utf8)
+      writer.Write(
+          msg::EncodingLine(base.fileEncoding == TextEncoding::Utf8, other.fileEncoding == TextEncoding::Utf8));
+    if (o.DETAILINF != 0) writer.Write(CReportWriter::OptionEchoLine(o, texts));
   }
   progress.SetFileTexts(PathForDisplay(base.path), PathForDisplay(other.path));
   progress.SetMessageText(msg::Run().building);
@@ -124,7 +155,7 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
   if (!notes.answer) {
     KeyFillResult filled = FillKeys(pass, other, m_table, m_index, progress);
     if (filled.end == KeyFillResult::End::Cancelled) {
-      writer.Write(CReportWriter::StopLine());
+      writer.Write(CReportWriter::StopLine(texts));
       return {0, PassStop::Cancelled};
     }
     if (filled.end == KeyFillResult::End::ReadFailed) return {0, PassStop::Error};
@@ -161,7 +192,7 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
 
   // The footer.
   const std::string end = CReportWriter::TimeStamp();
-  if (o.INF != 0) writer.Write(CReportWriter::FooterLine(result.output, hidden, end));
+  if (o.INF != 0) writer.Write(CReportWriter::FooterLine(result.output, hidden, end, texts));
   // A report that did not reach its file in full is no success to announce.
   if (!writer.Flush()) {
     result.stop = PassStop::WriteFailed;
@@ -209,7 +240,7 @@ bool CMatchEngine::WriteRecord(const CBaseLookup& lookup, std::size_t j, std::in
   if (k % step == 0) {
     progress.PumpMessages();
     if (progress.CancelRequested()) {
-      writer.Write(CReportWriter::StopLine());
+      writer.Write(CReportWriter::StopLine(lookup.Texts()));
       result.stop = PassStop::Cancelled;
       return false;
     }
@@ -231,7 +262,7 @@ bool CMatchEngine::WriteRecord(const CBaseLookup& lookup, std::size_t j, std::in
     progress.SetExtractCount(result.output);
     progress.ShowCounts();
     m_ctx.messages.Error(msg::Run().limit);
-    writer.Write(CReportWriter::StopLine());
+    writer.Write(CReportWriter::StopLine(lookup.Texts()));
     result.stop = PassStop::ScreenLimit;
     return false;
   }

@@ -115,6 +115,9 @@ class CMatchEngine {
   }
 
  private:
+  // Both files held in one encoding: UTF-8 when either is UTF-8, else as read.
+  // False, after a message, when that fails.
+  bool PrepareEncodings(CDataFile& a, CDataFile& b);
   PassResult Pass(Extract mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
                   CReportWriter& writer);
   // The lookup phase: every base record judged and its line written in order.

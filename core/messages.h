@@ -106,6 +106,10 @@ struct ReportTexts {
   std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
 };
 const ReportTexts& Report();
+// The same texts in UTF-8, for a report of UTF-8 data.
+const ReportTexts& ReportUtf8();
+// The line (UTF-8) a report of files in these encodings notes them by, after its header.
+std::string EncodingLine(bool baseUtf8, bool otherUtf8);
 
 // Condition files and the automatic run. The header and update lines are the
 // file format's own, kept as condition files have always been written.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "core/messages.h"
 #include "core/codec.h"
@@ -9,6 +10,7 @@
 #include "core/data_file.h"
 #include "core/ports.h"
 #include "core/str_format.h"
+#include "core/utf8_text.h"
 #include "core/width_fold.h"
 
 namespace tabulon {
@@ -47,8 +49,8 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
   static constexpr std::string_view kBlank = " ", kZero = "0";
   // Width first, as if the file had been cleaned: the blank, zero, date and case
   // steps then see one form of every character.
-  if (f.width && NeedsWidthFold(v)) {
-    scratch = FoldWidth(v);
+  if (f.width && (f.utf8 ? NeedsWidthFoldUtf8(v) : NeedsWidthFold(v))) {
+    scratch = f.utf8 ? FoldWidthUtf8(v) : FoldWidth(v);
     v = scratch;
   }
   if (v.empty()) {
@@ -62,7 +64,7 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
     // A quoted field with a quote inside, or text after its closing quote, is
     // read by the quoting rule; any other is its inside.
     if (f.undouble && (v.size() < 2 || v.back() != '"' || v.substr(1, v.size() - 2).find('"') != v.npos)) {
-      scratch = UnquoteField(v, TextEncoding::ShiftJis);
+      scratch = UnquoteField(v, f.utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis);
       v = scratch;
     } else if (v.back() == '"') {
       v = v.size() == 1 ? v.substr(0, 0) : v.substr(1, v.size() - 2);
@@ -73,14 +75,26 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
     v = n == std::string_view::npos ? kBlank : v.substr(n);
   }
   if (f.back && !v.empty() && v.back() == ' ') {
-    const std::size_t runStart = TrailingBlanksStart(v);
+    // In UTF-8 no byte of a longer character is a blank.
+    const std::size_t runStart = f.utf8 ? v.find_last_not_of(' ') + 1 : TrailingBlanksStart(v);
     if (runStart != std::string_view::npos) v = runStart == 0 ? kBlank : v.substr(0, runStart);
   }
   if (f.zero && !v.empty() && v.front() == '0') {
     const std::size_t n = v.find_first_not_of('0');
     v = n == std::string_view::npos ? kZero : v.substr(n);
   }
-  if (f.date && v.size() >= 8 && v.size() < 20) {
+  if (f.date && f.utf8 && v.size() >= 8) {
+    // Dates are read by the Shift-JIS rule, era kanji and all; a text Shift-JIS
+    // cannot carry is no date.
+    std::optional<std::string> sjis;
+    ParsedDate d;
+    if (v.size() < 60 && (sjis = Utf8ToSjis(v)) && sjis->size() >= 8 && sjis->size() < 20 &&
+        dates.ParseDate(*sjis, d)) {
+      dates.NormaliseDate(*sjis);
+      scratch = SjisToUtf8(*sjis);
+      v = scratch;
+    }
+  } else if (f.date && v.size() >= 8 && v.size() < 20) {
     ParsedDate d;
     if (dates.ParseDate(v, d)) {
       std::string& s = Own(v, scratch);
@@ -91,12 +105,18 @@ std::string_view NormaliseFieldView(std::string_view v, const NormaliseFlags& f,
   if (f.upper) {
     if (NeedsUpper(v)) {
       std::string& s = Own(v, scratch);
-      UpperMb(s);
+      if (f.utf8)
+        UpperUtf8(s);
+      else
+        UpperMb(s);
       v = s;
     }
-  } else if (f.zenkakuUpper && v.find('\x82') != std::string_view::npos) {
+  } else if (f.zenkakuUpper && v.find(f.utf8 ? "\xEF\xBD" : "\x82") != std::string_view::npos) {
     std::string& s = Own(v, scratch);
-    ZenkakuUpper(s);
+    if (f.utf8)
+      ZenkakuUpperUtf8(s);
+    else
+      ZenkakuUpper(s);
     v = s;
   }
   return v;
@@ -171,8 +191,13 @@ std::vector<std::string> ApplyColumnOrder(const CDataFile& file, const std::vect
 }
 
 CKeyBuilder::CKeyBuilder(const CAppOptions& options, const CDateConverter& dates)
-    : m_flags(options), m_quotedFlags(options), m_dates(dates) {
-  m_quotedFlags.undouble = true;
+    : m_flags{{NormaliseFlags(options), NormaliseFlags(options)}, {NormaliseFlags(options), NormaliseFlags(options)}},
+      m_dates(dates) {
+  for (int quoted = 0; quoted < 2; ++quoted)
+    for (int utf8 = 0; utf8 < 2; ++utf8) {
+      m_flags[quoted][utf8].undouble = quoted != 0;
+      m_flags[quoted][utf8].utf8 = utf8 != 0;
+    }
 }
 
 namespace {
@@ -203,16 +228,17 @@ const std::vector<std::string_view>& CKeyBuilder::Split(std::string_view record,
   if (m_scratch.size() < static_cast<std::size_t>(file.columnCount > 0 ? file.columnCount : 0))
     m_scratch.resize(static_cast<std::size_t>(file.columnCount));
   std::size_t next = 0;
-  if (file.quoted) {
-    SplitQuotedFieldsWith(
-        record, file.columnCount, file.delimiter, TextEncoding::ShiftJis, m_views,
-        [this, &next](std::string_view& f) { f = NormaliseFieldView(f, m_quotedFlags, m_dates, m_scratch[next++]); },
-        needed);
-  } else {
-    SplitFieldsWith(
-        record, file.columnCount, file.delimiter, m_views,
-        [this, &next](std::string_view& f) { f = NormaliseFieldView(f, m_flags, m_dates, m_scratch[next++]); }, needed);
-  }
+  const bool utf8 = file.encoding == TextEncoding::Utf8;
+  const NormaliseFlags& flags = m_flags[file.quoted ? 1 : 0][utf8 ? 1 : 0];
+  const auto normalise = [this, &next, &flags](std::string_view& f) {
+    f = NormaliseFieldView(f, flags, m_dates, m_scratch[next++]);
+  };
+  if (file.quoted)
+    SplitQuotedFieldsWith(record, file.columnCount, file.delimiter, file.encoding, m_views, normalise, needed);
+  else if (utf8)
+    SplitUtf8FieldsWith(record, file.columnCount, file.delimiter, m_views, normalise, needed);
+  else
+    SplitFieldsWith(record, file.columnCount, file.delimiter, m_views, normalise, needed);
   m_delimiter = file.delimiter;
   m_ordered = !file.columnOrder.empty();
   if (!m_ordered) return m_views;

@@ -27,6 +27,8 @@ struct NormaliseFlags {
   bool delquot, fore, back, zero, date, width, upper, zenkakuUpper;
   // The field came from a quoted split (CSVQUOTE): DELQUOT also turns "" back into ".
   bool undouble = false;
+  // The field is UTF-8: every step by its UTF-8 rule.
+  bool utf8 = false;
 };
 void NormaliseField(std::string& field, const NormaliseFlags& flags, const CDateConverter& dates);
 // The same normalisation without copying: the result is a view into field, into a
@@ -78,8 +80,8 @@ class alignas(64) CKeyBuilder {
   // equal compare values; otherwise (nothing to say) a view with no data.
   std::string_view CompareRegion(std::string_view record, const std::vector<std::int32_t>& compareColumns) const;
 
-  const NormaliseFlags m_flags;
-  NormaliseFlags m_quotedFlags;  // for a file read with quoted fields
+  // [quoted][utf8]: the flags for a file read with quoted fields, in UTF-8.
+  NormaliseFlags m_flags[2][2];
   const CDateConverter& m_dates;
   std::vector<std::string> m_scratch;  // one per column, for rewritten fields
   std::vector<std::string_view> m_views;

@@ -15,10 +15,11 @@ PassContext::PassContext(const CAppOptions& o, const CDateConverter& dates, Extr
       chunk(chunk_),
       twoThreadMinimum(twoThreadMinimum_),
       records(chunk_) {
-  exceptions.Prepare(o.EXPENT);
+  exceptions.Prepare(o.EXPENT, PairInUtf8(base, other));
+  if (PairInUtf8(base, other)) texts = &msg::ReportUtf8();
   regions = !simple && !layout.allColumns && !layout.compareColumns.empty() && exceptions.Empty() &&
-            base.delimiter == other.delimiter && base.quoted == other.quoted && base.columnOrder.empty() &&
-            other.columnOrder.empty();
+            base.delimiter == other.delimiter && base.quoted == other.quoted && base.encoding == other.encoding &&
+            base.columnOrder.empty() && other.columnOrder.empty();
   equalBytesAgree = regions && layout.FurthestColumn() <= std::min(base.columnCount, other.columnCount);
 }
 

@@ -12,6 +12,7 @@
 #include "core/data_file.h"
 #include "core/exception_values.h"
 #include "core/key_layout.h"
+#include "core/messages.h"
 #include "core/normalise.h"
 #include "core/run_kinds.h"
 #include "core/two_cores.h"
@@ -28,6 +29,8 @@ struct PassContext {
   const bool simple;    // SIMPLE: the whole record is the key
   const bool onMemory;  // ONMEMORY
   CExceptionValues exceptions;
+  // The report's words: Shift-JIS, or UTF-8 for a pair matched in UTF-8.
+  const msg::ReportTexts* texts = &msg::Report();
   // Compare values may be told apart by the stretches of record they came from
   // (CKeyBuilder::CompareRegion): both files split alike, no column orders, and
   // no exception values, which need the values themselves.

@@ -80,6 +80,8 @@ class IResultText {
   // Empties the text and marks it unmodified.
   virtual void Clear() = 0;
   virtual bool IsModified() const = 0;
+  // Text appended from now on is UTF-8 (a report of UTF-8 data), else Shift-JIS.
+  virtual void SetUtf8(bool) {}
   virtual void Append(const std::string& text) = 0;
   // Line breaks plus one.
   virtual std::int64_t LineCount() const = 0;

@@ -1,5 +1,7 @@
 #include "core/report_writer.h"
 
+#include "core/text_encoding.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,38 +142,47 @@ std::string CReportWriter::TimeStamp() {
 }
 
 std::string CReportWriter::HeaderLine(Extract mode, const std::string& basePath, std::int32_t baseCount,
-                                      const std::string& otherPath, std::int32_t otherCount, const std::string& start) {
+                                      const std::string& otherPath, std::int32_t otherCount, const std::string& start,
+                                      const msg::ReportTexts& t) {
+  // A UTF-8 report shows a path as it is, where it is UTF-8 itself.
+  const bool utf8 = &t == &msg::ReportUtf8();
+  const auto shown = [utf8](const std::string& path) {
+    if (!utf8) return PathForDisplay(path);
+    return IsValidUtf8(path, true) ? path : SjisToUtf8(PathForDisplay(path));
+  };
   std::string line = "# <";
-  line += PathForDisplay(basePath);
+  line += shown(basePath);
   line += StrFormat("(%d) -> ", baseCount);
-  line += PathForDisplay(otherPath);
+  line += shown(otherPath);
   line += StrFormat("(%d)", otherCount);
-  line += mode == Extract::Differences ? msg::Report().diffHeader : msg::Report().agreeHeader;
+  line += mode == Extract::Differences ? t.diffHeader : t.agreeHeader;
   line += start;
   line += '\n';
   return line;
 }
 
-std::string CReportWriter::OptionEchoLine(const CAppOptions& o) {
-  std::string line = msg::Report().onMemory;
+std::string CReportWriter::OptionEchoLine(const CAppOptions& o, const msg::ReportTexts& t) {
+  const bool utf8 = &t == &msg::ReportUtf8();
+  std::string line = t.onMemory;
   line += OnOff(o.ONMEMORY);
-  line += msg::Report().simple;
+  line += t.simple;
   line += OnOff(o.SIMPLE);
-  line += msg::Report().difDisp;
+  line += t.difDisp;
   line += OnOff(o.DIFDISP);
-  line += msg::Report().nonDisp;
+  line += t.nonDisp;
   line += OnOff(o.NONDISP);
-  line += o.LINE != 0 ? msg::Report().lineOut : msg::Report().itemOut;
-  line += msg::Report().keyCols;
-  line += o.KEYCOL;
-  line += msg::Report().compareCols;
-  line += o.DATACOL;
+  line += o.LINE != 0 ? t.lineOut : t.itemOut;
+  line += t.keyCols;
+  line += utf8 ? SjisToUtf8(o.KEYCOL) : o.KEYCOL;
+  line += t.compareCols;
+  line += utf8 ? SjisToUtf8(o.DATACOL) : o.DATACOL;
   line += ")\n";
   return line;
 }
 
 std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view record, std::string_view key,
-                                    std::string_view baseCompare, std::string_view otherCompare, bool found) {
+                                    std::string_view baseCompare, std::string_view otherCompare, bool found,
+                                    const msg::ReportTexts& t) {
   std::string info;
   if (o.LINE != 0) {
     info.append(record);
@@ -180,30 +191,31 @@ std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view recor
     info.append(brackets ? "[" : "").append(key).append(brackets ? "]\t<" : "\t");
     info.append(baseCompare).append(brackets ? ">,<" : ",").append(otherCompare).append(brackets ? ">" : "");
   } else if (o.LISTMODE == 0) {
-    info.append("[").append(key).append("]\t<").append(msg::Report().none).append(">");
+    info.append("[").append(key).append("]\t<").append(t.none).append(">");
   } else {
-    info.append(key).append("\t").append(msg::Report().none);
+    info.append(key).append("\t").append(t.none);
   }
   info += '\n';
   return info;
 }
 
 std::string CReportWriter::ResultLine(const CAppOptions& o, Extract mode, std::int64_t baseNumber,
-                                      std::int64_t otherNumber, std::string_view info) {
+                                      std::int64_t otherNumber, std::string_view info, const msg::ReportTexts& t) {
   if (o.INF == 0) return std::string(info);
-  std::string line = (otherNumber >= 0 && mode == Extract::Agreements) ? msg::Report().agree : msg::Report().diff;
+  std::string line = (otherNumber >= 0 && mode == Extract::Agreements) ? t.agree : t.diff;
   line += Number8(baseNumber);
   line += "):(";
-  line += otherNumber >= 0 ? Number8(otherNumber) : msg::Report().none;
+  line += otherNumber >= 0 ? Number8(otherNumber) : t.none;
   line += ")\t";
   line.append(info);
   return line;
 }
 
-const std::string& CReportWriter::StopLine() { return msg::Report().stop; }
+const std::string& CReportWriter::StopLine(const msg::ReportTexts& t) { return t.stop; }
 
-std::string CReportWriter::FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end) {
-  return StrFormatS(msg::Report().footer, output, hidden, end.c_str());
+std::string CReportWriter::FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end,
+                                      const msg::ReportTexts& t) {
+  return StrFormatS(t.footer, output, hidden, end.c_str());
 }
 
 std::string CReportWriter::SummaryText(std::int32_t output, const std::string& start, const std::string& end) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_options.h"
+#include "core/messages.h"
 #include "core/file_io.h"
 #include "core/ports.h"
 #include "core/run_kinds.h"
@@ -51,18 +52,23 @@ class CReportWriter {
   // The current local time as "%04d/%02d/%02d %02d:%02d:%02d".
   static std::string TimeStamp();
 
-  // Line builders; all texts Shift-JIS, paths as native paths.
+  // Line builders; paths as native paths. texts is msg::Report() (Shift-JIS) or
+  // msg::ReportUtf8(), and the lines are in the same encoding.
   static std::string HeaderLine(Extract mode, const std::string& basePath, std::int32_t baseCount,
-                                const std::string& otherPath, std::int32_t otherCount, const std::string& start);
-  static std::string OptionEchoLine(const CAppOptions& options);
+                                const std::string& otherPath, std::int32_t otherCount, const std::string& start,
+                                const msg::ReportTexts& texts = msg::Report());
+  static std::string OptionEchoLine(const CAppOptions& options, const msg::ReportTexts& texts = msg::Report());
   // found: the counterpart exists (the compare values are then shown).
   static std::string InfoPart(const CAppOptions& options, std::string_view record, std::string_view key,
-                              std::string_view baseCompare, std::string_view otherCompare, bool found);
+                              std::string_view baseCompare, std::string_view otherCompare, bool found,
+                              const msg::ReportTexts& texts = msg::Report());
   // otherNumber < 0: no counterpart.
   static std::string ResultLine(const CAppOptions& options, Extract mode, std::int64_t baseNumber,
-                                std::int64_t otherNumber, std::string_view info);
-  static const std::string& StopLine();
-  static std::string FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end);
+                                std::int64_t otherNumber, std::string_view info,
+                                const msg::ReportTexts& texts = msg::Report());
+  static const std::string& StopLine(const msg::ReportTexts& texts = msg::Report());
+  static std::string FooterLine(std::int32_t output, std::int32_t hidden, const std::string& end,
+                                const msg::ReportTexts& texts = msg::Report());
   static std::string SummaryText(std::int32_t output, const std::string& start, const std::string& end);
 
  private:

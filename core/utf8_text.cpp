@@ -89,4 +89,22 @@ bool WildcardMatchUtf8(std::string_view pattern, std::string_view text) {
   return WildcardMatchOf<char32_t>(p, t);
 }
 
+int CountFieldsUtf8(std::string_view line, char delimiter) {
+  int count = 0;
+  bool inQuotes = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      if (i + 1 < line.size() && line[i + 1] == '"') {
+        ++i;
+        continue;
+      }
+      inQuotes = !inQuotes;
+    } else if (c == delimiter && !inQuotes) {
+      ++count;
+    }
+  }
+  return count + 1;
+}
+
 }  // namespace tabulon

@@ -4,8 +4,13 @@
 // no valid sequence is a character of its own.
 
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/sjis_text.h"
 
 namespace tabulon {
 
@@ -25,5 +30,41 @@ void ZenkakuUpperUtf8(std::string& text);
 
 // Whole-text match with "?" (one character) and "*" (any run).
 bool WildcardMatchUtf8(std::string_view pattern, std::string_view text);
+
+// SplitFieldsWith for UTF-8 records: no byte of a longer character is ASCII, so
+// the delimiter is found byte by byte.
+template <typename Text, typename Normalise>
+void SplitUtf8FieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
+                         Normalise&& normalise, int needed = std::numeric_limits<int>::max()) {
+  if (count <= 0) {
+    fields.clear();
+    return;
+  }
+  fields.resize(static_cast<std::size_t>(count));
+  const int last = needed < count ? (needed > 0 ? needed : 0) : count;
+  if (last == 0) return;
+  const char* s = line.data();
+  const std::size_t n = line.size();
+  std::size_t p = 0;
+  int i = 0;
+  while (p < n) {
+    const void* hit = std::memchr(s + p, delimiter, n - p);
+    if (!hit) break;
+    const std::size_t d = static_cast<std::size_t>(static_cast<const char*>(hit) - s);
+    detail::SetField(fields[static_cast<std::size_t>(i)], s + p, d - p);
+    normalise(fields[static_cast<std::size_t>(i)]);
+    if (++i >= last) return;
+    p = d + 1;
+  }
+  detail::SetField(fields[static_cast<std::size_t>(i)], s + p, p < n ? n - p : 0);
+  normalise(fields[static_cast<std::size_t>(i)]);
+  for (++i; i < last; ++i) {
+    detail::SetField(fields[static_cast<std::size_t>(i)], s, 0);
+    normalise(fields[static_cast<std::size_t>(i)]);
+  }
+}
+
+// CountFields for UTF-8: delimiters outside double quotes, plus one.
+int CountFieldsUtf8(std::string_view line, char delimiter);
 
 }  // namespace tabulon

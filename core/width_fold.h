@@ -15,4 +15,10 @@ bool NeedsWidthFold(std::string_view text);
 // text with every foldable character folded (Shift-JIS in and out).
 std::string FoldWidth(std::string_view text);
 
+// The same for UTF-8 text: a character code page 932 holds folds exactly as its
+// Shift-JIS code does; the other half- and full-width forms (U+FF00-U+FFEF) fold
+// by ICU's width transforms. A byte that begins no valid sequence stays.
+bool NeedsWidthFoldUtf8(std::string_view text);
+std::string FoldWidthUtf8(std::string_view text);
+
 }  // namespace tabulon
