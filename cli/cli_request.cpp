@@ -24,12 +24,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RawRequest& raw) {
   app.add_option("--direction", raw.direction, "0 A->B, 1 B->A, 2 both (EXECMODE)");
   app.add_option("--kind-a", raw.kindA, "kind of file A: 0 auto, 1 CSV, 2 TAB, 3 text");
   app.add_option("--kind-b", raw.kindB, "kind of file B: 0 auto, 1 CSV, 2 TAB, 3 text");
+  app.add_option("--encoding-a", raw.encodingA, "encoding of file A: auto (0), sjis (1) or utf8 (2)");
+  app.add_option("--encoding-b", raw.encodingB, "encoding of file B: auto (0), sjis (1) or utf8 (2)");
   app.add_option("--key", raw.key, "KEYCOL: a column list such as 1,3, or all; with --header, names too");
   app.add_option("--compare", raw.compare, "DATACOL: a column list; with --header, names too");
   app.add_flag("--header", raw.header, "the first record of each file names its columns (HEADER=1)");
   app.add_option("--set", raw.sets, "any option by its name, NAME=VALUE (repeatable)")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_option("--report-encoding", raw.reportEncoding, "write the report in sjis or utf8")
+      ->check(CLI::IsMember({"sjis", "utf8"}));
   app.add_option("-o,--output", raw.output, "write the report to this file (default: standard output)");
   app.add_flag("--yes", raw.yes, "answer yes to questions");
   app.add_flag("--progress", raw.progress, "progress on standard error");
@@ -87,6 +91,8 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
     return false;
   }
   request.output = raw.output;
+  if (raw.reportEncoding)
+    request.reportEncoding = *raw.reportEncoding == "utf8" ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
   request.yes = raw.yes;
   request.progress = raw.progress;
 
@@ -130,6 +136,12 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   if (raw.kindA && !Add(FindOption(raw.dir ? "DIRKIND" : "KIND1"), std::to_string(*raw.kindA), messages, request))
     return false;
   if (raw.kindB && !Add(FindOption("KIND2"), std::to_string(*raw.kindB), messages, request)) return false;
+  for (const auto& [given, option] : {std::pair{&raw.encodingA, "CODE1"}, std::pair{&raw.encodingB, "CODE2"}}) {
+    if (!*given) continue;
+    const std::string& g = **given;
+    const std::string code = g == "auto" ? "0" : g == "sjis" ? "1" : g == "utf8" ? "2" : g;
+    if (!Add(FindOption(option), code, messages, request)) return false;
+  }
 
   // Names can stand for columns only where a header may be read: checked once loaded.
   bool mayHaveHeader = !raw.cif.empty();

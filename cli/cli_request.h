@@ -10,6 +10,7 @@
 #include "cli/terminal.h"
 #include "core/run_kinds.h"
 #include "core/option_table.h"
+#include "core/text_encoding.h"
 
 namespace tabulon::cli {
 
@@ -20,6 +21,7 @@ struct RawRequest {
   std::string cif;
   bool agree = false;
   std::optional<int> direction, kindA, kindB;
+  std::optional<std::string> encodingA, encodingB, reportEncoding;
   std::optional<std::string> key, compare;
   std::vector<std::string> sets;
   std::optional<std::string> output;
@@ -42,6 +44,8 @@ struct Request {
   Extract mode = Extract::Differences;
   std::vector<Assignment> assignments;
   std::optional<std::string> output;  // native path; none: standard output
+  // --report-encoding; none: the report's own, or the terminal's on a terminal.
+  std::optional<TextEncoding> reportEncoding;
   bool yes = false;
   bool progress = false;
   // --key / --compare lists that name columns by their header names (Shift-JIS):

@@ -156,6 +156,12 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
 
   EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &target};
+  // A terminal shows the report in its own encoding; a pipe or file gets the
+  // report's bytes, unless --report-encoding says otherwise.
+  std::optional<TextEncoding> shownIn = request.reportEncoding;
+  if (!shownIn && !request.output && ::isatty(STDOUT_FILENO)) shownIn = codec.ReportEncoding();
+  if (shownIn == TextEncoding::Utf8) ctx.recodeSjis = ReportRecode::SjisToUtf8;
+  if (shownIn == TextEncoding::ShiftJis) ctx.recodeUtf8 = ReportRecode::Utf8ToSjis;
   CMatchEngine engine(ctx);
   const RunOutcome outcome = engine.RunCommand(mode);
   // Shared keys go to standard error, one line a file; the report is as it is.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ports.h"
+#include "core/text_encoding.h"
 
 namespace tabulon::cli {
 
@@ -18,6 +19,12 @@ class TerminalCodec {
   std::string ToTerminal(const std::string& sjis) const;
   // Empty when the text holds a character Shift-JIS cannot carry.
   std::optional<std::string> FromTerminal(const std::string& text) const;
+  // The terminal's encoding when it is one a report can be written in.
+  std::optional<TextEncoding> ReportEncoding() const {
+    if (m_kind == Kind::Utf8) return TextEncoding::Utf8;
+    if (m_kind == Kind::ShiftJis) return TextEncoding::ShiftJis;
+    return std::nullopt;
+  }
 
  private:
   enum class Kind { Utf8, ShiftJis, Other } m_kind = Kind::Utf8;

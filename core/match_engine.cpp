@@ -24,6 +24,7 @@ CRunScope::~CRunScope() {
 
 bool CRunScope::Begin() {
   m_writer.GuardInputs({m_ctx.fileA.path, m_ctx.fileB.path});
+  m_writer.SetRecode(PairInUtf8(m_ctx.fileA, m_ctx.fileB) ? m_ctx.recodeUtf8 : m_ctx.recodeSjis);
   if (!m_writer.Open()) return false;
   if (!m_writer.ToFile() && m_ctx.view.EndsInsideLine()) m_ctx.view.Append("\n");
   m_begun = true;

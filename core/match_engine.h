@@ -34,6 +34,8 @@ struct EngineContext {
   IResultText& view;
   IResultFileChooser* chooser = nullptr;
   IScreenSaver* screenSaver = nullptr;
+  // How a report of Shift-JIS data (first) and of UTF-8 data (second) goes out.
+  ReportRecode recodeSjis = ReportRecode::None, recodeUtf8 = ReportRecode::None;
 };
 
 // Why a pass ended before the last base record.

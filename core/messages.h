@@ -104,6 +104,7 @@ struct ReportTexts {
       Sjis("結果ファイル(%s)への書き込みに失敗しました。\nディスクの空き容量と書き込み権限を確認して下さい。");
   std::string standardOutput = Sjis("標準出力");
   std::string isInput = Sjis("%s は入力ファイルです。結果ファイルには別のファイルを指定して下さい。");
+  std::string notSjis = Sjis("結果の%lld行目に Shift-JIS で表せない文字があります。結果は出力しませんでした。");
 };
 const ReportTexts& Report();
 // The same texts in UTF-8, for a report of UTF-8 data.

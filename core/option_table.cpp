@@ -91,6 +91,8 @@ const OptionDef kOptions[] = {
      "ダブルクォートの区切り文字指定が不正です（%d:%s）", false, nullptr, INT_AT(options.CSVQUOTE), true},
     {"HEADER", T::Flag, "HEADER", R::Always, 54, "HEADER=", F::Bool, G::Options, 56,
      "項目名レコード指定が不正です（%d:%s）", false, nullptr, INT_AT(options.HEADER), true},
+    {"CODE1", T::Int, "CODE1", R::SaveMode, 55, "CODE1=", F::Int, G::Files, 57, nullptr, false, "0-2", INT_AT(fileA.code), true},
+    {"CODE2", T::Int, "CODE2", R::SaveMode, 56, "CODE2=", F::Int, G::Files, 58, nullptr, false, "0-2", INT_AT(fileB.code), true},
 
     // Difference detail windows.
     {"VIEW2TITLE", T::Flag, "VIEW2TITLE", R::Always, 34, "VIEW2TITLE=", F::Int, G::Detail, 43, nullptr, false, nullptr, INT_AT(options.VIEW2TITLE)},

@@ -2,6 +2,9 @@
 
 #include "core/text_encoding.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,6 +69,23 @@ bool CReportWriter::Write(std::string_view text) {
     return true;
   }
   if (m_failed) return false;
+  std::string recoded;
+  if (m_recode == ReportRecode::SjisToUtf8) {
+    recoded = SjisToUtf8(text);
+    text = recoded;
+  } else if (m_recode == ReportRecode::Utf8ToSjis) {
+    const std::optional<std::string> sjis = Utf8ToSjis(text);
+    if (!sjis) {
+      m_failed = true;
+      m_buffer.clear();
+      const std::int64_t line = m_linesWritten + 1;
+      m_messages.Error(StrFormatS(msg::Report().notSjis, static_cast<long long>(line)));
+      return false;
+    }
+    recoded = *sjis;
+    text = recoded;
+  }
+  m_linesWritten += std::count(text.begin(), text.end(), '\n');
   // A quoted field's own CR LF (CSVQUOTE) is written as it stands, not as CR CR LF.
   const bool keepCrLf = m_options.CSVQUOTE != 0;
   for (char c : text) {
@@ -73,6 +93,8 @@ bool CReportWriter::Write(std::string_view text) {
     m_buffer.push_back(c);
     m_lastByte = c;
   }
+  // Nothing reaches standard output before the whole report is known to convert.
+  if (m_recode == ReportRecode::Utf8ToSjis && m_standardOutput) return true;
   return m_buffer.size() < kFlushAt || Flush();
 }
 
@@ -112,7 +134,7 @@ void CReportWriter::ReportWriteFailure() {
 
 bool CReportWriter::Close() {
   if (!m_toFile) return !m_failed;
-  Flush();
+  if (!m_failed) Flush();
   if (m_standardOutput || !m_file.IsOpen()) return !m_failed;
   if (m_failed) {
     m_file.Abandon();

@@ -15,6 +15,10 @@
 
 namespace tabulon {
 
+// How report text goes out: as the run made it, or converted for a reader that
+// wants the other encoding (a terminal, --report-encoding).
+enum class ReportRecode : std::uint8_t { None, SjisToUtf8, Utf8ToSjis };
+
 class CReportWriter {
  public:
   CReportWriter(const CAppOptions& options, IResultText& view, IResultFileChooser* chooser, IMessagePort& messages);
@@ -38,6 +42,10 @@ class CReportWriter {
   // Appends text (lines ending with LF) to the view, or to the file with CR LF.
   // False once a write to the result file has failed; the failure is reported once.
   bool Write(std::string_view text);
+  // Set before Open. Utf8ToSjis refuses a character Shift-JIS cannot hold: the
+  // write fails, with a message, and standard output gets nothing at all (it is
+  // kept until Close for that).
+  void SetRecode(ReportRecode recode) { m_recode = recode; }
   // Pushes buffered file output to the disk; false (after a message) when it fails.
   bool Flush();
   bool Failed() const { return m_failed; }
@@ -86,6 +94,8 @@ class CReportWriter {
   CSafeFileWriter m_file;
   std::string m_buffer;
   char m_lastByte = 0;  // the last byte written, across flushes
+  ReportRecode m_recode = ReportRecode::None;
+  std::int64_t m_linesWritten = 0;  // for the message of a line that cannot be converted
 };
 
 }  // namespace tabulon

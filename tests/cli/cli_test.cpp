@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <fstream>
@@ -314,6 +315,43 @@ TEST_F(CliTest, HeaderNamesAndQuotedFieldsAsUsersTypeThem) {
   EXPECT_NE(r.err.find("open.csv)の2件目のレコードで始まるダブルクォートが閉じられていません。"), std::string::npos)
       << r.err;
   EXPECT_TRUE(r.out.empty());
+}
+
+TEST_F(CliTest, Utf8DataAndTheReportsEncoding) {
+  // UTF-8 with characters Shift-JIS lacks, against the same pair in Shift-JIS.
+  a = Write("a.csv", "k,v\r\nA1,\xF0\xA0\xAE\xB7野家\xF0\x9F\x98\x80\r\nA2,髙橋\r\n");
+  b = Write("b.csv", Sjis("k,v\r\nA1,野家\r\nA2,髙橋\r\n"));
+  const std::string sjisA = Write("sa.csv", Sjis("k,v\r\nA1,野家\r\nA2,高橋\r\n"));
+  // Mixed: the report is UTF-8 and says which file is in which encoding.
+  Result r = Run({a, b, "--set", "INF=1", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("# (文字コード UTF-8 -> Shift-JIS)\r\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("差異(00000002):(00000002)\t[A1]\t<\xF0\xA0\xAE\xB7野家\xF0\x9F\x98\x80>,<野家>\r\n"),
+            std::string::npos)
+      << r.out;
+  // The encoding named: a UTF-8 file read as Shift-JIS is bytes, the header says nothing.
+  r = Run({a, b, "--encoding-a", "sjis", "--set", "INF=1", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.out.find("文字コード"), std::string::npos);
+  EXPECT_EQ(Run({"--encoding-b=utf8", sjisA, b, "--key", "1"}).out.find(Sjis("差異")), std::string::npos);
+  // A Shift-JIS report of UTF-8 data: refused, nothing written, exit 2.
+  r = Run({a, b, "--report-encoding", "sjis", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find("Shift-JIS で表せない文字があります"), std::string::npos) << r.err;
+  const std::string target = Path("report.txt");
+  r = Run({a, b, "-o", target, "--report-encoding", "sjis", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(::access(target.c_str(), F_OK), 0);
+  // A Shift-JIS report asked for in UTF-8, and a UTF-8 one whose characters fit.
+  r = Run({sjisA, b, "--report-encoding", "utf8", "--set", "INF=0", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.out, "[A2]\t<高橋>,<髙橋>\r\n");
+  const std::string utf8B = Write("ub.csv", "k,v\r\nA1,野家\r\nA2,髙橋\r\n");
+  r = Run({sjisA, utf8B, "--report-encoding", "sjis", "--set", "INF=0", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, Sjis("[A2]\t<高橋>,<髙橋>\r\n"));
+  // A bad name is refused by the parser.
+  EXPECT_EQ(Run({a, b, "--report-encoding", "latin1"}).status, 2);
+  EXPECT_EQ(Run({a, b, "--encoding-a", "3"}).status, 2);
 }
 
 TEST_F(CliTest, InputThroughPipesIsReadOnce) {

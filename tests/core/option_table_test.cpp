@@ -21,7 +21,7 @@ const std::vector<std::string> kRegistryOrder = {
     "EDITNUM",  "VIEW2TITLE", "VIEW2DISP", "VIEW2ADD1", "VIEW2ADD2", "KIND1",    "KIND2",      "EXECMODE",
     "SIMPLE",   "DIFDISP",    "NONDISP",   "INF",       "LINE  ",    "EXPENT",   "DIRSEARCH1", "DIRSEARCH2",
     "DIRFILE",  "DIRKIND",    "Mode1",     "ZENHAN",  // our own options, after every other
-    "CSVQUOTE", "HEADER"};
+    "CSVQUOTE", "HEADER",     "CODE1",     "CODE2"};
 
 struct Keyword {
   const char* keyword;
@@ -87,6 +87,8 @@ const Keyword kKeywords[] = {
     {"ZENHAN=", "ZENHAN", CifForm::Bool, CifGroup::Options},  // our own, last
     {"CSVQUOTE=", "CSVQUOTE", CifForm::Bool, CifGroup::Options},
     {"HEADER=", "HEADER", CifForm::Bool, CifGroup::Options},
+    {"CODE1=", "CODE1", CifForm::Int, CifGroup::Files},
+    {"CODE2=", "CODE2", CifForm::Int, CifGroup::Files},
 };
 
 TEST(OptionTable, RegistryValuesInLoadOrder) {
@@ -97,8 +99,9 @@ TEST(OptionTable, RegistryValuesInLoadOrder) {
 
 TEST(OptionTable, RegistryRules) {
   const std::set<std::string> fileSave = {"FILE1", "FILE2"};
-  const std::set<std::string> saveMode = {"KIND1", "KIND2",  "EXECMODE",   "SIMPLE",     "DIFDISP", "NONDISP", "INF",
-                                          "LINE",  "EXPENT", "DIRSEARCH1", "DIRSEARCH2", "DIRFILE", "DIRKIND"};
+  const std::set<std::string> saveMode = {"KIND1",   "KIND2", "EXECMODE", "SIMPLE",     "DIFDISP",    "NONDISP",
+                                          "INF",     "LINE",  "EXPENT",   "DIRSEARCH1", "DIRSEARCH2", "DIRFILE",
+                                          "DIRKIND", "CODE1", "CODE2"};  // encodings go with the kinds
   const std::set<std::string> never = {"SORT1",  "SORT2",    "KEYCOL",   "DATACOL",
                                        "TOFILE", "AUTOEXEC", "ADIREXEC", "AMATCH"};
   for (const OptionDef& d : OptionTable()) {

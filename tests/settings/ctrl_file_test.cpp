@@ -172,13 +172,17 @@ TEST_F(CtrlFileTest, WriterOutput) {
                            "\r\nSORT1=\r\n", "\r\nSORT2=3,1,2\r\n", "\r\nDIR=/home/u/\r\n", "\r\nUPPZEN=1\r\n"})
     EXPECT_NE(all.find(line), std::string::npos) << line;
   // Our own options off: nothing a program without them would not know.
-  for (std::int32_t* own : {&options.ZENHAN, &options.CSVQUOTE, &options.HEADER}) {
-    const std::string name = own == &options.ZENHAN ? "ZENHAN" : own == &options.CSVQUOTE ? "CSVQUOTE" : "HEADER";
+  const std::pair<const char*, const char*> own[] = {
+      {"ZENHAN", "TRUE"}, {"CSVQUOTE", "TRUE"}, {"HEADER", "TRUE"}, {"CODE1", "2"}, {"CODE2", "1"}};
+  for (const auto& [name, written] : own) {
     EXPECT_EQ(all.find(name), std::string::npos) << name;
-    *own = 1;
+    std::int32_t& value = *FindOption(name)->intField(refs);
+    value = std::string_view(written) == "1" ? 1 : std::string_view(written) == "2" ? 2 : 1;
     ASSERT_TRUE(file.WriteConditions(Path("own.cif"), WriteGroups{}, refs, messages));
-    EXPECT_NE(SjisToUtf8(ReadBack(Path("own.cif"))).find("\r\n" + name + "=TRUE\r\n"), std::string::npos) << name;
-    *own = 0;
+    EXPECT_NE(SjisToUtf8(ReadBack(Path("own.cif"))).find(std::string("\r\n") + name + "=" + written + "\r\n"),
+              std::string::npos)
+        << name;
+    value = 0;
   }
 }
 
@@ -219,6 +223,8 @@ TEST_F(CtrlFileTest, RoundTripRestoresEveryOption) {
   dir.DIRKIND = 1;
   options.ADIREXEC = options.AMATCH = 1;
   options.ZENHAN = options.CSVQUOTE = options.HEADER = 1;
+  a.code = 2;
+  b.code = 1;
   ASSERT_TRUE(file.WriteConditions(Path("rt.cif"), WriteGroups{}, refs, messages));
 
   CAppOptions options2;

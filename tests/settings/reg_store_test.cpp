@@ -76,7 +76,8 @@ TEST(CRegStore, FirstRunSavesInOrderWithoutFileNames) {
   store.LoadAll(o.refs);  // nothing stored: defaults stay
   EXPECT_EQ(o.options.PosRigh, 750);
   // Width-blind matching is read too, but written only once it was on.
-  EXPECT_EQ(backend.gets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1", "ZENHAN", "CSVQUOTE", "HEADER"}}));
+  EXPECT_EQ(backend.gets,
+            Concat({kAlways, kMiddle, kSaveMode, {"Mode1", "ZENHAN", "CSVQUOTE", "HEADER", "CODE1", "CODE2"}}));
   store.SaveAll(o.refs);
   EXPECT_EQ(backend.sets, Concat({kAlways, kMiddle, kSaveMode, {"Mode1"}}));
   EXPECT_EQ(backend.values["Mode1"].kind, StoredValue::Kind::Bytes);
@@ -165,7 +166,7 @@ TEST(CRegStore, EveryValueComesBack) {
 }
 
 TEST(CRegStore, OurOwnOptionsAreStoredOnlyOnceTheyWereOn) {
-  for (const char* name : {"ZENHAN", "CSVQUOTE", "HEADER"}) {
+  for (const char* name : {"ZENHAN", "CSVQUOTE", "HEADER", "CODE1", "CODE2"}) {
     SCOPED_TRACE(name);
     MapBackend backend;
     CRegStore store(backend);
