@@ -12,6 +12,7 @@
 #include "core/csv_record.h"
 #include "core/data_file.h"
 #include "core/sjis_text.h"
+#include "core/utf8_text.h"
 #include "support/engine_check.h"
 
 namespace {
@@ -66,33 +67,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!f) return 0;
   std::fwrite(text.data(), 1, text.size(), f);
   std::fclose(f);
-  const std::vector<std::string> records = PlainRecords(text);
   tabulon::test::SilentMessages messages;
-  for (int onMemory = 0; onMemory <= 1; ++onMemory) {
-    for (std::int32_t kind = 0; kind <= 4; ++kind) {
-      tabulon::CAppOptions options;
-      options.ONMEMORY = onMemory;
-      tabulon::CDataFile file;
-      file.path = path;
-      file.kind = kind;
-      tabulon::LoadContext ctx{options, messages};
-      Check(tabulon::Load(1, file, true, ctx) == 1);
-      Check(file.recordCount == static_cast<std::int32_t>(records.size()));
-      int columns = records.empty() ? 0 : 1;
-      if (kind != 3 && file.delimiter != '\n')
-        for (const std::string& r : records) columns = std::max(columns, tabulon::CountFields(r, file.delimiter));
-      Check(file.columnCount == columns);
-      const std::size_t kept = onMemory ? records.size() : std::min<std::size_t>(records.size(), 100);
-      Check(file.KeptCount() == kept);
-      for (std::size_t i = 0; i < kept; ++i) Check(file.Kept(i) == records[i]);
-      // The engine's reading gives every record, from memory or from the file.
-      std::vector<std::string> read;
-      Check(file.BeginRead(onMemory != 0, messages));
-      std::string_view r;
-      for (std::int64_t i = 0; file.ReadRecord(i, r); ++i) read.emplace_back(r);
-      file.EndRead();
-      Check(!file.ReadFailed());
-      Check(read == records);
+  // Read as Shift-JIS (code 1) and as UTF-8 (code 2), whose byte-order mark is
+  // no part of the first record and whose longer characters take no byte after them.
+  for (std::int32_t code = 1; code <= 2; ++code) {
+    const std::string_view body = code == 2 ? std::string_view(text).substr(tabulon::Utf8BomLength(text)) : text;
+    const std::vector<std::string> records = PlainRecords(std::string(body));
+    for (int onMemory = 0; onMemory <= 1; ++onMemory) {
+      for (std::int32_t kind = 0; kind <= 4; ++kind) {
+        tabulon::CAppOptions options;
+        options.ONMEMORY = onMemory;
+        tabulon::CDataFile file;
+        file.path = path;
+        file.kind = kind;
+        file.code = code;
+        tabulon::LoadContext ctx{options, messages};
+        Check(tabulon::Load(1, file, true, ctx) == 1);
+        Check(file.recordCount == static_cast<std::int32_t>(records.size()));
+        int columns = records.empty() ? 0 : 1;
+        if (kind != 3 && file.delimiter != '\n')
+          for (const std::string& r : records)
+            columns = std::max(columns, code == 2 ? tabulon::CountFieldsUtf8(r, file.delimiter)
+                                                  : tabulon::CountFields(r, file.delimiter));
+        Check(file.columnCount == columns);
+        const std::size_t kept = onMemory ? records.size() : std::min<std::size_t>(records.size(), 100);
+        Check(file.KeptCount() == kept);
+        for (std::size_t i = 0; i < kept; ++i) Check(file.Kept(i) == records[i]);
+        // The engine's reading gives every record, from memory or from the file.
+        std::vector<std::string> read;
+        Check(file.BeginRead(onMemory != 0, messages));
+        std::string_view r;
+        for (std::int64_t i = 0; file.ReadRecord(i, r); ++i) read.emplace_back(r);
+        file.EndRead();
+        Check(!file.ReadFailed());
+        Check(read == records);
+      }
     }
   }
   // Quoted: the kinds that split fields, and a header on top (it changes no load).
@@ -105,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tabulon::CDataFile file;
       file.path = path;
       file.kind = kind;
+      file.code = 1;
       tabulon::LoadContext ctx{options, messages};
       const int loaded = tabulon::Load(1, file, true, ctx);
       const char delimiter = kind == 1 ? ',' : kind == 2 ? '\t' : file.delimiter;

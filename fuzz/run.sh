@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 mkdir -p build-fuzz/artifacts
 status=0
-for target in fuzz_ctrl_file fuzz_fields fuzz_parse_date fuzz_codec fuzz_loader fuzz_engine; do
+for target in fuzz_ctrl_file fuzz_fields fuzz_parse_date fuzz_codec fuzz_loader fuzz_engine fuzz_encodings; do
   name=${target#fuzz_}
   work=build-fuzz/corpus/$name
   log=build-fuzz/$target.log

@@ -190,6 +190,68 @@ TEST_F(LoadTest, HeaderNamesTheColumnsAndStaysTheFirstRecord) {
   EXPECT_TRUE(file.ColumnNames().empty());
 }
 
+TEST_F(LoadTest, EncodingFoundOrNamedAndUtf8RecordsSplitByTheirOwnRule) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string name, bytes;
+    std::int32_t code;
+    TextEncoding want;
+    std::vector<std::string> records;
+    std::int32_t columns;
+  };
+  const Case cases[] = {
+      {"byte-order mark", bom + "k,v\r\n", 0, TextEncoding::Utf8, {"k,v"}, 2},
+      {"valid UTF-8 with kana", "あ,い\nう\n", 0, TextEncoding::Utf8, {"あ,い", "う"}, 2},
+      {"plain ASCII stays Shift-JIS", "k,v\n", 0, TextEncoding::ShiftJis, {"k,v"}, 2},
+      {"Shift-JIS bytes", Sjis("あ,い\n"), 0, TextEncoding::ShiftJis, {Sjis("あ,い")}, 2},
+      {"named UTF-8", "k,v\n", 2, TextEncoding::Utf8, {"k,v"}, 2},
+      // Named Shift-JIS: the mark is bytes of the record, and あ's bytes pair as Shift-JIS does.
+      {"named Shift-JIS", bom + "\xE3\x81\x82,x\n", 1, TextEncoding::ShiftJis, {bom + "\xE3\x81\x82,x"}, 1},
+      {"invalid byte in UTF-8", "\xFF,a\n", 2, TextEncoding::Utf8, {"\xFF,a"}, 2},
+      {"emoji and 𠮷",
+       "\xF0\x9F\x98\x80|\xF0\xA0\xAE\xB7\n",
+       0,
+       TextEncoding::Utf8,
+       {"\xF0\x9F\x98\x80|\xF0\xA0\xAE\xB7"},
+       2},
+  };
+  for (bool onMemory : {true, false}) {
+    options.ONMEMORY = onMemory;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (onMemory ? " (in memory)" : " (from file)"));
+      file.code = c.code;
+      ASSERT_EQ(LoadBytes(c.bytes), 1);
+      EXPECT_EQ(file.fileEncoding, c.want);
+      EXPECT_EQ(file.encoding, c.want);
+      EXPECT_EQ(file.columnCount, c.columns);
+      ASSERT_EQ(file.KeptCount(), c.records.size());
+      for (std::size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(file.Kept(i), c.records[i]);
+      EXPECT_EQ(ReadAll(onMemory), c.records);
+    }
+  }
+  file.code = 0;
+}
+
+TEST_F(LoadTest, AShiftJisFileHeldInUtf8ReadsConverted) {
+  for (bool onMemory : {true, false}) {
+    SCOPED_TRACE(onMemory ? "in memory" : "from file");
+    options.ONMEMORY = onMemory;
+    // 髙 in its NEC-selected code shows as the character; an undecodable byte travels.
+    ASSERT_EQ(LoadBytes(Sjis("k,あ\r\n") + "\xEE\xE0,\xA0x\r\n"), 1);
+    ASSERT_TRUE(HoldInUtf8(file));
+    EXPECT_EQ(file.fileEncoding, TextEncoding::ShiftJis);
+    EXPECT_EQ(file.encoding, TextEncoding::Utf8);
+    const std::vector<std::string> want = {"k,あ", SjisToUtf8("\xEE\xE0,\xA0x")};
+    EXPECT_EQ(want[1].substr(0, 3), "髙");
+    ASSERT_EQ(file.KeptCount(), 2u);
+    EXPECT_EQ(file.Kept(0), want[0]);
+    EXPECT_EQ(file.Kept(1), want[1]);
+    EXPECT_EQ(ReadAll(onMemory), want);
+    EXPECT_TRUE(HoldInUtf8(file));  // once is enough
+    EXPECT_EQ(file.Kept(0), want[0]);
+  }
+}
+
 TEST_F(LoadTest, WithoutMemoryKeepsFirstHundredButReadsAll) {
   options.ONMEMORY = 0;
   std::string bytes;

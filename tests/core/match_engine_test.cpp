@@ -17,6 +17,7 @@
 
 #include "core/codec.h"
 #include "support/hash_flood.h"
+#include "support/encoding_check.h"
 #include "support/engine_check.h"
 #include "support/fakes.h"
 
@@ -459,6 +460,22 @@ TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
     ASSERT_EQ(r->fastShared, r->plainShared) << "round " << round;
   }
   EXPECT_GT(compared, 1000);  // most cases get past the column checks
+}
+
+TEST_F(EngineTest, Utf8FilesGiveTheResultLinesOfTheirShiftJisTwins) {
+  // Pairs whose characters all exist in Shift-JIS, each file given in UTF-8
+  // instead, under random options: the same lines, in UTF-8.
+  std::mt19937 rng(2026);
+  int compared = 0;
+  for (int round = 0; round < 1500; ++round) {
+    const std::optional<test::EncodingReports> r =
+        test::CheckEncodingsOnce([&] { return static_cast<unsigned>(rng()); }, dir_.string());
+    if (!r) continue;
+    ++compared;
+    for (int v = 0; v < 3; ++v)
+      ASSERT_EQ(r->variant[v], r->sjis) << "round " << round << (v == 0 ? ", A in UTF-8" : v == 1 ? ", B" : ", both");
+  }
+  EXPECT_GT(compared, 400) << compared;
 }
 
 TEST_F(EngineTest, SharedKeysAreCountedWithoutTouchingTheReport) {
