@@ -237,6 +237,28 @@ std::u16string ToUtf16(std::string_view sjis, bool characters) {
 }  // namespace
 
 std::string SjisToUtf8(std::string_view sjis) { return ToUtf8(sjis, true); }
+
+std::size_t SjisToUtf8At(std::string_view sjis, char* out) {
+  char* p = out;
+  DecodeSjis(sjis, true, [&p](char32_t cp) {
+    if (cp < 0x80) {
+      *p++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      *p++ = static_cast<char>(0xC0 | (cp >> 6));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | (cp >> 12));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | (cp >> 18));
+      *p++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *p++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *p++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  });
+  return static_cast<std::size_t>(p - out);
+}
 std::u16string SjisToUtf16(std::string_view sjis) { return ToUtf16(sjis, true); }
 std::string SjisToUtf8Lossless(std::string_view sjis) { return ToUtf8(sjis, false); }
 std::u16string SjisToUtf16Lossless(std::string_view sjis) { return ToUtf16(sjis, false); }

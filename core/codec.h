@@ -17,6 +17,9 @@ namespace tabulon {
 inline constexpr char32_t kSjisPrivateBase = 0xF0000;
 
 std::string SjisToUtf8(std::string_view sjis);
+// The same written at out, which has room for four bytes per byte of sjis (no
+// character takes more); returns how many bytes it wrote.
+std::size_t SjisToUtf8At(std::string_view sjis, char* out);
 std::u16string SjisToUtf16(std::string_view sjis);
 // Decodings that encode back to the same bytes whatever they are.
 std::string SjisToUtf8Lossless(std::string_view sjis);

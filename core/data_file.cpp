@@ -558,38 +558,49 @@ bool LoadBothAtOnce(CDataFile& fileA, CDataFile& fileB, LoadContext& ctxA, LoadC
 
 bool HoldInUtf8(CDataFile& file) {
   if (file.encoding == TextEncoding::Utf8) return true;
+  // Each record converted on its own, the two halves on two threads, each into a
+  // buffer with room for the most a record can grow to (four bytes a byte: pages
+  // never written cost nothing).
+  struct Half {
+    std::size_t from = 0, to = 0;
+    PageBuffer buffer;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    std::size_t size = 0;
+  };
+  const std::size_t n = file.KeptCount();
+  Half halves[2];
+  halves[0].to = halves[1].from = n / 2;
+  halves[1].to = n;
+  const auto convert = [&file](Half& h) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = h.from; i < h.to; ++i) bytes += file.Kept(i).size();
+    if (!h.buffer.Reserve(static_cast<std::size_t>(bytes) * 4 + 1)) throw std::bad_alloc();
+    h.spans.reserve(h.to - h.from);
+    for (std::size_t i = h.from; i < h.to; ++i) {
+      const std::size_t length = SjisToUtf8At(file.Kept(i), h.buffer.data() + h.size);
+      h.spans.emplace_back(h.size, length);
+      h.size += length;
+    }
+  };
   try {
-    const std::size_t n = file.KeptCount();
-    std::string all;  // the converted records, one after another
-    std::vector<std::uint64_t> ends;
-    ends.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      all += SjisToUtf8(file.Kept(i));
-      ends.push_back(all.size());
+    if (n < 4096 || !RunAside([&] { convert(halves[1]); }, [&] { convert(halves[0]); })) {
+      convert(halves[0]);
+      convert(halves[1]);
     }
-    const bool inWhole = file.m_whole.data() != nullptr;
-    PageBuffer whole;
-    if (inWhole) {
-      if (!whole.Reserve(all.size() + 1)) throw std::bad_alloc();
-      std::memcpy(whole.data(), all.data(), all.size());
-      all = std::string();
-    }
+    // The second half joins the first.
+    if (!halves[0].buffer.Reserve(halves[0].size + halves[1].size + 1, halves[0].size)) throw std::bad_alloc();
+    if (halves[1].size) std::memcpy(halves[0].buffer.data() + halves[0].size, halves[1].buffer.data(), halves[1].size);
+    halves[1].buffer.Reset();
     file.m_kept.release();
     file.m_keptWide.release();
     file.m_wide = false;
-    if (inWhole) {
-      file.m_whole = std::move(whole);
-      file.m_base = file.m_whole.data();
-    } else {
-      file.m_some = std::move(all);
-      file.m_base = file.m_some.data();
-    }
+    file.m_whole = std::move(halves[0].buffer);
+    file.m_base = file.m_whole.data();
+    file.m_some.clear();
+    file.m_some.shrink_to_fit();
     if (!file.m_kept.reserve(n)) throw std::bad_alloc();
-    std::uint64_t start = 0;
-    for (const std::uint64_t end : ends) {
-      file.AddKept(start, end - start);
-      start = end;
-    }
+    for (const auto& [offset, length] : halves[0].spans) file.AddKept(offset, length);
+    for (const auto& [offset, length] : halves[1].spans) file.AddKept(halves[0].size + offset, length);
   } catch (const std::bad_alloc&) {
     // Half held in one encoding and half in the other is no file to match.
     file.ClearKept();
