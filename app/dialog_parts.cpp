@@ -1,5 +1,7 @@
 #include "app/dialog_parts.h"
 
+#include "views/qt_text.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -29,6 +31,15 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
 
 QStringList FileKindLabels() {
   return {QStringLiteral("自動判別"), QStringLiteral("CSV形式"), QStringLiteral("TAB形式"), QStringLiteral("Text形式")};
+}
+
+QString ColumnEntryShown(const CDataFile& file, const ColumnEntry& entry) {
+  if (file.encoding != TextEncoding::Utf8) return FromSjis(ColumnEntryText(entry));
+  // The entry's frame from the program's words, the value put in as UTF-8.
+  const QString frame = FromSjis(ColumnEntryText({entry.source, std::string()}));
+  const int at = frame.lastIndexOf(QStringLiteral("】"));
+  return frame.left(at) + QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size())) +
+         frame.mid(at);
 }
 
 }  // namespace tabulon

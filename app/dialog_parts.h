@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QStringList>
 
+#include "core/column_choice.h"
+
 class QDialog;
 class QDialogButtonBox;
 
@@ -18,5 +20,9 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // The four entries of the format list.
 QStringList FileKindLabels();
+
+// A column entry ("1  :【value】") as a list shows it, its value read in the
+// file's encoding.
+QString ColumnEntryShown(const CDataFile& file, const ColumnEntry& entry);
 
 }  // namespace tabulon

@@ -154,6 +154,11 @@ void CMainFrame::OpenDifferenceDetail() {
   m_view->FlushPending();
   RecordPairs pairs = m_view->CollectPairs(base.recordCount, other.recordCount);
   if (pairs.Size() == 0) return;
+  // A pair matched in UTF-8 is shown so as well: both files' records in one encoding.
+  if (PairInUtf8(m_app.fileA, m_app.fileB) && (!HoldInUtf8(m_app.fileA) || !HoldInUtf8(m_app.fileB))) {
+    m_app.Messages().Error(Sjis("メモリが不足しています。"));
+    return;
+  }
   DetailContext context{o, base, other, m_app.dates, m_app.Messages(), m_app.Dialogs(), std::move(pairs), baseIsA};
   std::unique_ptr<CViewDataBase> dialog;
   if (o.VIEWDLG == 0)

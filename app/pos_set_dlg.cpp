@@ -78,8 +78,8 @@ void CPosSetDlg::Show(int which) {
   m_compareList->clear();
   const std::vector<ColumnEntry> entries = SampleColumns(which == 0 ? m_a : m_b, 1);
   for (const ColumnEntry& e : entries) {
-    m_keyList->addItem(FromSjis(ColumnEntryText(e)));
-    m_compareList->addItem(FromSjis(ColumnEntryText(e)));
+    m_keyList->addItem(ColumnEntryShown(which == 0 ? m_a : m_b, e));
+    m_compareList->addItem(ColumnEntryShown(which == 0 ? m_a : m_b, e));
   }
   const int count = static_cast<int>(entries.size());
   // "全項目" in the key text selects every entry of both lists.

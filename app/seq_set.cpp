@@ -83,7 +83,7 @@ void CSeqSet::Fill(Side& side) {
   side.number->setText(QString::number(side.record));
   if (side.file->KeptCount() < static_cast<std::size_t>(side.record)) return;
   side.list->clear();
-  for (const ColumnEntry& e : SampleColumns(*side.file, side.record)) side.list->addItem(FromSjis(ColumnEntryText(e)));
+  for (const ColumnEntry& e : SampleColumns(*side.file, side.record)) side.list->addItem(ColumnEntryShown(*side.file, e));
 }
 
 void CSeqSet::Page(Side& side, int step) {
@@ -128,8 +128,8 @@ void CSeqSet::accept() {
   for (Side* side : {&m_a, &m_b}) {
     side->file->columnOrder.clear();
     for (int i = 0; i < side->list->count(); ++i) {
-      const std::optional<std::string> text = ToSjis(side->list->item(i)->text());
-      side->file->columnOrder.push_back(text ? ColumnEntrySource(*text) : 0);
+      // Only the number at the start counts; a value Shift-JIS lacks does not stop it.
+      side->file->columnOrder.push_back(ColumnEntrySource(ToSjisLossy(side->list->item(i)->text())));
     }
   }
   QDialog::accept();

@@ -46,7 +46,9 @@ CFileViewDlg::CFileViewDlg(CDataFile& file, std::int32_t filenum, QWidget* paren
   } else {
     m_grid->SetFixedRowCount(1);
     m_grid->SetFixedColumnCount(1);
-    const std::string item = Sjis("項目.");
+    const bool utf8 = file.encoding == TextEncoding::Utf8;
+    m_grid->Model().SetUtf8(utf8);
+    const std::string item = utf8 ? std::string("項目.") : Sjis("項目.");
     const std::vector<std::string> names = file.ColumnNames();
     for (int c = 1; c <= columns; ++c)
       m_grid->SetItemText(

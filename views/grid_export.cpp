@@ -186,7 +186,7 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
         e = format ? worksheet_write_blank(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), format)
                    : LXW_NO_ERROR;
       else {
-        std::string utf8 = SjisToUtf8(text);
+        std::string utf8 = grid.Utf8() ? text : SjisToUtf8(text);
         e = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), utf8.c_str(), format);
         if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
           // A cell holds at most 32,767 characters; keep what fits.

@@ -38,8 +38,10 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
 QVariant CGridModel::CellData(int row, int column, int role) const {
   if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return FromSjis(Text(row, column));
+    case Qt::DisplayRole: {
+      const std::string& text = Text(row, column);
+      return m_utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : FromSjis(text);
+    }
     case Qt::ForegroundRole: {
       const QColor c = TextColour(row, column);
       return c.isValid() ? c : m_defaultText;

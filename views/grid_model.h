@@ -44,6 +44,9 @@ class CGridModel : public QAbstractTableModel {
   // Cell access by grid row and column; out of range: nothing set, empty text.
   void SetText(int row, int column, std::string text);
   const std::string& Text(int row, int column) const;
+  // Cell texts are UTF-8 (a grid of UTF-8 data), else Shift-JIS.
+  void SetUtf8(bool utf8) { m_utf8 = utf8; }
+  bool Utf8() const { return m_utf8; }
   void SetTextColour(int row, int column, QColor colour);
   void SetBackground(int row, int column, QColor colour);
   // Invalid when the cell has the grid's default.
@@ -78,6 +81,7 @@ class CGridModel : public QAbstractTableModel {
   int m_rows = 0, m_columns = 0, m_fixedRows = 0, m_fixedColumns = 0;
   int m_storedRows = 0;  // rows with stored cells: all, or the fixed ones under a source
   std::vector<std::string> m_text;
+  bool m_utf8 = false;
   std::vector<Style> m_style;
   std::vector<QColor> m_palette{QColor()};
   QColor m_defaultBackground{Qt::white};

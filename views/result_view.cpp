@@ -1,5 +1,7 @@
 #include "views/result_view.h"
 
+#include "core/text_encoding.h"
+
 #include "core/file_io.h"
 #include "views/japanese_font.h"
 
@@ -146,7 +148,7 @@ bool CTabulonView::IsModified() const { return document()->isModified() || !m_pe
 void CTabulonView::Append(const std::string& text) {
   if (m_bytesKept) m_bytes += text;
   if (!text.empty()) m_lastAppendedInsideLine = text.back() != '\n' && text.back() != '\r';
-  const QString q = FromSjis(text);
+  const QString q = m_utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : FromSjis(text);
   // A CR ending the text before and an LF starting this one end one line.
   const bool joined = m_pending.endsWith(QLatin1Char('\r')) && q.startsWith(QLatin1Char('\n'));
   m_pending += q;
@@ -237,23 +239,24 @@ void CTabulonView::SetFilePath(const QString& path) {
 
 bool CTabulonView::SaveFile(const QString& path, QString& error) {
   FlushPending();
-  std::optional<std::string> sjis;
+  std::optional<std::string> bytes;
   if (m_bytesKept) {
     // Unedited, the text is saved as the bytes it came as: a character with two
     // codes keeps the one it had.
-    sjis = WithCrLf(m_bytes);
+    bytes = WithCrLf(m_bytes);
   } else {
     QString text = toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    sjis = ToSjis(text);
+    // An edited report keeps the encoding it came in.
+    bytes = m_utf8 ? std::optional<std::string>(text.toStdString()) : ToSjis(text);
   }
-  if (!sjis) {
+  if (!bytes) {
     error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
     return false;
   }
   // The program's one safe write: links followed, devices written directly, modes
   // kept, and a failed write leaves the file as it was.
-  switch (WriteFileWhole(ToNative(path), *sjis)) {
+  switch (WriteFileWhole(ToNative(path), *bytes)) {
     case WriteError::None:
       break;
     case WriteError::Create:
@@ -274,7 +277,12 @@ bool CTabulonView::OpenFile(const QString& path, QString& error) {
     return false;
   }
   const QByteArray bytes = file.readAll();
-  QString text = FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const std::string raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  // A UTF-8 report (or any UTF-8 text) opens as UTF-8, and is saved so.
+  m_utf8 = DetectTextEncoding(raw, true) == TextEncoding::Utf8;
+  QString text = m_utf8 ? QString::fromUtf8(raw.data() + Utf8BomLength(raw),
+                                            static_cast<qsizetype>(raw.size() - Utf8BomLength(raw)))
+                        : FromSjis(raw);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   DropGathered();
   setPlainText(text);

@@ -33,6 +33,8 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   void Clear() override;
   bool IsModified() const override;
   void Append(const std::string& text) override;
+  void SetUtf8(bool utf8) override { m_utf8 = utf8; }
+  bool Utf8() const { return m_utf8; }
   std::int64_t LineCount() const override;
   bool EndsInsideLine() const override;
   // Puts gathered text into the view, waiting for a document being filled aside.
@@ -106,6 +108,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // The report's bytes as they came (a run's text, a file opened) while the user
   // has not edited them: saved as they are.
   std::string m_bytes;
+  bool m_utf8 = false;  // the text came, and is saved, as UTF-8
   bool m_bytesKept = true;
   bool m_lastAppendedInsideLine = false;
   QString m_pending;                 // appended text not yet in the document

@@ -64,6 +64,7 @@ CViewDataBase::CViewDataBase(DetailContext context, QWidget* parent)
   m_allColumns = columns.allColumns;
   m_keys = columns.keys;
   m_compares = columns.compares;
+  m_grid->Model().SetUtf8(m_ctx.base.encoding == TextEncoding::Utf8);
   resize(kTemplateWidth, kTemplateHeight);
 }
 
@@ -159,6 +160,10 @@ std::vector<std::string> CViewDataBase::Items(const CDataFile& file, std::int32_
     for (std::string& field : fields) NormaliseField(field, flags, m_ctx.dates);
   }
   return ApplyColumnOrder(file, fields);
+}
+
+std::string CViewDataBase::Own(const std::string& sjis) const {
+  return m_grid->Model().Utf8() ? SjisToUtf8(sjis) : sjis;
 }
 
 bool CViewDataBase::ShowsNames() const { return m_title || m_ctx.base.header; }

@@ -98,6 +98,8 @@ class CViewDataBase : public QDialog {
   // The file's first record as titles (no normalisation, column order applied).
   // Column titles are names: the title row is chosen, or the files have headers.
   bool ShowsNames() const;
+  // The program's own words (Shift-JIS) as the grid holds text: UTF-8 for UTF-8 data.
+  std::string Own(const std::string& sjis) const;
   std::vector<std::string> Titles(const CDataFile& file) const;
   // File name and extension of a data file's path.
   static std::string NameOf(const CDataFile& file);

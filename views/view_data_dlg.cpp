@@ -33,15 +33,15 @@ void CViewDataDlg::BuildTitles() {
   const std::vector<std::string> titles = Titles(m_ctx.base);
   if (m_allColumns) {
     for (int j = 1; j <= m_columns; ++j)
-      m_grid->SetItemText(0, j, ShowsNames() ? ItemAt(titles, j) : StrFormatS("%s%d", S("項目.").c_str(), j));
+      m_grid->SetItemText(0, j, ShowsNames() ? ItemAt(titles, j) : Own(StrFormatS("%s%d", S("項目.").c_str(), j)));
     return;
   }
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 1; i <= keys; ++i)
-    m_grid->SetItemText(0, i, ShowsNames() ? ItemAt(titles, m_keys[i - 1]) : StrFormatS("%s%d", S("キー.").c_str(), i));
+    m_grid->SetItemText(0, i, ShowsNames() ? ItemAt(titles, m_keys[i - 1]) : Own(StrFormatS("%s%d", S("キー.").c_str(), i)));
   for (int i = 1; i <= static_cast<int>(m_compares.size()); ++i)
     m_grid->SetItemText(0, keys + i,
-                        ShowsNames() ? ItemAt(titles, m_compares[i - 1]) : StrFormatS("%s%d", S("項目.").c_str(), i));
+                        ShowsNames() ? ItemAt(titles, m_compares[i - 1]) : Own(StrFormatS("%s%d", S("項目.").c_str(), i)));
 }
 
 void CViewDataDlg::FillPair(const DetailLayout& layout, int k, const std::string& basePrefix,
@@ -55,7 +55,7 @@ void CViewDataDlg::FillPair(const DetailLayout& layout, int k, const std::string
   const int first = 1 + 2 * k;
   // Every other pair stands on the alternate colour, its row titles included.
   const QColor background = k % 2 == 1 ? detail_colour::kAlternate : QColor();
-  const std::string titles[2] = {Pattern1RowTitle(basePrefix, n), Pattern1RowTitle(otherPrefix, m)};
+  const std::string titles[2] = {Own(Pattern1RowTitle(basePrefix, n)), Own(Pattern1RowTitle(otherPrefix, m))};
   for (int r = 0; r < 2; ++r) {
     const int row = first + r;
     m_grid->SetItemText(row, 0, titles[r]);

@@ -32,12 +32,12 @@ int CViewDataDlg2::ColumnsFor() const {
 void CViewDataDlg2::BuildTitles() {
   const std::string baseLabel = m_ctx.baseIsA ? "(A)" : "(B)";
   const std::string otherLabel = m_ctx.baseIsA ? "(B)" : "(A)";
-  m_grid->SetItemText(0, 0, NameOf(m_ctx.base) + "->" + NameOf(m_ctx.other));
+  m_grid->SetItemText(0, 0, Own(NameOf(m_ctx.base) + "->" + NameOf(m_ctx.other)));
   const std::vector<std::string> baseTitles = Titles(m_ctx.base);
   const std::vector<std::string> otherTitles = Titles(m_ctx.other);
-  const std::string item = S("項目.");
+  const std::string item = Own(S("項目."));
   if (m_allColumns) {
-    const std::string none = S("項目なし");
+    const std::string none = Own(S("項目なし"));
     auto title = [&](const std::vector<std::string>& titles, int j) {
       if (static_cast<std::size_t>(j) >= titles.size()) return none;
       return ShowsNames() ? titles[static_cast<std::size_t>(j)] : StrFormatS("%s%d", item.c_str(), j + 1);
@@ -54,7 +54,7 @@ void CViewDataDlg2::BuildTitles() {
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 0; i < keys; ++i) {
     m_grid->SetItemText(0, 1 + i,
-                        ShowsNames() ? ItemAt(baseTitles, m_keys[i]) : StrFormatS("%s%d", S("キー.").c_str(), i + 1));
+                        ShowsNames() ? ItemAt(baseTitles, m_keys[i]) : Own(StrFormatS("%s%d", S("キー.").c_str(), i + 1)));
     m_grid->SetItemBkColour(0, 1 + i, detail_colour::kKeyBackground);
   }
   for (int j = 0; j < static_cast<int>(m_compares.size()); ++j) {
@@ -78,7 +78,7 @@ void CViewDataDlg2::BuildRows() {
     const std::int32_t m = m_ctx.pairs.other[static_cast<std::size_t>(i)];
     const std::vector<std::string> baseItems = Items(m_ctx.base, n, true);
     Pattern2Cells(layout, baseItems, Items(m_ctx.other, m, true), cells);
-    m_grid->SetItemText(row, 0, Pattern2RowTitle(n, m));
+    m_grid->SetItemText(row, 0, Own(Pattern2RowTitle(n, m)));
     for (int c = 1; c <= m_columns; ++c) {
       DetailCell& cell = cells[static_cast<std::size_t>(c) - 1];
       // Keys on their own colour; each item pair (base and other) on every other
