@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; does nothing when all are present.
 set -eu
 PACKAGES="make g++ cmake ninja-build libgtest-dev libbenchmark-dev qt6-base-dev libicu-dev \
-libxlsxwriter-dev libcli11-dev clang libclang-rt-14-dev clang-format-14 fonts-ipafont-gothic qt6-translations-l10n \
+libxlsxwriter-dev libcli11-dev clang libclang-rt-14-dev clang-format-14 fonts-ipafont-gothic fonts-noto-cjk qt6-translations-l10n \
 pkgconf unzip libx11-dev xvfb xauth"
 
 missing=""

@@ -142,7 +142,11 @@ class GridWindowsTest : public FrameFixture {
     dialogs.modal = nullptr;
     return opened;
   }
-  static QString Cell(const CViewDataBase& w, int r, int c) { return FromSjis(w.Grid().GetItemText(r, c)); }
+  // A cell as the grid shows it, in the grid's encoding.
+  static QString Cell(const CViewDataBase& w, int r, int c) {
+    const std::string text = w.Grid().GetItemText(r, c);
+    return w.Grid().Model().Utf8() ? QString::fromStdString(text) : FromSjis(text);
+  }
   static QStringList Row(const CViewDataBase& w, int r) {
     QStringList out;
     for (int c = 0; c <= w.DataColumns(); ++c) out << Cell(w, r, c);
@@ -251,6 +255,47 @@ class GridWindowsTest : public FrameFixture {
       QCOMPARE(Cell(w, 1, 0), QStringLiteral("a.csv:(00000002)"));
       QCOMPARE(Cell(w, 1, 2), QStringLiteral("\"a,b\""));
     }));
+  }
+
+  void utf8DataShowsEverywhereAsItsCharacters() {
+    // 𠮷 and an emoji lie outside Shift-JIS; B is given in UTF-8, then in Shift-JIS.
+    const std::string a = "k,名前\r\nA1,𠮷野家😀\r\nA2,髙橋\r\n", b = "k,名前\r\nA1,野家\r\nA2,髙橋\r\n";
+    for (const bool bInUtf8 : {true, false}) {
+      LoadPairUtf8(a, b, bInUtf8);
+      app->options.KEYCOL = "1";
+      app->options.DATACOL = "2";
+      Extract(0);
+      const QString report = frame->View()->toPlainText();
+      QVERIFY2(report.contains(QStringLiteral("[A1]\t<𠮷野家😀>,<野家>")), qPrintable(report));
+      QVERIFY(report.contains(bInUtf8 ? QStringLiteral("# (文字コード UTF-8 -> UTF-8)")
+                                      : QStringLiteral("# (文字コード UTF-8 -> Shift-JIS)")));
+      QVERIFY(OpenDetail([&](CViewDataBase& w) {
+        QCOMPARE(Cell(w, 1, 0), QStringLiteral("a.csv:(00000002)"));
+        QCOMPARE(Cell(w, 1, 2), QStringLiteral("𠮷野家😀"));
+        QCOMPARE(Cell(w, 2, 2), QStringLiteral("野家"));
+        QCOMPARE(Cell(w, 0, 1), QStringLiteral("キー.1"));
+        // Text exports keep the data's encoding: UTF-8 here.
+        const QString csv = Path(QStringLiteral("detail.csv"));
+        QVERIFY(ExportText(w.Grid().Model(), csv.toStdString(), ','));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(file.readAll()).contains(QStringLiteral("A1,𠮷野家😀")));
+        const QString book = Path(QStringLiteral("detail.xlsx"));
+        QVERIFY(ExportWorkbook(w.Grid().Model(), book.toStdString(), 1).written);
+        QCOMPARE(ReadWorkbook(book).at(QStringLiteral("C2")).text, QStringLiteral("𠮷野家😀"));
+        Screenshot(&w, QStringLiteral("detail-utf8"));
+      }));
+    }
+    app->options.VIEWPRG = 0;
+    app->options.FILENUM = -1;
+    frame->RunCommand(cmd::ShowFileA);
+    auto* viewer = dynamic_cast<CFileViewDlg*>(app->fileA.viewer);
+    QVERIFY(viewer);
+    const CGridModel& m = viewer->Grid().Model();
+    QCOMPARE(m.data(m.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("𠮷野家😀"));
+    QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("項目.2"));
+    Screenshot(viewer, QStringLiteral("viewer-utf8"));
+    Screenshot(frame, QStringLiteral("main-utf8"));
   }
 
   void aColumnTitleClickInTheViewerSelectsTheColumn() {

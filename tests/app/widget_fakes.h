@@ -158,6 +158,13 @@ class FrameFixture : public QObject {
     dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
     frame->DropFiles({Path("a.csv"), Path("b.csv")});
   }
+  // The same with a.csv in UTF-8 as given, b.csv in UTF-8 too or in Shift-JIS.
+  void LoadPairUtf8(const std::string& a, const std::string& b, bool bInUtf8 = true) {
+    std::ofstream(Path("a.csv").toStdString(), std::ios::binary) << a;
+    std::ofstream(Path("b.csv").toStdString(), std::ios::binary) << (bInUtf8 ? b : Sjis(b));
+    dialogs.dropAnswers = {DropOptDlg::kFileA, DropOptDlg::kFileB};
+    frame->DropFiles({Path("a.csv"), Path("b.csv")});
+  }
   // A new program over empty settings; false when its window could not be made.
   bool StartProgram() {
     store.values.clear();
