@@ -56,6 +56,9 @@ inline constexpr int RecordsA = 1015;
 inline constexpr int RecordsB = 1018;
 inline constexpr int ColumnsA = 1014;
 inline constexpr int ColumnsB = 1016;
+// Our own: the encoding each file was read in (numbers no other control has).
+inline constexpr int EncodingA = 1300;
+inline constexpr int EncodingB = 1301;
 inline constexpr int KeyColumns = 1002;
 inline constexpr int CompareColumns = 1026;
 inline constexpr int Simple = 1087;

@@ -23,6 +23,8 @@ const QMap<int, QString>& Strings() {
       {ctl::FileNameB, QStringLiteral("参照ボタンを押して、比較データファイルを選択して下さい。")},
       {ctl::ColumnsA, QStringLiteral("全レコード中での最小項目数が表示されます。")},
       {ctl::ColumnsB, QStringLiteral("全レコード中での最小項目数が表示されます。")},
+      {ctl::EncodingA, QStringLiteral("ファイルＡを読み込んだ文字コードが表示されます。")},
+      {ctl::EncodingB, QStringLiteral("ファイルＢを読み込んだ文字コードが表示されます。")},
       {cmd::ChooseFileA, QStringLiteral("データファイルＡを開く\nﾌｧｲﾙA開く")},
       {cmd::ChooseFileB, QStringLiteral("データファイルＢを開く\nﾌｧｲﾙB開く")},
       {cmd::ShowFileA, QStringLiteral("ファイルＡの内容を表示します。\n照会Ａ")},
@@ -56,9 +58,10 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
   files->setVerticalSpacing(2);
   const struct {
     const char* label;
-    int name, records, columns, choose, show;
-  } rows[] = {{"ファイルＡ", ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, cmd::ChooseFileA, cmd::ShowFileA},
-              {"ファイルＢ", ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB, cmd::ChooseFileB, cmd::ShowFileB}};
+    int name, records, columns, choose, show, encoding;
+  } rows[] = {
+      {"ファイルＡ", ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, cmd::ChooseFileA, cmd::ShowFileA, ctl::EncodingA},
+      {"ファイルＢ", ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB, cmd::ChooseFileB, cmd::ShowFileB, ctl::EncodingB}};
   for (int r = 0; r < 2; ++r) {
     files->addWidget(new QLabel(QString::fromUtf8(rows[r].label), this), r, 0);
     files->addWidget(AddField(rows[r].name, false), r, 1);
@@ -69,6 +72,9 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     files->addWidget(AddField(rows[r].records, true), r, 5);
     files->addWidget(new QLabel(QStringLiteral("項目数"), this), r, 6);
     files->addWidget(AddField(rows[r].columns, true), r, 7);
+    QLineEdit* encoding = AddField(rows[r].encoding, false);
+    encoding->setFixedWidth(encoding->fontMetrics().horizontalAdvance(QStringLiteral("UTF-8")) + 12);
+    files->addWidget(encoding, r, 8);
   }
   files->setColumnStretch(1, 1);
   // A button as tall as the two rows beside it.
@@ -84,7 +90,7 @@ CDialogBar::CDialogBar(QWidget* parent) : QWidget(parent) {
     grid->setVerticalSpacing(2);
     return grid;
   };
-  files->addWidget(tall(cmd::Reload, QStringLiteral("再読込")), 0, 8, 2, 1);
+  files->addWidget(tall(cmd::Reload, QStringLiteral("再読込")), 0, 9, 2, 1);
 
   QGroupBox* target;
   QGridLayout* targetGrid = group(QStringLiteral("比較対象"), target);

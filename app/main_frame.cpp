@@ -335,6 +335,9 @@ void CMainFrame::ShowFileLoaded(int which, const std::string& name, std::int32_t
   m_bar->Field(which == 1 ? ctl::FileNameA : ctl::FileNameB)->setText(FromSjis(name));
   m_bar->Field(which == 1 ? ctl::RecordsA : ctl::RecordsB)->setText(QString::number(records));
   m_bar->Field(which == 1 ? ctl::ColumnsA : ctl::ColumnsB)->setText(QString::number(columns));
+  const CDataFile& file = which == 1 ? m_app.fileA : m_app.fileB;
+  m_bar->Field(which == 1 ? ctl::EncodingA : ctl::EncodingB)
+      ->setText(file.fileEncoding == TextEncoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("SJIS"));
 }
 
 void CMainFrame::ShowColumnTexts(const std::string& keyColumns, const std::string& compareColumns) {
@@ -354,7 +357,8 @@ void CMainFrame::ShowOptionBoxes() {
 }
 
 void CMainFrame::ShowFilesReleased() {
-  for (int id : {ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, ctl::FileNameB, ctl::RecordsB, ctl::ColumnsB})
+  for (int id : {ctl::FileNameA, ctl::RecordsA, ctl::ColumnsA, ctl::EncodingA, ctl::FileNameB, ctl::RecordsB,
+                 ctl::ColumnsB, ctl::EncodingB})
     m_bar->Field(id)->clear();
 }
 

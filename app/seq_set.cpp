@@ -83,7 +83,8 @@ void CSeqSet::Fill(Side& side) {
   side.number->setText(QString::number(side.record));
   if (side.file->KeptCount() < static_cast<std::size_t>(side.record)) return;
   side.list->clear();
-  for (const ColumnEntry& e : SampleColumns(*side.file, side.record)) side.list->addItem(ColumnEntryShown(*side.file, e));
+  for (const ColumnEntry& e : SampleColumns(*side.file, side.record))
+    side.list->addItem(ColumnEntryShown(*side.file, e));
 }
 
 void CSeqSet::Page(Side& side, int step) {

@@ -38,10 +38,11 @@ void CViewDataDlg::BuildTitles() {
   }
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 1; i <= keys; ++i)
-    m_grid->SetItemText(0, i, ShowsNames() ? ItemAt(titles, m_keys[i - 1]) : Own(StrFormatS("%s%d", S("キー.").c_str(), i)));
+    m_grid->SetItemText(0, i,
+                        ShowsNames() ? ItemAt(titles, m_keys[i - 1]) : Own(StrFormatS("%s%d", S("キー.").c_str(), i)));
   for (int i = 1; i <= static_cast<int>(m_compares.size()); ++i)
-    m_grid->SetItemText(0, keys + i,
-                        ShowsNames() ? ItemAt(titles, m_compares[i - 1]) : Own(StrFormatS("%s%d", S("項目.").c_str(), i)));
+    m_grid->SetItemText(
+        0, keys + i, ShowsNames() ? ItemAt(titles, m_compares[i - 1]) : Own(StrFormatS("%s%d", S("項目.").c_str(), i)));
 }
 
 void CViewDataDlg::FillPair(const DetailLayout& layout, int k, const std::string& basePrefix,

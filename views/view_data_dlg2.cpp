@@ -53,8 +53,8 @@ void CViewDataDlg2::BuildTitles() {
   }
   const int keys = static_cast<int>(m_keys.size());
   for (int i = 0; i < keys; ++i) {
-    m_grid->SetItemText(0, 1 + i,
-                        ShowsNames() ? ItemAt(baseTitles, m_keys[i]) : Own(StrFormatS("%s%d", S("キー.").c_str(), i + 1)));
+    m_grid->SetItemText(
+        0, 1 + i, ShowsNames() ? ItemAt(baseTitles, m_keys[i]) : Own(StrFormatS("%s%d", S("キー.").c_str(), i + 1)));
     m_grid->SetItemBkColour(0, 1 + i, detail_colour::kKeyBackground);
   }
   for (int j = 0; j < static_cast<int>(m_compares.size()); ++j) {

@@ -269,6 +269,9 @@ class GridWindowsTest : public FrameFixture {
       QVERIFY2(report.contains(QStringLiteral("[A1]\t<𠮷野家😀>,<野家>")), qPrintable(report));
       QVERIFY(report.contains(bInUtf8 ? QStringLiteral("# (文字コード UTF-8 -> UTF-8)")
                                       : QStringLiteral("# (文字コード UTF-8 -> Shift-JIS)")));
+      // The bar says what each file was read in.
+      QCOMPARE(frame->Bar()->Field(ctl::EncodingA)->text(), QStringLiteral("UTF-8"));
+      QCOMPARE(frame->Bar()->Field(ctl::EncodingB)->text(), bInUtf8 ? QStringLiteral("UTF-8") : QStringLiteral("SJIS"));
       QVERIFY(OpenDetail([&](CViewDataBase& w) {
         QCOMPARE(Cell(w, 1, 0), QStringLiteral("a.csv:(00000002)"));
         QCOMPARE(Cell(w, 1, 2), QStringLiteral("𠮷野家😀"));

@@ -52,11 +52,10 @@ inline std::optional<EncodingReports> CheckEncodingsOnce(const std::function<uns
   const auto pick = [&](const auto& pool) -> const auto& { return pool[next() % std::size(pool)]; };
   // Characters users hold: kana of both widths, kanji (髙 and 﨑 included), era
   // dates, full-width letters and blanks, quotes.
-  static const std::string kFields[] = {"k1",         "K1",      " k1",    "0k1",        "k1 ",    "",
-                                        "\"x\"",      "x",       "*",      "a*",         "2024/01/02",
-                                        "令和6年1月2日", "R6.1.2", "ｶ",      "ｶﾞ",         "ガ",      "ア",
-                                        "ａｂ",       "ＡＢ",    "髙橋",    "山﨑",        "　",      "#c",
-                                        "ΑΒγ",       "ｱｲｳ",     "ﾎﾟ",     "表示",        "ー～",    "①"};
+  static const std::string kFields[] = {"k1",  "K1",   " k1",        "0k1",           "k1 ",    "",   "\"x\"", "x",
+                                        "*",   "a*",   "2024/01/02", "令和6年1月2日", "R6.1.2", "ｶ",  "ｶﾞ",    "ガ",
+                                        "ア",  "ａｂ", "ＡＢ",       "髙橋",          "山﨑",   "　", "#c",    "ΑΒγ",
+                                        "ｱｲｳ", "ﾎﾟ",   "表示",       "ー～",          "①"};
   static const char kDelims[] = {',', '\t', '|'};
   const auto makeFile = [&](char delim) {
     std::string text;
