@@ -34,6 +34,15 @@ bool TouchesLoading(const Request& request) {
   return false;
 }
 
+// A terminal shows the report in its own encoding; a pipe or file gets the
+// report's bytes, unless --report-encoding says otherwise.
+void ShowReportIn(EngineContext& ctx, const Request& request, const TerminalCodec& codec) {
+  std::optional<TextEncoding> shownIn = request.reportEncoding;
+  if (!shownIn && !request.output && ::isatty(STDOUT_FILENO)) shownIn = codec.ReportEncoding();
+  if (shownIn == TextEncoding::Utf8) ctx.recodeSjis = ReportRecode::SjisToUtf8;
+  if (shownIn == TextEncoding::ShiftJis) ctx.recodeUtf8 = ReportRecode::Utf8ToSjis;
+}
+
 }  // namespace
 
 int RunRequest(const Request& request, const TerminalCodec& codec) {
@@ -98,6 +107,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
       }
     }
     DirRunContext ctx{{options, fileA, fileB, dates, messages, progress, view, &target}, dir};
+    ShowReportIn(ctx.engine, request, codec);
     const DirRunOutcome outcome = RunDirectoryComparison(mode, DirRunValues::From(options), ctx);
     if (!outcome.ran || outcome.failed || outcome.readFailures > 0) return 2;
     // A file that cannot be opened, a missing counterpart included, counts as reported.
@@ -156,12 +166,7 @@ int RunRequest(const Request& request, const TerminalCodec& codec) {
   }
 
   EngineContext ctx{options, fileA, fileB, dates, messages, progress, view, &target};
-  // A terminal shows the report in its own encoding; a pipe or file gets the
-  // report's bytes, unless --report-encoding says otherwise.
-  std::optional<TextEncoding> shownIn = request.reportEncoding;
-  if (!shownIn && !request.output && ::isatty(STDOUT_FILENO)) shownIn = codec.ReportEncoding();
-  if (shownIn == TextEncoding::Utf8) ctx.recodeSjis = ReportRecode::SjisToUtf8;
-  if (shownIn == TextEncoding::ShiftJis) ctx.recodeUtf8 = ReportRecode::Utf8ToSjis;
+  ShowReportIn(ctx, request, codec);
   CMatchEngine engine(ctx);
   const RunOutcome outcome = engine.RunCommand(mode);
   // Shared keys go to standard error, one line a file; the report is as it is.

@@ -212,7 +212,15 @@ bool CDirectoryRun::Cancelled() {
 }
 
 bool CDirectoryRun::Pass(CDataFile& from, CDataFile& in) {
+  // One report holds every pair: it stays Shift-JIS (or goes out as UTF-8, as the
+  // whole report does on a UTF-8 terminal), and a UTF-8 pair's lines are made to
+  // match; a character Shift-JIS lacks stops the run with a message rather than
+  // mix two encodings in one file.
+  const ReportRecode report = m_writer.Recode();
+  if (PairInUtf8(from, in))
+    m_writer.SetRecode(report == ReportRecode::SjisToUtf8 ? ReportRecode::None : ReportRecode::Utf8ToSjis);
   const PassResult result = m_engine.RunPass(m_mode, m_ctx.progress, from, in, false, m_writer);
+  m_writer.SetRecode(report);
   m_outcome.output += result.output;
   if (result.Stopped()) {
     m_outcome.stopped = true;
@@ -263,6 +271,7 @@ DirRunOutcome RunDirectoryComparison(Extract mode, const DirRunValues& values, D
   EachCopy(values, o, [](const auto& value, auto& option) { option = value; });
   o.SIMPLE = 1;
   if (!ctx.view.IsModified() || ctx.messages.AskYesNo(msg::Run().discard)) ctx.view.Clear();
+  ctx.view.SetUtf8(false);  // the report of a directory run is Shift-JIS
   if (run.window) run.window->ShowOptionBoxes();
   ResetColumnChoice(o);
   if (run.window) run.window->ShowColumnTexts(o.KEYCOL, o.DATACOL);

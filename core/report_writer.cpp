@@ -64,10 +64,6 @@ bool CReportWriter::Open() {
 }
 
 bool CReportWriter::Write(std::string_view text) {
-  if (!m_toFile) {
-    m_view.Append(std::string(text));
-    return true;
-  }
   if (m_failed) return false;
   std::string recoded;
   if (m_recode == ReportRecode::SjisToUtf8) {
@@ -86,6 +82,10 @@ bool CReportWriter::Write(std::string_view text) {
     text = recoded;
   }
   m_linesWritten += std::count(text.begin(), text.end(), '\n');
+  if (!m_toFile) {
+    m_view.Append(std::string(text));
+    return true;
+  }
   // A quoted field's own CR LF (CSVQUOTE) is written as it stands, not as CR CR LF.
   const bool keepCrLf = m_options.CSVQUOTE != 0;
   for (char c : text) {

@@ -46,6 +46,7 @@ class CReportWriter {
   // write fails, with a message, and standard output gets nothing at all (it is
   // kept until Close for that).
   void SetRecode(ReportRecode recode) { m_recode = recode; }
+  ReportRecode Recode() const { return m_recode; }
   // Pushes buffered file output to the disk; false (after a message) when it fails.
   bool Flush();
   bool Failed() const { return m_failed; }

@@ -220,6 +220,22 @@ TEST_F(CliTest, DirectoryComparison) {
   EXPECT_NE(r.err.find("ディレクトリＡとＢは異なるディレクトリを入力して下さい。"), std::string::npos);
 }
 
+TEST_F(CliTest, DirectoryReportsStayShiftJisWithUtf8Pairs) {
+  std::filesystem::create_directories(dir_ / "a");
+  std::filesystem::create_directories(dir_ / "b");
+  // x: a UTF-8 file against a Shift-JIS one, all characters Shift-JIS has.
+  std::ofstream(Path("a/x.csv"), std::ios::binary) << "髙橋\r\n山﨑\r\n";
+  Write("b/x.csv", Sjis("髙橋\r\n"));
+  Result r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.csv", "--set", "INF=0"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find(Sjis("[山﨑]\t<なし>\r\n")), std::string::npos) << test::Masked(r.out);
+  // A character Shift-JIS lacks cannot join a Shift-JIS report: a clear error.
+  std::ofstream(Path("a/x.csv"), std::ios::binary) << "髙橋\r\n\xF0\x9F\x98\x80\r\n";
+  r = Run({"--dir", Path("a"), Path("b"), "--set", "DIRFILE=*.csv", "--set", "INF=0"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Shift-JIS で表せない文字があります"), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, ConditionFiles) {
   WorkedExample();
   const std::string plain =
