@@ -105,7 +105,7 @@ std::optional<ResultTarget> CQtDialogs::ChooseResultFile() {
 }
 
 std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, const QString& initialPath,
-                                                         const QString& initialDir, int kind) {
+                                                         const QString& initialDir, int kind, int code) {
   // The toolkit's own file dialog, with the labelled format list added below it.
   QFileDialog dialog(m_parent, title, initialDir, TextFileFilter());
   PrepareFileDialog(dialog);
@@ -114,11 +114,15 @@ std::optional<ChosenDataFile> CQtDialogs::ChooseDataFile(const QString& title, c
   if (!initialPath.isEmpty()) dialog.selectFile(initialPath);
   QComboBox* list = AddFormatList(dialog, QStringLiteral("ファイル形式"), FileKindLabels());
   list->setCurrentIndex(kind >= 0 && kind < 4 ? kind : 0);
+  QComboBox* encodings =
+      AddFormatList(dialog, QStringLiteral("文字コード"),
+                    {QStringLiteral("自動判定"), QStringLiteral("Shift-JIS"), QStringLiteral("UTF-8")});
+  encodings->setCurrentIndex(code >= 0 && code < 3 ? code : 0);
   // The format list takes the keyboard once the dialog is on screen.
   QTimer::singleShot(0, list, [list] { list->setFocus(); });
   const std::optional<QString> path = Chosen(dialog);
   if (!path) return std::nullopt;
-  return ChosenDataFile{*path, list->currentIndex()};
+  return ChosenDataFile{*path, list->currentIndex(), encodings->currentIndex()};
 }
 
 std::optional<IDetailDialogs::ExportChoice> CQtDialogs::ChooseExportFile(QWidget* parent, const QString& title,

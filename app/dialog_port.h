@@ -21,13 +21,14 @@ class DropOptDlg;
 struct ChosenDataFile {
   QString path;
   int kind = 0;
+  int code = 0;  // CODE1 / CODE2: 0 found from the file, 1 Shift-JIS, 2 UTF-8
 };
 
 class IUiDialogs : public IResultFileChooser, public IDetailDialogs {
  public:
-  // A data file and its format ("ファイル形式"); nullopt on Cancel.
+  // A data file, its format ("ファイル形式") and its encoding ("文字コード"); nullopt on Cancel.
   virtual std::optional<ChosenDataFile> ChooseDataFile(const QString& title, const QString& initialPath,
-                                                       const QString& initialDir, int kind) = 0;
+                                                       const QString& initialDir, int kind, int code) = 0;
   virtual std::optional<QString> ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) = 0;
   virtual std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
                                                 const QString& initialPath) = 0;
@@ -46,7 +47,7 @@ class CQtDialogs : public IUiDialogs {
   void SetParent(QWidget* parent) { m_parent = parent; }
   std::optional<ResultTarget> ChooseResultFile() override;
   std::optional<ChosenDataFile> ChooseDataFile(const QString& title, const QString& initialPath,
-                                               const QString& initialDir, int kind) override;
+                                               const QString& initialDir, int kind, int code) override;
   std::optional<QString> ChooseOpenFile(const QString& title, const QString& filter, const QString& dir) override;
   std::optional<QString> ChooseSaveFile(const QString& title, const QString& filter,
                                         const QString& initialPath) override;

@@ -71,11 +71,13 @@ void CMainFrame::ChooseFile(Side side) {
   const QString path = FromNative(file.path);
   const QString dir = !path.isEmpty() ? QFileInfo(path).absolutePath() : StartFolder(m_app.options.DIR);
   const std::optional<ChosenDataFile> chosen = m_app.Dialogs().ChooseDataFile(
-      side == Side::A ? QStringLiteral("ファイルＡ選択") : QStringLiteral("ファイルＢ選択"), path, dir, file.kind);
+      side == Side::A ? QStringLiteral("ファイルＡ選択") : QStringLiteral("ファイルＢ選択"), path, dir, file.kind,
+      file.code);
   QDir::setCurrent(saved);
   if (!chosen) return;
   file.path = ToNative(chosen->path);
   file.kind = chosen->kind;
+  file.code = chosen->code;
   LoadFile(side);
 }
 

@@ -27,7 +27,7 @@ class BenchDialogs : public IUiDialogs {
     if (result.empty()) return std::nullopt;
     return ResultTarget{result};
   }
-  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
+  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int, int) override {
     return std::nullopt;
   }
   std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override {

@@ -146,6 +146,12 @@ class DataFilesTest : public MainWindowFixture {
     frame->Action(cmd::ChooseFileB)->trigger();
     QCOMPARE(app->fileB.kind, 2);
     QCOMPARE(frame->Bar()->Field(ctl::ColumnsB)->text(), QStringLiteral("2"));
+    QCOMPARE(frame->Bar()->Field(ctl::EncodingB)->text(), QStringLiteral("SJIS"));
+    // The encoding chosen with the file: plain ASCII read as UTF-8 when asked.
+    dialogs.dataFile = ChosenDataFile{Path("chosen.csv"), 2, 2};
+    frame->Action(cmd::ChooseFileB)->trigger();
+    QCOMPARE(app->fileB.code, 2);
+    QCOMPARE(frame->Bar()->Field(ctl::EncodingB)->text(), QStringLiteral("UTF-8"));
   }
 };
 

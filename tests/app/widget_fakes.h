@@ -85,7 +85,7 @@ class Dialogs : public IUiDialogs {
   QList<int> dropPresets;  // the target each drop dialog opened with
   QList<int> dropAnswers;  // -1 Cancel, else the target chosen with OK
   std::optional<ResultTarget> ChooseResultFile() override { return result; }
-  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int) override {
+  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int, int) override {
     return dataFile;
   }
   QString lastDir;  // where the last open dialog started

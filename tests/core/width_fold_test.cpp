@@ -54,10 +54,12 @@ TEST(WidthFoldUtf8, TheShiftJisRuleOnItsCharactersAndIcuBeyond) {
       {"ｶﾞｷﾞﾊﾟｱ", "ガギパア"},  // marks join where the kana and mark make one character
       {"ﾜﾞ", "ワﾞ"},            // ヷ is not in code page 932: the mark stays, as the Shift-JIS rule has it
       {"ＡＢ１　～", "AB1 ~"},
-      {"￥￢", "￥￢"},          // code page 932 holds them, and its rule keeps them
-      {"￨｟", "│｟"},            // outside code page 932: what ICU's width transforms change
-      {"ﾡ", "ᄀ"},              // half-width Hangul
-      {"\xFFＡ", "\xFF" "A"},   // an invalid byte stays
+      {"￥￢", "￥￢"},  // code page 932 holds them, and its rule keeps them
+      {"￨｟", "│｟"},    // outside code page 932: what ICU's width transforms change
+      {"ﾡ", "ᄀ"},       // half-width Hangul
+      {"\xFFＡ",
+       "\xFF"
+       "A"},  // an invalid byte stays
       {"𠮷😀", "𠮷😀"},
   };
   for (const auto& [in, want] : cases) {
