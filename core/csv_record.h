@@ -118,12 +118,7 @@ void SplitQuotedFieldsWith(std::string_view record, int count, char delimiter, T
     if (++i >= last) return;
     p = d + 1;
   }
-  detail::SetField(fields[static_cast<std::size_t>(i)], s + p, p < n ? n - p : 0);
-  normalise(fields[static_cast<std::size_t>(i)]);
-  for (++i; i < last; ++i) {
-    detail::SetField(fields[static_cast<std::size_t>(i)], s, 0);
-    normalise(fields[static_cast<std::size_t>(i)]);
-  }
+  detail::FinishSplit(fields, i, last, s, p, n, normalise);
 }
 
 }  // namespace tabulon

@@ -88,6 +88,26 @@ inline std::uint64_t SecondBytes(std::uint64_t lead, std::uint64_t& runAtEnd) {
   return second;
 }
 
+// The masks of the 64 bytes at base (fewer at the end of the text, the padding
+// cut from every mask); with sjis off no byte is a lead byte.
+inline Masks ClassifyAt(const unsigned char* p, std::size_t n, std::size_t base, unsigned char delim, bool sjis) {
+  Masks m;
+  if (n - base >= 64) {
+    m = Classify(p + base, delim);
+  } else {
+    unsigned char tail[64] = {};
+    std::memcpy(tail, p + base, n - base);
+    m = Classify(tail, delim);
+    const std::uint64_t valid = (std::uint64_t{1} << (n - base)) - 1;
+    m.lf &= valid;
+    m.quote &= valid;
+    m.delim &= valid;
+    m.lead &= valid;
+  }
+  if (!sjis) m.lead = 0;  // UTF-8: no byte of a longer character is ASCII
+  return m;
+}
+
 }  // namespace line_walk_detail
 
 // Calls line(start, end, endedByLf, fields) for each line of text in order: [start,
@@ -104,21 +124,7 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis =
   bool inQuotes = false;
   std::uint64_t runAtEnd = 0;
   for (std::size_t base = 0; base < n; base += 64) {
-    Masks m;
-    if (n - base >= 64) {
-      m = Classify(p + base, delim);
-    } else {
-      // The last bytes, padded; the padding is cut from every mask.
-      unsigned char tail[64] = {};
-      std::memcpy(tail, p + base, n - base);
-      m = Classify(tail, delim);
-      const std::uint64_t valid = (std::uint64_t{1} << (n - base)) - 1;
-      m.lf &= valid;
-      m.quote &= valid;
-      m.delim &= valid;
-      m.lead &= valid;
-    }
-    if (!sjis) m.lead = 0;  // UTF-8: no byte of a longer character is ASCII
+    const Masks m = ClassifyAt(p, n, base, delim, sjis);
     const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
     // A line feed is never a second byte: the lead byte before it stands alone.
     std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);
@@ -159,20 +165,7 @@ std::size_t WalkQuotedRecords(std::string_view text, char delimiter, bool sjis, 
   bool quoted = false;
   std::uint64_t runAtEnd = 0;
   for (std::size_t base = 0; base < n; base += 64) {
-    Masks m;
-    if (n - base >= 64) {
-      m = Classify(p + base, delim);
-    } else {
-      unsigned char tail[64] = {};
-      std::memcpy(tail, p + base, n - base);
-      m = Classify(tail, delim);
-      const std::uint64_t valid = (std::uint64_t{1} << (n - base)) - 1;
-      m.lf &= valid;
-      m.quote &= valid;
-      m.delim &= valid;
-      m.lead &= valid;
-    }
-    if (!sjis) m.lead = 0;
+    const Masks m = ClassifyAt(p, n, base, delim, sjis);
     const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
     std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);
     while (events) {

@@ -116,6 +116,19 @@ namespace detail {
 inline void SetField(std::string& field, const char* p, std::size_t n) { field.assign(p, n); }
 inline void SetField(std::string_view& field, const char* p, std::size_t n) { field = std::string_view(p, n); }
 
+// The end of every split: field i runs from p to the end of the line, and the
+// fields after it up to last are empty; each goes through normalise.
+template <typename Text, typename Normalise>
+void FinishSplit(std::vector<Text>& fields, int i, int last, const char* s, std::size_t p, std::size_t n,
+                 Normalise& normalise) {
+  SetField(fields[static_cast<std::size_t>(i)], s + p, p < n ? n - p : 0);
+  normalise(fields[static_cast<std::size_t>(i)]);
+  for (++i; i < last; ++i) {
+    SetField(fields[static_cast<std::size_t>(i)], s, 0);
+    normalise(fields[static_cast<std::size_t>(i)]);
+  }
+}
+
 // 1 for a lead byte: the number of bytes a character starting there adds after it.
 inline constexpr auto kTrailLength = [] {
   std::array<unsigned char, 256> t{};
@@ -177,12 +190,7 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
     if (++i >= last) return;  // the rest of the line is dropped, or not needed
     p = d + 1;
   }
-  detail::SetField(fields[i], s + p, p < n ? n - p : 0);
-  normalise(fields[i]);
-  for (++i; i < last; ++i) {
-    detail::SetField(fields[i], s, 0);
-    normalise(fields[i]);
-  }
+  detail::FinishSplit(fields, i, last, s, p, n, normalise);
 }
 
 }  // namespace tabulon

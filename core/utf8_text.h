@@ -56,12 +56,7 @@ void SplitUtf8FieldsWith(std::string_view line, int count, char delimiter, std::
     if (++i >= last) return;
     p = d + 1;
   }
-  detail::SetField(fields[static_cast<std::size_t>(i)], s + p, p < n ? n - p : 0);
-  normalise(fields[static_cast<std::size_t>(i)]);
-  for (++i; i < last; ++i) {
-    detail::SetField(fields[static_cast<std::size_t>(i)], s, 0);
-    normalise(fields[static_cast<std::size_t>(i)]);
-  }
+  detail::FinishSplit(fields, i, last, s, p, n, normalise);
 }
 
 // CountFields for UTF-8: delimiters outside double quotes, plus one.
