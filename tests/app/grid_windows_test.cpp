@@ -296,6 +296,7 @@ class GridWindowsTest : public FrameFixture {
     QVERIFY(viewer);
     const CGridModel& m = viewer->Grid().Model();
     QCOMPARE(m.data(m.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("𠮷野家😀"));
+    QCOMPARE(m.data(m.index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("髙橋"));
     QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("項目.2"));
     Screenshot(viewer, QStringLiteral("viewer-utf8"));
     Screenshot(frame, QStringLiteral("main-utf8"));
