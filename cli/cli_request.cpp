@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <filesystem>
 
 #include "core/messages.h"
@@ -138,8 +139,11 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   if (raw.kindB && !Add(FindOption("KIND2"), std::to_string(*raw.kindB), messages, request)) return false;
   for (const auto& [given, option] : {std::pair{&raw.encodingA, "CODE1"}, std::pair{&raw.encodingB, "CODE2"}}) {
     if (!*given) continue;
-    const std::string& g = **given;
-    const std::string code = g == "auto" ? "0" : g == "sjis" ? "1" : g == "utf8" ? "2" : g;
+    // Names as people write them: "UTF-8", "utf8", "Shift_JIS", "sjis".
+    std::string g;
+    for (const char c : **given)
+      if (c != '-' && c != '_') g += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string code = g == "auto" ? "0" : g == "sjis" || g == "shiftjis" ? "1" : g == "utf8" ? "2" : **given;
     if (!Add(FindOption(option), code, messages, request)) return false;
   }
 

@@ -102,10 +102,13 @@ std::optional<std::string> ResolveColumnNames(std::string_view text, const CData
                                               std::string& numbers) {
   const std::vector<std::string> namesA = fileA.ColumnNames(), namesB = fileB.ColumnNames();
   // The text asked for is Shift-JIS; a UTF-8 file's names are UTF-8.
+  // The column of a name: 0 when the file has none, -1 when it has two or more.
   const auto position = [](const CDataFile& file, const std::vector<std::string>& names, const std::string& name) {
     const std::string wanted = file.encoding == TextEncoding::Utf8 ? SjisToUtf8(name) : name;
     const auto it = std::find(names.begin(), names.end(), wanted);
-    return it == names.end() ? 0 : static_cast<std::int32_t>(it - names.begin()) + 1;
+    if (it == names.end()) return 0;
+    if (std::find(it + 1, names.end(), wanted) != names.end()) return -1;
+    return static_cast<std::int32_t>(it - names.begin()) + 1;
   };
   const auto listed = [](const CDataFile& file, const std::vector<std::string>& names) {
     std::string all;
@@ -122,6 +125,8 @@ std::optional<std::string> ResolveColumnNames(std::string_view text, const CData
       columns.push_back(ParseDecimal(piece));
     } else {
       const std::int32_t a = position(fileA, namesA, piece), b = position(fileB, namesB, piece);
+      if (a < 0 || b < 0)
+        return StrFormatS(msg::Columns().repeatedName, CutForMessage(piece).c_str(), a < 0 ? "A" : "B");
       if (a == 0 || b == 0) {
         const bool inA = a == 0;
         return StrFormatS(msg::Columns().unknownName, CutForMessage(piece).c_str(), inA ? "A" : "B",

@@ -48,7 +48,8 @@ std::optional<std::string> BuildColumnTexts(std::vector<int> keys, std::vector<i
 
 // A column list that may name columns by their header names ("商品コード,3"),
 // as numbers in the order given. A name counts where both files have it at the
-// same place; otherwise the refusal (Shift-JIS), with the names there are.
+// same place, once; otherwise the refusal (Shift-JIS), with the names there
+// are. A piece of digits alone is a column number.
 std::optional<std::string> ResolveColumnNames(std::string_view text, const CDataFile& fileA, const CDataFile& fileB,
                                               std::string& numbers);
 

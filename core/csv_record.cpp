@@ -43,17 +43,19 @@ QuotedRecordEnd Walk(std::string_view text, std::size_t pos, char delimiter, Tex
       continue;
     }
     fieldStart = false;
+    // A line end ends the record first, even for a file of one column, whose
+    // delimiter is the line end itself.
+    if (c == '\n') {
+      const std::size_t end = i > pos && text[i - 1] == '\r' ? i - 1 : i;
+      field(start, std::max(start, end));
+      return {end, i + 1, false};
+    }
     if (c == delimiter) {
       field(start, i);
       start = i + 1;
       fieldStart = true;
       ++i;
       continue;
-    }
-    if (c == '\n') {
-      const std::size_t end = i > pos && text[i - 1] == '\r' ? i - 1 : i;
-      field(start, std::max(start, end));
-      return {end, i + 1, false};
     }
     i = Next(text, i, encoding);
   }

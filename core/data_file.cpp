@@ -259,7 +259,7 @@ struct DataFileLoader {
     if (file.fileEncoding == TextEncoding::Utf8) text.remove_prefix(Utf8BomLength(text));
     if (detect || (autoKind && before != file.fileEncoding))
       file.delimiter = DetectDelimiter(file.kind, text, file.fileEncoding);
-    file.quoted = quoting && file.delimiter != '\n';
+    file.quoted = quoting && file.kind != static_cast<std::int32_t>(FileKind::Text);
     if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
       throw std::bad_alloc();
     if (file.quoted) {
@@ -333,7 +333,7 @@ struct DataFileLoader {
 
   // Streams the file and keeps only its first records.
   bool ReadStreaming() {
-    file.quoted = quoting && file.delimiter != '\n';
+    file.quoted = quoting && file.kind != static_cast<std::int32_t>(FileKind::Text);
     RecordStream reader;
     if (!reader.Open(file.path, file.quoted, file.delimiter, file.fileEncoding)) return Fail(LoadError::Open);
     const bool utf8 = file.fileEncoding == TextEncoding::Utf8;

@@ -69,8 +69,8 @@ class CDataFile {
   IContentViewer* viewer = nullptr;
   bool viewerOpen = false;
   LoadError loadError = LoadError::None;  // set by the last load
-  // How the last load read the file: quoted fields by RFC 4180 (CSVQUOTE, for a
-  // file split into fields), and the first record as the columns' names (HEADER).
+  // How the last load read the file: quoted fields by RFC 4180 (CSVQUOTE, for
+  // any kind but plain lines), and the first record as the columns' names (HEADER).
   bool quoted = false;
   bool header = false;
   std::int32_t unterminatedAt = 0;  // with LoadError::Unterminated: the record it began

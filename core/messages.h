@@ -67,6 +67,7 @@ struct ColumnTexts {
   std::string compareName = Sjis("比較項目");
   std::string unknownName = Sjis("項目名 %s はファイル%sにありません（項目名：%s）。");
   std::string namePlaces = Sjis("項目名 %s の位置がファイルＡ（%d列目）とファイルＢ（%d列目）で違います。");
+  std::string repeatedName = Sjis("項目名 %s はファイル%sに複数あります。列番号で指定して下さい。");
 };
 const ColumnTexts& Columns();
 

@@ -4,8 +4,13 @@ namespace tabulon {
 
 std::size_t Utf8BomLength(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0; }
 
-bool IsValidUtf8(std::string_view bytes, bool whole, bool* multiByte) {
-  bool seen = false;
+namespace {
+
+// The validity check, noting whether any sequence was seen and whether one was
+// seen that Shift-JIS half-width kana (single bytes 0xA1-0xDF) could not also be.
+bool Scan(std::string_view bytes, bool whole, bool& seen, bool& unlikeKana) {
+  seen = unlikeKana = false;
+  const auto kana = [](unsigned char c) { return c >= 0xA1 && c <= 0xDF; };
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n;) {
     const unsigned char b = static_cast<unsigned char>(bytes[i]);
@@ -31,24 +36,33 @@ bool IsValidUtf8(std::string_view bytes, bool whole, bool* multiByte) {
       return false;
     }
     for (std::size_t k = 1; k < length; ++k) {
-      if (i + k >= n) {
-        if (multiByte) *multiByte = seen;
-        return !whole;  // cut off at the end of what was read
-      }
+      if (i + k >= n) return !whole;  // cut off at the end of what was read
       const unsigned char c = static_cast<unsigned char>(bytes[i + k]);
       if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
     }
     seen = true;
+    if (length > 2 || !kana(b) || !kana(static_cast<unsigned char>(bytes[i + 1]))) unlikeKana = true;
     i += length;
   }
-  if (multiByte) *multiByte = seen;
   return true;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes, bool whole, bool* multiByte) {
+  bool seen = false, unlikeKana = false;
+  const bool valid = Scan(bytes, whole, seen, unlikeKana);
+  if (multiByte) *multiByte = seen;
+  return valid;
 }
 
 TextEncoding DetectTextEncoding(std::string_view bytes, bool whole) {
   if (Utf8BomLength(bytes) > 0) return TextEncoding::Utf8;
-  bool multiByte = false;
-  return IsValidUtf8(bytes, whole, &multiByte) && multiByte ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+  // Pairs of half-width kana in Shift-JIS ("ﾃｽ" is C3 BD) are valid UTF-8 as
+  // well: a file whose every longer sequence could be such a pair stays
+  // Shift-JIS, as it always was read.
+  bool seen = false, unlikeKana = false;
+  return Scan(bytes, whole, seen, unlikeKana) && unlikeKana ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
 }
 
 }  // namespace tabulon

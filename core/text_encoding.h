@@ -1,7 +1,8 @@
 #pragma once
 // Which encoding a data file's bytes are in: a UTF-8 byte-order mark, or valid
-// UTF-8 with at least one multi-byte sequence, means UTF-8; anything else
-// (plain ASCII included) is read as Shift-JIS, as every file was before.
+// UTF-8 with at least one multi-byte sequence that Shift-JIS could not also
+// read, means UTF-8; anything else (plain ASCII included) is read as Shift-JIS,
+// as every file was before.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,8 @@ std::size_t Utf8BomLength(std::string_view bytes);
 bool IsValidUtf8(std::string_view bytes, bool whole, bool* multiByte = nullptr);
 
 // The encoding of a file whose bytes (all of it: whole, or its first part) are
-// these.
+// these. Valid UTF-8 whose only longer sequences are two bytes of 0xA1-0xDF
+// reads as Shift-JIS: such bytes are pairs of half-width kana there.
 TextEncoding DetectTextEncoding(std::string_view bytes, bool whole);
 
 }  // namespace tabulon

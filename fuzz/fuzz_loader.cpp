@@ -118,7 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tabulon::LoadContext ctx{options, messages};
       const int loaded = tabulon::Load(1, file, true, ctx);
       const char delimiter = kind == 1 ? ',' : kind == 2 ? '\t' : file.delimiter;
-      if (delimiter == '\n') continue;  // plain lines, checked above
       std::vector<std::string> quoted;
       std::vector<int> fields;
       if (!PlainQuotedRecords(text, delimiter, quoted, fields)) {

@@ -349,6 +349,13 @@ TEST_F(CliTest, Utf8DataAndTheReportsEncoding) {
   r = Run({a, b, "--encoding-a", "sjis", "--set", "INF=1", "--key", "1", "--compare", "2"});
   EXPECT_EQ(r.out.find("文字コード"), std::string::npos);
   EXPECT_EQ(Run({"--encoding-b=utf8", sjisA, b, "--key", "1"}).out.find(Sjis("差異")), std::string::npos);
+  // Names as people write them.
+  for (const char* name : {"UTF-8", "Shift_JIS", "AUTO", "2"})
+    EXPECT_NE(Run({"--encoding-a", name, a, b, "--key", "1"}).status, 2) << name;
+  // Half-width kana in Shift-JIS can be valid UTF-8 too (ﾃｽ is C3 BD): read as always.
+  const std::string kana = Write("kana.csv", "1,\xC3\xBD\r\n");
+  r = Run({kana, Write("kana2.csv", "1,\xC3\xBD\r\n"), "--agree", "--set", "INF=0", "--key", "1", "--compare", "2"});
+  EXPECT_EQ(r.out, "[1]\t<\xC3\xBD>,<\xC3\xBD>\r\n");
   // A Shift-JIS report of UTF-8 data: refused, nothing written, exit 2.
   r = Run({a, b, "--report-encoding", "sjis", "--key", "1", "--compare", "2"});
   EXPECT_EQ(r.status, 2);

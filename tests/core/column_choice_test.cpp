@@ -132,14 +132,15 @@ TEST_F(ColumnChoiceTest, HeaderNamesAreEntriesAndStandForColumns) {
       EXPECT_NE(SjisToUtf8(*refusal).find(c.refusal), std::string::npos) << SjisToUtf8(*refusal);
     }
   }
-  // 名 is A's column 4 (its first), and B's column 1: the places differ.
+  // A has 名 twice (columns 4 and 5): which one is meant cannot be told.
   std::string numbers;
-  const std::optional<std::string> refusal = ResolveColumnNames(Sjis("名"), file, other, numbers);
+  std::optional<std::string> refusal = ResolveColumnNames(Sjis("名"), file, other, numbers);
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_NE(SjisToUtf8(*refusal).find("（4列目）とファイルＢ（1列目）"), std::string::npos);
+  EXPECT_NE(SjisToUtf8(*refusal).find("項目名 名 はファイルAに複数あります。"), std::string::npos)
+      << SjisToUtf8(*refusal);
   // The same file on both sides: every name, in the order given.
-  ASSERT_FALSE(ResolveColumnNames(Sjis("名,商品コード"), file, file, numbers).has_value());
-  EXPECT_EQ(numbers, "4,1");
+  ASSERT_FALSE(ResolveColumnNames(Sjis("3,商品コード"), file, file, numbers).has_value());
+  EXPECT_EQ(numbers, "3,1");
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ TEST_F(LoadTest, QuotedRecordsSpanLinesAndCountTheirFields) {
       {"Shift-JIS second bytes", "\x95\x7C|\"x|y\"\n", 0, {"\x95\x7C|\"x|y\""}, 2},
       {"tab file", "\"a\tb\"\tc\n", 2, {"\"a\tb\"\tc"}, 2},
       {"text kind reads lines", "\"a\nb\"\n", 3, {"\"a", "b\""}, 1},
+      {"one column, no delimiter found", "\"a\nb\"\nc\n", 0, {"\"a\nb\"", "c"}, 1},
       {"last record without LF keeps its CR", "a,\"b\nc\"\r", 1, {"a,\"b\nc\"\r"}, 2},
   };
   for (bool onMemory : {true, false}) {

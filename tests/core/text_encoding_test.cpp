@@ -26,6 +26,10 @@ TEST(DetectTextEncoding, MarkValidMultiByteOrShiftJis) {
       {"empty", "", true, TextEncoding::ShiftJis},
       {"Shift-JIS kanji", "\x8A\xBF\x8E\x9A\n", true, TextEncoding::ShiftJis},  // 漢字
       {"half-width kana", "\xB1\xB2\n", true, TextEncoding::ShiftJis},
+      // ﾃｽ is C3 BD, valid UTF-8 (ý): Shift-JIS could read it too, so it does.
+      {"kana pair that is valid UTF-8", "1,\xC3\xBD\r\n", true, TextEncoding::ShiftJis},
+      {"Latin with a trail Shift-JIS kana lacks", "caf\xC3\xA9 \xC3\x9F\n", true, TextEncoding::Utf8},
+      {"kana-like pair and a three-byte character", "\xC3\xBD\xE3\x81\x82", true, TextEncoding::Utf8},
       {"one bad byte after UTF-8", "\xE9\xAB\x99\x80", true, TextEncoding::ShiftJis},
       {"overlong slash", "\xC0\xAF", true, TextEncoding::ShiftJis},
       {"surrogate", "\xED\xA0\x80", true, TextEncoding::ShiftJis},
