@@ -108,9 +108,10 @@ bool CDataFile::ReadRecord(std::int64_t index, std::string_view& record) {
       return true;
     }
   }
-  if (m_reader->Failed()) ReportReadProblem(msg::Load().readError);
   // A quote that now never closes is a change as well: the load found it closed.
-  else if (m_recordsRead != recordCount)
+  if (m_reader->Failed())
+    ReportReadProblem(msg::Load().readError);
+  else if (m_reader->Unterminated() || m_recordsRead != recordCount)
     ReportReadProblem(msg::Load().changed);
   return false;
 }
