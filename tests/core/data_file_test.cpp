@@ -251,6 +251,15 @@ TEST_F(LoadTest, AShiftJisFileHeldInUtf8ReadsConverted) {
     EXPECT_TRUE(HoldInUtf8(file));  // once is enough
     EXPECT_EQ(file.Kept(0), want[0]);
   }
+  // Enough records for the two halves to be converted on two threads.
+  options.ONMEMORY = 1;
+  std::string many;
+  for (int i = 0; i < 10000; ++i) many += std::to_string(i) + Sjis(",髙橋ｶﾅ\r\n");
+  ASSERT_EQ(LoadBytes(many), 1);
+  ASSERT_TRUE(HoldInUtf8(file));
+  ASSERT_EQ(file.KeptCount(), 10000u);
+  for (const std::size_t i : {0u, 4999u, 5000u, 9999u})
+    EXPECT_EQ(file.Kept(i), std::to_string(i) + ",髙橋ｶﾅ") << i;
 }
 
 TEST_F(LoadTest, WithoutMemoryKeepsFirstHundredButReadsAll) {
