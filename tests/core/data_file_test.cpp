@@ -258,8 +258,7 @@ TEST_F(LoadTest, AShiftJisFileHeldInUtf8ReadsConverted) {
   ASSERT_EQ(LoadBytes(many), 1);
   ASSERT_TRUE(HoldInUtf8(file));
   ASSERT_EQ(file.KeptCount(), 10000u);
-  for (const std::size_t i : {0u, 4999u, 5000u, 9999u})
-    EXPECT_EQ(file.Kept(i), std::to_string(i) + ",髙橋ｶﾅ") << i;
+  for (const std::size_t i : {0u, 4999u, 5000u, 9999u}) EXPECT_EQ(file.Kept(i), std::to_string(i) + ",髙橋ｶﾅ") << i;
 }
 
 TEST_F(LoadTest, WithoutMemoryKeepsFirstHundredButReadsAll) {
