@@ -54,12 +54,7 @@ template <typename Text, typename Normalise>
 void SplitQuotedFieldsWith(std::string_view record, int count, char delimiter, TextEncoding encoding,
                            std::vector<Text>& fields, Normalise&& normalise,
                            int needed = std::numeric_limits<int>::max()) {
-  if (count <= 0) {
-    fields.clear();
-    return;
-  }
-  fields.resize(static_cast<std::size_t>(count));
-  const int last = needed < count ? (needed > 0 ? needed : 0) : count;
+  const int last = detail::BeginSplit(fields, count, needed);
   if (last == 0) return;
   const char* s = record.data();
   const std::size_t n = record.size();

@@ -110,18 +110,18 @@ inline Masks ClassifyAt(const unsigned char* p, std::size_t n, std::size_t base,
 
 }  // namespace line_walk_detail
 
-// Calls line(start, end, endedByLf, fields) for each line of text in order: [start,
-// end) without its LF, fields as CountFields counts them for that line (with sjis
-// off, as CountFieldsUtf8 does).
-template <typename OnLine>
-void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis = true) {
+// What a block walk meets: a line feed, a double quote, or the delimiter.
+enum class WalkEvent { LineEnd, Quote, Delimiter };
+
+// Calls event(at, kind) for each line feed, quote and delimiter of text in order,
+// sixty-four bytes at a time; a second byte of a Shift-JIS character (sjis) is
+// none of them. A line feed that is also the delimiter is a line end.
+template <typename OnEvent>
+void ForEachWalkEvent(std::string_view text, char delimiter, bool sjis, OnEvent&& event) {
   using namespace line_walk_detail;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   const unsigned char delim = static_cast<unsigned char>(delimiter);
-  std::size_t lineStart = 0;
-  int delimiters = 0;
-  bool inQuotes = false;
   std::uint64_t runAtEnd = 0;
   for (std::size_t base = 0; base < n; base += 64) {
     const Masks m = ClassifyAt(p, n, base, delim, sjis);
@@ -133,19 +133,32 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis =
       events &= events - 1;
       const std::uint64_t mask = std::uint64_t{1} << bit;
       const std::size_t at = base + static_cast<std::size_t>(bit);
-      if (m.lf & mask) {
-        line(lineStart, at, true, delimiters + 1);
-        lineStart = at + 1;
-        delimiters = 0;
-        inQuotes = false;
-      } else if (m.quote & mask) {
-        inQuotes = !inQuotes;  // a doubled quote turns it twice, which is no turn
-      } else if (!inQuotes) {
-        ++delimiters;
-      }
+      event(at, (m.lf & mask) ? WalkEvent::LineEnd : (m.quote & mask) ? WalkEvent::Quote : WalkEvent::Delimiter);
     }
   }
-  if (lineStart < n) line(lineStart, n, false, delimiters + 1);
+}
+
+// Calls line(start, end, endedByLf, fields) for each line of text in order: [start,
+// end) without its LF, fields as CountFields counts them for that line (with sjis
+// off, as CountFieldsUtf8 does).
+template <typename OnLine>
+void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis = true) {
+  std::size_t lineStart = 0;
+  int delimiters = 0;
+  bool inQuotes = false;
+  ForEachWalkEvent(text, delimiter, sjis, [&](std::size_t at, WalkEvent kind) {
+    if (kind == WalkEvent::LineEnd) {
+      line(lineStart, at, true, delimiters + 1);
+      lineStart = at + 1;
+      delimiters = 0;
+      inQuotes = false;
+    } else if (kind == WalkEvent::Quote) {
+      inQuotes = !inQuotes;  // a doubled quote turns it twice, which is no turn
+    } else if (!inQuotes) {
+      ++delimiters;
+    }
+  });
+  if (lineStart < text.size()) line(lineStart, text.size(), false, delimiters + 1);
 }
 
 // The records of text by the quoting rule of core/csv_record.h (CSVQUOTE): calls
@@ -155,44 +168,31 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis =
 // reported).
 template <typename OnRecord>
 std::size_t WalkQuotedRecords(std::string_view text, char delimiter, bool sjis, OnRecord&& record) {
-  using namespace line_walk_detail;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const unsigned char delim = static_cast<unsigned char>(delimiter);
   std::size_t recordStart = 0, fieldStart = 0;
   std::size_t skipAt = static_cast<std::size_t>(-1);  // the second quote of a doubled one
   int delimiters = 0;
   bool quoted = false;
-  std::uint64_t runAtEnd = 0;
-  for (std::size_t base = 0; base < n; base += 64) {
-    const Masks m = ClassifyAt(p, n, base, delim, sjis);
-    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
-    std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);
-    while (events) {
-      const int bit = std::countr_zero(events);
-      events &= events - 1;
-      const std::uint64_t mask = std::uint64_t{1} << bit;
-      const std::size_t at = base + static_cast<std::size_t>(bit);
-      if (quoted) {
-        if (!(m.quote & mask) || at == skipAt) continue;  // line ends and delimiters belong to the field
-        if (at + 1 < n && p[at + 1] == '"')
-          skipAt = at + 1;
-        else
-          quoted = false;
-      } else if (m.lf & mask) {
-        std::size_t end = at;
-        if (end > recordStart && p[end - 1] == '\r') --end;
-        record(recordStart, end, true, delimiters + 1);
-        recordStart = fieldStart = at + 1;
-        delimiters = 0;
-      } else if (m.quote & mask) {
-        quoted = at == fieldStart;  // elsewhere a quote is an ordinary character
-      } else {
-        ++delimiters;
-        fieldStart = at + 1;
-      }
+  ForEachWalkEvent(text, delimiter, sjis, [&](std::size_t at, WalkEvent kind) {
+    if (quoted) {
+      if (kind != WalkEvent::Quote || at == skipAt) return;  // line ends and delimiters belong to the field
+      if (at + 1 < n && text[at + 1] == '"')
+        skipAt = at + 1;
+      else
+        quoted = false;
+    } else if (kind == WalkEvent::LineEnd) {
+      std::size_t end = at;
+      if (end > recordStart && text[end - 1] == '\r') --end;
+      record(recordStart, end, true, delimiters + 1);
+      recordStart = fieldStart = at + 1;
+      delimiters = 0;
+    } else if (kind == WalkEvent::Quote) {
+      quoted = at == fieldStart;  // elsewhere a quote is an ordinary character
+    } else {
+      ++delimiters;
+      fieldStart = at + 1;
     }
-  }
+  });
   if (quoted) return recordStart;
   if (recordStart < n) record(recordStart, n, false, delimiters + 1);
   return static_cast<std::size_t>(-1);

@@ -116,6 +116,18 @@ namespace detail {
 inline void SetField(std::string& field, const char* p, std::size_t n) { field.assign(p, n); }
 inline void SetField(std::string_view& field, const char* p, std::size_t n) { field = std::string_view(p, n); }
 
+// The start of every split: fields sized to count (cleared when count is 0 or
+// less); returns how many of them to set, at most needed.
+template <typename Text>
+int BeginSplit(std::vector<Text>& fields, int count, int needed) {
+  if (count <= 0) {
+    fields.clear();
+    return 0;
+  }
+  fields.resize(static_cast<std::size_t>(count));
+  return needed < count ? (needed > 0 ? needed : 0) : count;
+}
+
 // The end of every split: field i runs from p to the end of the line, and the
 // fields after it up to last are empty; each goes through normalise.
 template <typename Text, typename Normalise>
@@ -140,14 +152,9 @@ inline constexpr auto kTrailLength = [] {
 template <typename Text, typename Normalise>
 void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields, Normalise&& normalise,
                      int needed) {
-  if (count <= 0) {
-    fields.clear();
-    return;
-  }
-  fields.resize(static_cast<std::size_t>(count));
   // A field ends where its delimiter is, whatever follows, so the split may stop
   // after the last field needed.
-  const int last = needed < count ? (needed > 0 ? needed : 0) : count;
+  const int last = detail::BeginSplit(fields, count, needed);
   if (last == 0) return;
   const char* s = line.data();
   const std::size_t n = line.size();

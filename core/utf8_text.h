@@ -36,12 +36,7 @@ bool WildcardMatchUtf8(std::string_view pattern, std::string_view text);
 template <typename Text, typename Normalise>
 void SplitUtf8FieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields,
                          Normalise&& normalise, int needed = std::numeric_limits<int>::max()) {
-  if (count <= 0) {
-    fields.clear();
-    return;
-  }
-  fields.resize(static_cast<std::size_t>(count));
-  const int last = needed < count ? (needed > 0 ? needed : 0) : count;
+  const int last = detail::BeginSplit(fields, count, needed);
   if (last == 0) return;
   const char* s = line.data();
   const std::size_t n = line.size();
