@@ -179,13 +179,7 @@ std::vector<std::string> CDataFile::ColumnNames() const {
     // Quoted or not, a name is shown without its quotes.
     if (name.size() >= 2 && name.front() == '"' && (quoted || name.back() == '"'))
       name = quoted ? UnquoteField(name, encoding) : name.substr(1, name.size() - 2);
-    if (encoding == TextEncoding::ShiftJis) {
-      name = CutForMessage(name, 256);
-    } else if (name.size() > 256) {
-      std::size_t end = 0;
-      while (end < name.size() && NextCharUtf8(name, end) <= 256) end = NextCharUtf8(name, end);
-      name = name.substr(0, end) + "\xE2\x80\xA6";  // …
-    }
+    name = CutForMessage(name, 256, encoding);
   }
   return names;
 }
@@ -617,16 +611,17 @@ std::string PathForDisplay(const std::string& nativePath) {
   return Sjis(nativePath);
 }
 
-std::string CutForMessage(std::string_view text, std::size_t limit) {
+std::string CutForMessage(std::string_view text, std::size_t limit, TextEncoding encoding) {
   if (text.size() <= limit) return std::string(text);
+  const bool utf8 = encoding == TextEncoding::Utf8;
   std::size_t end = 0;
   while (end < text.size()) {
-    const std::size_t next = NextChar(text, end);
+    const std::size_t next = utf8 ? NextCharUtf8(text, end) : NextChar(text, end);
     if (next > limit) break;
     end = next;
   }
   static const std::string ellipsis = Sjis("…");
-  return std::string(text.substr(0, end)) + ellipsis;
+  return std::string(text.substr(0, end)) + (utf8 ? std::string("…") : ellipsis);
 }
 
 std::string PathForMessage(const std::string& nativePath) { return CutForMessage(PathForDisplay(nativePath)); }

@@ -211,7 +211,9 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 std::string PathForDisplay(const std::string& nativePath);
 // Shift-JIS text as a message quotes it: past limit bytes it is cut on a character
 // boundary and ends in "…", so a damaged file cannot fill the screen.
-std::string CutForMessage(std::string_view text, std::size_t limit = 200);
+// UTF-8 text (encoding) is cut on its own characters and ends in a UTF-8 "…".
+std::string CutForMessage(std::string_view text, std::size_t limit = 200,
+                          TextEncoding encoding = TextEncoding::ShiftJis);
 // A native path as a message names it: PathForDisplay, cut as CutForMessage cuts.
 std::string PathForMessage(const std::string& nativePath);
 // The file name and extension of a native path, as PathForDisplay shows them.

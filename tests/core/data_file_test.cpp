@@ -233,6 +233,20 @@ TEST_F(LoadTest, EncodingFoundOrNamedAndUtf8RecordsSplitByTheirOwnRule) {
   file.code = 0;
 }
 
+TEST_F(LoadTest, LongHeaderNamesAreCutOnTheirOwnCharacters) {
+  options.HEADER = 1;
+  std::string longName;
+  for (int i = 0; i < 100; ++i) longName += "あ";  // 300 bytes in UTF-8, 200 in Shift-JIS
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "Shift-JIS");
+    const std::string bytes = "k," + longName + "\r\n1,2\r\n";
+    ASSERT_EQ(LoadBytes(utf8 ? bytes : Sjis(bytes)), 1);
+    const std::string name = file.ColumnNames()[1];
+    // 256 bytes at most before the mark: 85 characters of three bytes, or all 100 of two.
+    EXPECT_EQ(name, utf8 ? longName.substr(0, 255) + "…" : Sjis(longName));
+  }
+}
+
 TEST_F(LoadTest, AShiftJisFileHeldInUtf8ReadsConverted) {
   for (bool onMemory : {true, false}) {
     SCOPED_TRACE(onMemory ? "in memory" : "from file");
