@@ -3,14 +3,18 @@
 # pairs are generated in a temporary folder and removed afterwards. The two sizes
 # run in turn, five rounds, so that a slow spell of the machine falls on both
 # alike. Prints each size's median time and the peak memory of its median run,
-# the ratio of the medians, and each round's own ratio (targets: at most 12x the
-# time, memory at most 1.5x the two files).
+# the ratio of the medians, and each round's own ratio (targets: at most 11x the
+# time, memory at most 1.3x the two files). Then DuckDB on UTF-8 copies of the
+# 10,000,000 pair, median of 5, which must report the same keys (target: tabulon
+# at most 0.10x its time).
 set -eu
 cd "$(dirname "$0")/.."
 BIN=build/bench
 CLI=build/cli/tabulon-cli
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/tabulon-scale-XXXXXX")
 trap 'rm -rf "$TMP"' EXIT
+source bench/duckdb/common.sh
+duckdb_setup
 SIZES="1000000 10000000"
 for n in $SIZES; do
   "$BIN/gen_pair" "$n" "$TMP/a$n" "$TMP/b$n" 1 a >/dev/null
@@ -41,5 +45,21 @@ for n in $SIZES; do
   echo "$n records: $ms ms, peak $kb KB = $(awk -v m="$kb" -v f="$files" 'BEGIN { printf "%.2f", m / f }')x the files ($files KB)"
   eval "ms_$n=$ms"
 done
-awk -v a="$ms_1000000" -v b="$ms_10000000" 'BEGIN { printf "10,000,000 / 1,000,000: %.1fx the time (target <= 12x)\n", b / a }'
+awk -v a="$ms_1000000" -v b="$ms_10000000" 'BEGIN { printf "10,000,000 / 1,000,000: %.1fx the time (target <= 11x)\n", b / a }'
 echo "each round's own ratio: ${rounds[*]}"
+
+big=10000000
+"$CLI" "$TMP/a$big" "$TMP/b$big" --direction 2 --key 1 --compare 2,3,4,5,6,7,8 -o "$TMP/out" >/dev/null 2>&1 || true
+A8=$(utf8_copy "$TMP/a$big") B8=$(utf8_copy "$TMP/b$big")
+cat "$A8" "$B8" >/dev/null
+ducks=()
+for _ in 1 2 3 4 5; do
+  /usr/bin/time -f "%e" -o "$TMP/time" node "$DUCKDB_DIFF" "$A8" "$B8" "$TMP/ref" 8 1 >/dev/null 2>&1
+  ducks+=("$(tail -n 1 "$TMP/time" | awk '{ printf "%d", $1 * 1000 }')")
+done
+if ! cmp -s <(report_keys "$TMP/out") <(reference_keys "$TMP/ref"); then
+  echo "tabulon and DuckDB report different keys at $big" >&2
+  exit 1
+fi
+DUCK=$(printf '%s\n' "${ducks[@]}" | sort -n | sed -n 3p)
+awk -v t="$ms_10000000" -v d="$DUCK" 'BEGIN { printf "DuckDB (UTF-8) at 10,000,000: %d ms, the same keys; tabulon %.2fx (target <= 0.10x)\n", d, t / d }'
