@@ -9,6 +9,7 @@
 #include "app/lock_state.h"
 #include "app/screen_save.h"
 #include "core/ports.h"
+#include "views/result_view.h"
 #include "core/run_kinds.h"
 #include "settings/condition_apply.h"
 
@@ -22,7 +23,6 @@ class CMsgDlg;
 
 class CDialogBar;
 class CAppState;
-class CTabulonView;
 
 class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPort {
   Q_OBJECT
@@ -69,6 +69,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   void DropFiles(const QStringList& paths);
   void RefreshCheckMarks();
   void UpdateTitle();
+  // Opens a text file in the result view, with the progress window while it fills.
+  CTabulonView::OpenResult OpenReport(const QString& path);
   // The line count and rank panes of the status bar.
   void RefreshStatusPanes();
 

@@ -196,13 +196,19 @@ void CMainFrame::OpenText() {
       m_app.Dialogs().ChooseOpenFile(QStringLiteral("エディタ読込"), TextFileFilter(), StartFolder(m_app.options.DIR));
   QDir::setCurrent(saved);
   if (!path) return;
-  QString error;
-  if (!m_view->OpenFile(*path, error)) {
+  if (OpenReport(*path) == CTabulonView::OpenResult::Failed) {
     if (const auto text = ToSjis(*path + QStringLiteral(" ファイルがオープン出来ません。")))
       m_app.Messages().Error(*text);
-    return;
   }
+}
+
+CTabulonView::OpenResult CMainFrame::OpenReport(const QString& path) {
+  // A long file fills the view aside, as a run does, with the progress window up.
+  CMsgDlg progress(this, m_app.Messages());
+  QString error;
+  const CTabulonView::OpenResult result = m_view->OpenFile(path, error, &progress);
   UpdateTitle();
+  return result;
 }
 
 bool CMainFrame::SaveAs() {

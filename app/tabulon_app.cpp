@@ -86,11 +86,7 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
     }
     // A file that cannot be opened is reported once the window is up; the
     // program still starts, with an empty result text.
-    QString error;
-    if (QFileInfo(arg).isDir() || !m_frame->View()->OpenFile(arg, error))
-      openFailure = arg;
-    else
-      m_frame->UpdateTitle();
+    if (QFileInfo(arg).isDir() || m_frame->OpenReport(arg) == CTabulonView::OpenResult::Failed) openFailure = arg;
     break;
   }
   // The rectangle places the window's frame, title bar included (setGeometry would

@@ -22,6 +22,7 @@ class NoStore : public ISettingsBackend {
 class BenchDialogs : public IUiDialogs {
  public:
   std::string result;                   // the result file; none when empty
+  QString open;                         // the file chosen to open; none when empty
   std::function<void(QDialog&)> modal;  // runs while a modal dialog is "open"
   std::optional<ResultTarget> ChooseResultFile() override {
     if (result.empty()) return std::nullopt;
@@ -31,7 +32,8 @@ class BenchDialogs : public IUiDialogs {
     return std::nullopt;
   }
   std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override {
-    return std::nullopt;
+    if (open.isEmpty()) return std::nullopt;
+    return open;
   }
   std::optional<QString> ChooseSaveFile(const QString&, const QString&, const QString&) override {
     return std::nullopt;

@@ -1,12 +1,16 @@
 // The desktop program on a large pair, offscreen: an extraction to the result view
 // (stops at MAXOUTNUM), one to a result file (runs to the end), and one cancelled
-// through the progress window's button. Prints what happened and how long it took.
+// through the progress window's button; then, given a saved report, opening it in
+// the result view. Prints what happened and how long it took, and for the opening
+// the longest the window went without handling its events.
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/dialog_bar.h"
@@ -38,19 +42,23 @@ class Answers : public IMessagePort {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: gui_run FILE_A FILE_B RESULT_FILE\n");
+    std::fprintf(stderr, "usage: gui_run FILE_A FILE_B RESULT_FILE [REPORT]\n");
     return 2;
   }
   QApplication application(argc, argv);
+  // The program moves its working folder as it starts: paths are made whole first.
+  const auto whole = [](const char* path) { return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath(); };
+  const std::string fileA = whole(argv[1]).toStdString(), fileB = whole(argv[2]).toStdString();
+  const QString report = argc > 4 ? whole(argv[4]) : QString();
   bench::NoStore store;
   Answers answers;
   bench::BenchDialogs files;
-  files.result = argv[3];
+  files.result = whole(argv[3]).toStdString();
   CTabulonApp app(store, &answers, &files);
   if (!app.InitInstance({}, QRect(0, 0, 1280, 900))) return 1;
   CMainFrame* frame = app.Frame();
-  app.fileA.path = argv[1];
-  app.fileB.path = argv[2];
+  app.fileA.path = fileA;
+  app.fileB.path = fileB;
   app.fileA.kind = app.fileB.kind = 1;
   QElapsedTimer t;
   t.start();
@@ -88,17 +96,44 @@ int main(int argc, char** argv) {
   // Cancel 300 ms into a run; the time from the click to the end of the run is how
   // long the window takes to answer it.
   QElapsedTimer sinceClick;
-  QTimer::singleShot(300, frame, [&] {
+  QTimer click;
+  click.setSingleShot(true);
+  QObject::connect(&click, &QTimer::timeout, frame, [&] {
     auto* dlg = frame->findChild<CMsgDlg*>();
     if (!dlg) return;
     sinceClick.start();
     for (auto* b : dlg->findChildren<QPushButton*>())
       if (b->text() == QStringLiteral("中止")) b->click();
   });
+  click.start(300);
   t.restart();
   frame->OnCommand(1040);
   std::printf("cancelled run: %lld ms in all, %lld ms after the click\n", static_cast<long long>(t.elapsed()),
               sinceClick.isValid() ? static_cast<long long>(sinceClick.elapsed()) : -1LL);
+  click.stop();  // a run over before the click must not have it land on what follows
+
+  if (argc > 4) {
+    // A timer that should fire every 10 ms: the longest gap between its firings
+    // is the longest the window could not answer.
+    files.open = report;
+    QTimer tick;
+    QElapsedTimer sinceTick;
+    qint64 stall = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      stall = std::max(stall, sinceTick.elapsed());
+      sinceTick.restart();
+    });
+    frame->View()->document()->setModified(false);
+    tick.start(10);
+    sinceTick.start();
+    t.restart();
+    frame->OnCommand(57601);
+    const qint64 opened = t.elapsed();
+    stall = std::max(stall, sinceTick.elapsed());
+    std::printf("open a saved report: %lld ms, view lines %lld, longest without events %lld ms\n",
+                static_cast<long long>(opened), static_cast<long long>(frame->View()->LineCount()),
+                static_cast<long long>(stall));
+  }
   frame->close();
   app.ExitInstance();
   return 0;

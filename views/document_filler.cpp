@@ -21,11 +21,17 @@ CDocumentFiller::~CDocumentFiller() {
 }
 
 void CDocumentFiller::Add(QString text) {
+  m_added += text.size();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_queue.push_back(std::move(text));
   }
   m_wake.notify_one();
+}
+
+bool CDocumentFiller::WaitFilled(std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_idle.wait_for(lock, wait, [this] { return m_queue.empty() && !m_busy; });
 }
 
 std::unique_ptr<QTextDocument> CDocumentFiller::Finish() {
@@ -47,17 +53,21 @@ void CDocumentFiller::Fill() {
     QString text;
     {
       std::unique_lock<std::mutex> lock(m_mutex);
+      m_busy = false;
+      if (m_queue.empty()) m_idle.notify_all();
       m_wake.wait(lock, [this] { return m_drop || m_finish || !m_queue.empty(); });
       if (m_drop) return;
       if (m_queue.empty()) break;  // finishing, and all is in
       text = std::move(m_queue.front());
       m_queue.pop_front();
+      m_busy = true;
     }
     QTextBlock block = cursor.block();
     cursor.insertText(text);
     // Each block's layout object: the view would make one for every block on its
     // own thread when it takes the document.
     for (; block.isValid(); block = block.next()) block.layout();
+    m_filled.fetch_add(text.size(), std::memory_order_relaxed);
   }
   cursor = QTextCursor();
   // Only the owning thread may give an object away.

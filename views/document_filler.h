@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -29,6 +31,12 @@ class CDocumentFiller {
 
   // Queues text to be appended, in order.
   void Add(QString text);
+  // Waits at most wait for every queued text to be in; true when it is. The
+  // caller keeps its window answering between waits.
+  bool WaitFilled(std::chrono::milliseconds wait);
+  // Characters queued so far, and those already in the document.
+  std::int64_t Added() const { return m_added; }
+  std::int64_t Filled() const { return m_filled.load(std::memory_order_relaxed); }
   // Waits until every queued text is in; the document then belongs to home's
   // thread, with undo and redo off and no layout. Called once.
   std::unique_ptr<QTextDocument> Finish();
@@ -39,6 +47,10 @@ class CDocumentFiller {
   QThread* m_home;
   std::mutex m_mutex;
   std::condition_variable m_wake;
+  std::condition_variable m_idle;  // the queue ran empty and its last text is in
+  bool m_busy = false;             // a text taken from the queue is being put in
+  std::int64_t m_added = 0;
+  std::atomic<std::int64_t> m_filled{0};
   std::deque<QString> m_queue;
   bool m_finish = false;           // no more text comes; hand the document over
   bool m_drop = false;             // no more text comes; throw the document away

@@ -10,7 +10,7 @@
 
 namespace tabulon {
 
-inline QString FromSjis(const std::string& sjis) {
+inline QString FromSjis(std::string_view sjis) {
   const std::u16string u = SjisToUtf16(sjis);
   return QString(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
 }

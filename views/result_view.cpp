@@ -27,10 +27,18 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "core/codec.h"
+#include "core/messages.h"
 #include "views/document_filler.h"
 #include "views/find_dialog.h"
 #include "views/qt_text.h"
@@ -103,7 +111,7 @@ CTabulonView::CTabulonView(QWidget* parent) : QPlainTextEdit(parent), m_title(QS
     m_cleared = false;
     // An edit makes the text the user's: it is saved as its characters encode.
     m_bytesKept = false;
-    m_bytes = std::string();
+    m_bytes.release();
   });
 }
 
@@ -138,7 +146,7 @@ void CTabulonView::Clear() {
   document()->clearUndoRedoStacks();
   document()->setModified(false);
   m_cleared = true;
-  m_bytes.clear();
+  m_bytes.release();
   m_bytesKept = true;
   SetFilePath(QString());
 }
@@ -146,9 +154,15 @@ void CTabulonView::Clear() {
 bool CTabulonView::IsModified() const { return document()->isModified() || !m_pending.isEmpty() || m_filler; }
 
 void CTabulonView::Append(const std::string& text) {
-  if (m_bytesKept) m_bytes += text;
+  if (m_bytesKept) {
+    m_bytes.extend_uninitialized(text.size());
+    std::memcpy(m_bytes.end() - text.size(), text.data(), text.size());
+  }
   if (!text.empty()) m_lastAppendedInsideLine = text.back() != '\n' && text.back() != '\r';
-  const QString q = m_utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : FromSjis(text);
+  Gather(m_utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : FromSjis(text));
+}
+
+void CTabulonView::Gather(const QString& q) {
   // A CR ending the text before and an LF starting this one end one line.
   const bool joined = m_pending.endsWith(QLatin1Char('\r')) && q.startsWith(QLatin1Char('\n'));
   m_pending += q;
@@ -243,7 +257,7 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
   if (m_bytesKept) {
     // Unedited, the text is saved as the bytes it came as: a character with two
     // codes keeps the one it had.
-    bytes = WithCrLf(m_bytes);
+    bytes = WithCrLf(std::string_view(m_bytes.data(), m_bytes.size()));
   } else {
     QString text = toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -270,27 +284,86 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
   return true;
 }
 
-bool CTabulonView::OpenFile(const QString& path, QString& error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
-    return false;
+CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& error, IProgressPort* progress) {
+  // Read whole first: which encoding it is in is found from all of it.
+  PodVector<char> raw;
+  const int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return OpenResult::Failed;
   }
-  const QByteArray bytes = file.readAll();
-  const std::string raw(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  struct stat st;
+  bool ok =
+      ::fstat(fd, &st) == 0 && raw.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1u << 16);
+  while (ok) {
+    // Grown as needed: the file grew meanwhile, or it is a pipe.
+    if (raw.size() == raw.capacity() && !raw.reserve(raw.capacity() * 2)) {
+      ok = false;
+      break;
+    }
+    const std::size_t had = raw.size();
+    raw.extend_uninitialized(raw.capacity() - had);
+    const ssize_t n = ::read(fd, raw.data() + had, raw.size() - had);
+    raw.truncate(had + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n >= 0;
+    if (n <= 0) break;
+  }
+  const int readErrno = errno;
+  ::close(fd);
+  if (!ok) {
+    error = QString::fromLocal8Bit(std::strerror(readErrno));
+    return OpenResult::Failed;
+  }
   // A UTF-8 report (or any UTF-8 text) opens as UTF-8, and is saved so.
-  m_utf8 = DetectTextEncoding(raw, true) == TextEncoding::Utf8;
-  QString text = m_utf8 ? QString::fromUtf8(raw.data() + Utf8BomLength(raw),
-                                            static_cast<qsizetype>(raw.size() - Utf8BomLength(raw)))
-                        : FromSjis(raw);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  DropGathered();
-  setPlainText(text);
+  std::string_view text(raw.data(), raw.size());
+  const bool utf8 = DetectTextEncoding(text, true) == TextEncoding::Utf8;
+  Clear();
+  m_utf8 = utf8;
+  m_bytesKept = false;  // the bytes are kept whole once all is in
+  if (utf8) text.remove_prefix(Utf8BomLength(text));
+  if (progress) {
+    progress->Create();
+    progress->SetCaption(Sjis("エディタ読込"));
+    progress->SetFileTexts(ToSjisLossy(path), std::string());
+    progress->SetMessageText(msg::Dir().reading);
+    progress->SetProgressRange(100);
+  }
+  const auto cancelled = [&](std::int64_t done, std::int64_t all) {
+    if (!progress) return false;
+    progress->SetProgressPos(static_cast<std::int32_t>(all > 0 ? done * 100 / all : 100));
+    progress->PumpMessages();
+    if (!progress->CancelRequested()) return false;
+    progress->Destroy();
+    Clear();
+    return true;
+  };
+  // Pieces that end at a line feed: neither encoding has it inside a character.
+  constexpr std::size_t kPiece = 1u << 20;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = std::min(pos + kPiece, text.size());
+    if (end < text.size()) {
+      const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
+      end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
+    }
+    const std::string_view piece = text.substr(pos, end - pos);
+    Gather(utf8 ? QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())) : FromSjis(piece));
+    pos = end;
+    if (cancelled(static_cast<std::int64_t>(pos), 2 * static_cast<std::int64_t>(text.size())))
+      return OpenResult::Cancelled;
+  }
+  PassOn(true);
+  // The document aside may still be filling: the window answers meanwhile.
+  while (m_filler && !m_filler->WaitFilled(std::chrono::milliseconds(progress ? 20 : 1000))) {
+    if (cancelled(m_filler->Added() + m_filler->Filled(), 2 * m_filler->Added())) return OpenResult::Cancelled;
+  }
+  FlushPending();
+  if (progress) progress->Destroy();
   document()->setModified(false);
-  m_bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  m_bytes.swap(raw);
   m_bytesKept = true;
   SetFilePath(path);
-  return true;
+  return OpenResult::Opened;
 }
 
 void CTabulonView::ShowFind() {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "core/pair_list.h"
+#include "core/pod_vector.h"
 #include "core/ports.h"
 
 class QMenu;
@@ -51,8 +52,11 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
 
   // Plain text in Shift-JIS with CR LF line ends. False with a reason on failure.
   bool SaveFile(const QString& path, QString& error);
-  // Reads a Shift-JIS text file into the view (CR LF or LF); unmodified afterwards.
-  bool OpenFile(const QString& path, QString& error);
+  // Reads a Shift-JIS or UTF-8 text file into the view (CR LF or LF); unmodified
+  // afterwards. A long file is filled aside while progress (if given) shows how
+  // far it got and answers; cancelled there, the view is left empty.
+  enum class OpenResult { Opened, Failed, Cancelled };
+  OpenResult OpenFile(const QString& path, QString& error, IProgressPort* progress = nullptr);
 
   // The context menu, whose commands go to the main window's actions.
   // texts are the menu's own entry texts (its mnemonics differ from the main
@@ -100,6 +104,8 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // Puts gathered text into the document or hands it to the one filled aside; all
   // of it, or all but a CR at its end.
   void PassOn(bool all);
+  // Gathers decoded text to be shown.
+  void Gather(const QString& text);
   // Throws away gathered text and any document being filled aside.
   void DropGathered();
 
@@ -107,7 +113,9 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   QString m_path;
   // The report's bytes as they came (a run's text, a file opened) while the user
   // has not edited them: saved as they are.
-  std::string m_bytes;
+  // In huge pages: a long report's bytes would cost more in fresh small pages
+  // than in reading them.
+  PodVector<char> m_bytes;
   bool m_utf8 = false;  // the text came, and is saved, as UTF-8
   bool m_bytesKept = true;
   bool m_lastAppendedInsideLine = false;

@@ -185,6 +185,74 @@ class ResultViewTest : public MainWindowFixture {
     frame->show();
   }
 
+  // Opening a file fills the view aside in pieces, with the progress window up:
+  // whatever the encoding and line ends, it shows what the whole text set at once
+  // shows, is unmodified, and an unedited save gives back the bytes it came as.
+  void openingALongFileShowsWhatTheWholeTextShows() {
+    std::mt19937 random(20261218);
+    const std::vector<std::string> pieces = {"差異(00000001):(なし)\t[K1]\t<なし>",
+                                             "ｱｲｳｴｵ,髙橋,﨑",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "\n\n",
+                                             "x",
+                                             std::string(200, 'w'),
+                                             "# 出力 1 件"};
+    for (const bool utf8 : {false, true}) {
+      std::string text = utf8 ? "\xEF\xBB\xBF" : "";
+      while (text.size() < 3000000) text += pieces[random() % pieces.size()];
+      const std::string bytes = utf8 ? text : Sjis(text);
+      const QString name = Path(utf8 ? "long-utf8.txt" : "long-sjis.txt");
+      std::ofstream(name.toStdString(), std::ios::binary) << bytes;
+      // Each line end as a save writes it (CR LF, a lone CR, LF: one each).
+      std::string crLf;
+      for (std::size_t i = utf8 ? 3 : 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        crLf += (text[i] == '\r' || text[i] == '\n') ? std::string("\r\n") : std::string(1, text[i]);
+      }
+      QPlainTextEdit whole;
+      whole.setPlainText(QString::fromStdString(crLf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      dialogs.openFile = name;
+      frame->RunCommand(cmd::OpenText);
+      CTabulonView* view = frame->View();
+      QCOMPARE(view->toPlainText(), whole.toPlainText());
+      QCOMPARE(view->LineCount(), whole.document()->blockCount());
+      QCOMPARE(view->Utf8(), utf8);
+      QVERIFY(!view->IsModified());
+      QCOMPARE(view->FilePath(), name);
+      QVERIFY(frame->findChild<CMsgDlg*>() == nullptr || !frame->findChild<CMsgDlg*>()->isVisible());
+      QString error;
+      QVERIFY(view->SaveFile(Path("again.txt"), error));
+      std::ifstream in(Path("again.txt").toStdString(), std::ios::binary);
+      const std::string saved(std::istreambuf_iterator<char>(in), {});
+      QVERIFY(saved == (utf8 ? "\xEF\xBB\xBF" + crLf : Sjis(crLf)));
+    }
+    // 中止 while it fills: the view is left empty and unnamed, nothing half-shown.
+    QTimer::singleShot(0, frame, [this] {
+      if (auto* progress = frame->findChild<CMsgDlg*>()) progress->AskCancel();
+    });
+    messages.answers = {true};
+    dialogs.openFile = Path("long-sjis.txt");
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(frame->View()->toPlainText(), QString());
+    QVERIFY(frame->View()->FilePath().isEmpty());
+    QVERIFY(!frame->View()->IsModified());
+    QVERIFY(messages.errors.isEmpty());
+    // A folder and a missing file cannot be opened: said so, the view as it was.
+    frame->View()->Append("kept\n");
+    frame->View()->FlushPending();
+    frame->View()->document()->setModified(false);
+    for (const QString& bad : {Path(""), Path("missing.txt")}) {
+      messages.errors.clear();
+      dialogs.openFile = bad;
+      frame->RunCommand(cmd::OpenText);
+      QCOMPARE(messages.errors.size(), 1);
+      QCOMPARE(frame->View()->toPlainText(), QStringLiteral("kept\n"));
+    }
+    frame->View()->Clear();
+  }
+
   // A long report is put into a document of its own on another thread, which the
   // view takes at the end. Either way, in pieces of any size, shown as they come
   // or not, the document is what the whole text inserted at once makes, and the
