@@ -19,6 +19,7 @@
 
 #include "app/dialog_parts.h"
 #include "app/drop_opt_dlg.h"
+#include "app/msg_dlg.h"
 #include "views/qt_text.h"
 
 namespace tabulon {
@@ -179,5 +180,13 @@ std::optional<QString> ChooseFolder(IUiDialogs& dialogs, const QString& title, c
 bool CQtDialogs::RunModal(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 bool CQtDialogs::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+}  // namespace tabulon
+
+namespace tabulon {
+
+std::unique_ptr<IProgressPort> IUiDialogs::MakeProgress(QWidget* owner, IMessagePort& messages) {
+  return std::make_unique<CMsgDlg>(owner, messages);
+}
 
 }  // namespace tabulon

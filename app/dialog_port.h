@@ -38,6 +38,8 @@ class IUiDialogs : public IResultFileChooser, public IDetailDialogs {
   virtual std::optional<QString> ChooseFolder(const QString& title, const QString& dir) = 0;
   // Opens a file or address with the desktop's program for it; false on failure.
   virtual bool OpenUrl(const QUrl& url) = 0;
+  // The program's progress window (the one a run shows).
+  std::unique_ptr<IProgressPort> MakeProgress(QWidget* owner, IMessagePort& messages) override;
 };
 
 // The real dialogs, over parent. The result file is chosen in the folder DIR names.

@@ -5,7 +5,10 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "core/ports.h"
 
 class QDialog;
 class QWidget;
@@ -28,6 +31,9 @@ class IDetailDialogs {
                                                        const QString& formatLabel, const QStringList& formats) = 0;
   // A colour, starting from current; invalid on Cancel.
   virtual QColor ChooseColour(const QColor& current, QWidget* parent);
+  // A progress window over owner for a long wait, with its cancel; none where the
+  // program has none to offer (the wait then goes on without one).
+  virtual std::unique_ptr<IProgressPort> MakeProgress(QWidget* owner, IMessagePort& messages);
 };
 
 }  // namespace tabulon

@@ -5,8 +5,12 @@
 #include <xlsxwriter.h>
 
 #include <QColor>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
+#include <thread>
 
 #include "core/codec.h"
 #include "core/detail_rows.h"
@@ -16,13 +20,19 @@
 
 namespace tabulon {
 
-bool ExportText(const CGridModel& grid, const std::string& path, char separator) {
+namespace {
+// Rows between two calls of the progress.
+constexpr int kRowsBetweenCalls = 512;
+}  // namespace
+
+bool ExportText(const CGridModel& grid, const std::string& path, char separator, const ExportProgress& going) {
   CSafeFileWriter out;
   if (!out.Open(path)) return false;
   constexpr std::size_t kChunk = 1 << 20;
   std::string buffer;
   buffer.reserve(kChunk + 4096);
   for (int r = 0; r < grid.Rows(); ++r) {
+    if (going && r % kRowsBetweenCalls == 0 && !going(r, grid.Rows())) return false;  // the writer drops it all
     for (int c = 0; c < grid.Columns(); ++c) {
       if (c > 0) buffer += separator;
       buffer += grid.Text(r, c);
@@ -145,7 +155,7 @@ bool PutInPlace(const std::string& temp, const std::string& path, std::string& e
 }  // namespace
 
 WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, int pattern,
-                              const WorkbookLimits& limits) {
+                              const WorkbookLimits& limits, const ExportProgress& going) {
   WorkbookResult result;
   std::error_code ec;
   const std::filesystem::path tempDir = std::filesystem::temp_directory_path(ec);
@@ -175,6 +185,11 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
   result.columnsLeftOut = grid.Columns() - columns;
   bool ok = sheet != nullptr;
   for (std::int64_t r = 0; ok && r < rows; ++r) {
+    if (going && r % kRowsBetweenCalls == 0 && !going(r, rows)) {
+      ok = false;
+      result.stopped = true;
+      break;
+    }
     for (std::int64_t c = 0; c < columns; ++c) {
       bool red = false;
       int fill = kNoFill;
@@ -201,7 +216,30 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
       }
     }
   }
-  const lxw_error closed = workbook_close(book);
+  // Packing a large sheet takes seconds: aside, with the progress asked on (its
+  // answer no longer matters), where there is a thread to be had. What a stop
+  // left is small, and closed here.
+  lxw_error closed = LXW_NO_ERROR;
+  std::atomic<bool> done{false};
+  std::thread packing;
+  if (going && !result.stopped) {
+    try {
+      packing = std::thread([&] {
+        closed = workbook_close(book);
+        done = true;
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  if (packing.joinable()) {
+    while (!done) {
+      going(rows, rows);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    packing.join();
+  } else {
+    closed = workbook_close(book);
+  }
   if (ok && closed != LXW_NO_ERROR) {
     ok = false;
     result.error = lxw_strerror(closed);

@@ -23,6 +23,7 @@
 #include "core/str_format.h"
 #include "views/grid_ctrl.h"
 #include "views/grid_export.h"
+#include "views/long_wait.h"
 #include "views/japanese_font.h"
 #include "views/qt_text.h"
 #include "views/view2_add_inf.h"
@@ -193,6 +194,8 @@ std::string CViewDataBase::NameOf(const CDataFile& file) {
   return NameForDisplay(file.path.substr(start, file.path.find_last_not_of(" \t") - start + 1));
 }
 
+std::unique_ptr<IProgressPort> IDetailDialogs::MakeProgress(QWidget*, IMessagePort&) { return nullptr; }
+
 QColor IDetailDialogs::ChooseColour(const QColor& current, QWidget* parent) {
   return QColorDialog::getColor(current, parent, QStringLiteral("色の設定"));
 }
@@ -301,10 +304,13 @@ void CViewDataBase::ExportToFile() {
   if (!choice || choice->path.isEmpty()) return;
   const std::string path = ToNative(choice->path);
   const std::string shown = PathForDisplay(path);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The workbook takes long even when small (it is packed): its window comes at once.
+  CLongWait wait(this, m_ctx.dialogs, m_ctx.messages, S("差異結果ファイル出力"), shown, S("ファイル出力中"),
+                 choice->format == 2);
+  const ExportProgress going = [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); };
   if (choice->format == 0 || choice->format == 1) {
-    const bool ok = ExportText(m_grid->Model(), path, choice->format == 0 ? ',' : '\t');
-    QApplication::restoreOverrideCursor();
+    const bool ok = ExportText(m_grid->Model(), path, choice->format == 0 ? ',' : '\t', going);
+    if (wait.Stopped()) return;  // nothing written, nothing to tell
     if (!ok) {
       m_ctx.messages.Error(StrFormatS(S("%s ファイルに書き込み出来ません。"), shown.c_str()));
       return;
@@ -314,8 +320,8 @@ void CViewDataBase::ExportToFile() {
         shown.c_str(), m_rows));
     return;
   }
-  const WorkbookResult result = ExportWorkbook(m_grid->Model(), path, Pattern());
-  QApplication::restoreOverrideCursor();
+  const WorkbookResult result = ExportWorkbook(m_grid->Model(), path, Pattern(), {}, going);
+  if (result.stopped) return;
   if (!result.written) {
     m_ctx.messages.Error(StrFormatS(S("%s ファイルに書き込み出来ません。"), shown.c_str()));
     return;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QListView>
@@ -30,6 +31,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "app/msg_dlg.h"
 #include "app/command_ids.h"
 #include "app/dialog_bar.h"
 #include "app/main_frame.h"
@@ -706,9 +708,81 @@ class GridWindowsTest : public FrameFixture {
         }
         QCOMPARE(messages.errors, QStringList(2, QStringLiteral("%1 ファイルに書き込み出来ません。").arg(bad)));
         QVERIFY(!QFile::exists(bad));
+        // The workbook export's progress window is up from the start; its cancel
+        // (asked and answered yes) leaves no file and says nothing more.
+        const QString stopped = Path(QStringLiteral("stopped.xlsx"));
+        bool windowShown = false;
+        QTimer::singleShot(0, &w, [&] {
+          auto* progress = w.findChild<CMsgDlg*>();
+          windowShown = progress && progress->isVisible();
+          if (progress) progress->AskCancel();
+        });
+        messages.answers = {true};
+        const int infos = messages.infos.size(), errors = messages.errors.size();
+        dialogs.exportChoice = IDetailDialogs::ExportChoice{stopped, 2};
+        w.Action(detail_cmd::Export)->trigger();
+        QVERIFY(windowShown);
+        QVERIFY(!QFile::exists(stopped));
+        QCOMPARE(messages.infos.size(), infos);
+        QCOMPARE(messages.errors.size(), errors);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
         dialogs.exportChoice.reset();
       }));
     }
+  }
+
+  // An export stopped part way (the progress window's cancel) leaves nothing: no
+  // new file, an old file as it was, no temporary file beside it or in TMPDIR.
+  void stoppedExportsLeaveNothingBehind() {
+    CGridModel grid;
+    QVERIFY(grid.SetSize(5000, 3));
+    for (int r = 0; r < 5000; ++r)
+      for (int c = 0; c < 3; ++c) grid.SetText(r, c, Sjis("髙橋") + std::to_string(r * 3 + c));
+    QDir folder(Path(QStringLiteral("stopped")));
+    QVERIFY(QDir().mkpath(folder.path()) && QDir().mkpath(folder.filePath(QStringLiteral("tmp"))));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", folder.filePath(QStringLiteral("tmp")).toLocal8Bit());
+    for (int format : {0, 1, 2}) {
+      for (const bool existed : {false, true}) {
+        const QString target = folder.filePath(QStringLiteral("out%1.dat").arg(format));
+        QFile::remove(target);
+        if (existed) std::ofstream(target.toStdString(), std::ios::binary) << "old";
+        int calls = 0;
+        std::int64_t lastDone = -1, lastAll = -1;
+        bool forward = true;  // progress goes forward, within all
+        const ExportProgress going = [&](std::int64_t done, std::int64_t all) {
+          forward = forward && done >= lastDone && done <= all;
+          lastDone = done;
+          lastAll = all;
+          return ++calls < 3;
+        };
+        const bool written = format == 2 ? ExportWorkbook(grid, target.toStdString(), 2, {}, going).written
+                                         : ExportText(grid, target.toStdString(), format == 0 ? ',' : '\t', going);
+        QVERIFY(!written);
+        QVERIFY(forward);
+        QCOMPARE(calls, 3);
+        QCOMPARE(lastAll, 5000);
+        QCOMPARE(QFile::exists(target), existed);
+        if (existed) QCOMPARE(ReadAll(target), QStringLiteral("old"));
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+                 existed ? QStringList{QFileInfo(target).fileName()} : QStringList());
+        QVERIFY(QDir(folder.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QFile::remove(target);
+      }
+    }
+    // Let to run on, the same calls end in a whole file, the workbook's packing
+    // with the progress still asked (the window keeps answering).
+    int calls = 0;
+    const ExportProgress on = [&](std::int64_t, std::int64_t) { return ++calls > 0; };
+    const QString book = folder.filePath(QStringLiteral("whole.xlsx"));
+    QVERIFY(ExportWorkbook(grid, book.toStdString(), 2, {}, on).written);
+    QVERIFY(calls > 5000 / 512);
+    QCOMPARE(ReadWorkbook(book).at(QStringLiteral("C5000")).text, QStringLiteral("髙橋14999"));
+    QVERIFY(QDir(folder.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    if (tmpBefore.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", tmpBefore);
   }
 
   void exportsGoThroughLinksNodesAndAFullDisk() {
