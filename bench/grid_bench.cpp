@@ -136,6 +136,50 @@ int main(int argc, char** argv) {
                 static_cast<long long>(opened), static_cast<double>(opened) / std::max<qint64>(run, 1), scroll);
   }
 
+  // 500,000 pairs in pattern 2 (the agreements give that many): the time to the
+  // first paint, the memory it takes against the bytes of the records it shows
+  // (target 2 s and 2x), and the only-differences toggle (target 1 s).
+  // The view holds only so many lines of a run: the report goes to a file, which
+  // is then opened in the view, as a user would for a long one.
+  QTemporaryDir reportDir;
+  files.result = reportDir.filePath(QStringLiteral("agreements.txt")).toStdString();
+  app.options.TOFILE = 1;
+  frame->OnCommand(cmd::ExtractAgreements);
+  app.options.TOFILE = 0;
+  frame->OpenReport(QString::fromStdString(files.result));
+  const RecordPairs agreed = frame->View()->CollectPairs(app.fileA.recordCount, app.fileB.recordCount);
+  constexpr std::int32_t kPairs = 500000;
+  if (agreed.Size() >= kPairs) {
+    app.options.VIEWDLG = 1;
+    app.options.EDITNUM = kPairs;
+    double recordKb = 0;
+    for (std::size_t i = 0; i < kPairs; ++i)
+      recordKb += static_cast<double>(app.fileA.Kept(static_cast<std::size_t>(agreed.base[i])).size() +
+                                      app.fileB.Kept(static_cast<std::size_t>(agreed.other[i])).size()) /
+                  1024;
+    qint64 opened = -1, toggled = -1;
+    long grew = 0;
+    const long rssBefore = StatusKb("VmRSS:");
+    files.modal = [&](QDialog& d) {
+      Paint(d);
+      opened = t.elapsed();
+      grew = StatusKb("VmRSS:") - rssBefore;
+      auto& w = dynamic_cast<CViewDataBase&>(d);
+      QElapsedTimer s;
+      s.start();
+      w.Action(detail_cmd::DifferencesOnly)->trigger();
+      Paint(d);
+      toggled = s.elapsed();
+    };
+    t.start();
+    frame->OnCommand(cmd::EditResults);
+    std::printf(
+        "detail, %d pairs %lld ms (target <= 2000), +%ld KB = %.2fx the records shown (target <= 2x), "
+        "only differences %lld ms (target <= 1000)\n",
+        kPairs, static_cast<long long>(opened), grew, grew / std::max(recordKb, 1.0), static_cast<long long>(toggled));
+  }
+  files.modal = nullptr;
+
   // Export of a 1,000,000-row grid: the file's records, one a row.
   const int rows = static_cast<int>(std::min<std::size_t>(app.fileA.KeptCount(), 1000000));
   CGridModel grid;

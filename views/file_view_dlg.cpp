@@ -34,7 +34,8 @@ CFileViewDlg::CFileViewDlg(CDataFile& file, std::int32_t filenum, QWidget* paren
   const int columns = std::max(0, file.columnCount);
   // Records are split when a row is shown, so a file of millions opens at once.
   const CDataFile* shown = &file;
-  m_grid->Model().SetRowSource([shown, columns, first](int row, std::vector<std::string>& cells) {
+  m_grid->Model().SetRowSource([shown, columns, first](int row, CGridModel::SourcedRow& out) {
+    std::vector<std::string>& cells = out.cells;
     const int record = row + first;
     std::vector<std::string> fields = shown->SplitRecord(shown->Kept(static_cast<std::size_t>(record - 1)), columns);
     cells.reserve(fields.size() + 1);

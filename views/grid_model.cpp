@@ -123,23 +123,24 @@ void CGridModel::SetText(int row, int column, std::string text) {
   m_style[Slot(row, column)].modified = true;
 }
 
-const std::vector<std::string>& CGridModel::SourceRow(int row) const {
+const CGridModel::SourcedRow* CGridModel::SourceRow(int row) const {
+  if (!m_source || row < m_fixedRows || row >= m_rows) return nullptr;
   for (const CachedRow& cached : m_cache)
-    if (cached.row == row) return cached.cells;
+    if (cached.row == row) return &cached.data;
   if (m_cache.size() < kCachedRows) m_cache.emplace_back();
   CachedRow& slot = m_cache[m_cacheNext++ % m_cache.size()];
   slot.row = row;
-  slot.cells.clear();
-  m_source(row, slot.cells);
-  return slot.cells;
+  slot.data.cells.clear();
+  slot.data.text.clear();
+  slot.data.background.clear();
+  m_source(row, slot.data);
+  return &slot.data;
 }
 
 const std::string& CGridModel::Text(int row, int column) const {
   if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return kEmpty;
-  if (m_source && row >= m_fixedRows) {
-    const std::vector<std::string>& cells = SourceRow(row);
-    return static_cast<std::size_t>(column) < cells.size() ? cells[column] : kEmpty;
-  }
+  if (const SourcedRow* sourced = SourceRow(row))
+    return static_cast<std::size_t>(column) < sourced->cells.size() ? sourced->cells[column] : kEmpty;
   return m_text[Slot(row, column)];
 }
 
@@ -163,11 +164,16 @@ void CGridModel::SetBackground(int row, int column, QColor colour) {
 }
 
 QColor CGridModel::TextColour(int row, int column) const {
-  return Stored(row, column) ? m_palette[m_style[Slot(row, column)].text] : QColor();
+  if (Stored(row, column)) return m_palette[m_style[Slot(row, column)].text];
+  const SourcedRow* sourced = column >= 0 && column < m_columns ? SourceRow(row) : nullptr;
+  return sourced && static_cast<std::size_t>(column) < sourced->text.size() ? sourced->text[column] : QColor();
 }
 
 QColor CGridModel::Background(int row, int column) const {
-  return Stored(row, column) ? m_palette[m_style[Slot(row, column)].background] : QColor();
+  if (Stored(row, column)) return m_palette[m_style[Slot(row, column)].background];
+  const SourcedRow* sourced = column >= 0 && column < m_columns ? SourceRow(row) : nullptr;
+  return sourced && static_cast<std::size_t>(column) < sourced->background.size() ? sourced->background[column]
+                                                                                  : QColor();
 }
 
 bool CGridModel::Modified(int row, int column) const {

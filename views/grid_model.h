@@ -17,8 +17,15 @@ class CGridModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  // Fills cells (one per grid column, column 0 included) for grid row row.
-  using RowSource = std::function<void(int row, std::vector<std::string>& cells)>;
+  // What a row source gives for one row: its cells (one per grid column, column
+  // 0 included) and, where given, each cell's text colour and background
+  // (invalid: the grid's default).
+  struct SourcedRow {
+    std::vector<std::string> cells;
+    std::vector<QColor> text, background;
+  };
+  // Fills out (empty when called) for grid row row.
+  using RowSource = std::function<void(int row, SourcedRow& out)>;
 
   explicit CGridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
@@ -38,7 +45,7 @@ class CGridModel : public QAbstractTableModel {
   int FixedColumns() const { return m_fixedColumns; }
 
   // Rows from fixedRows on come from source; cells of those rows are not stored
-  // and setting them does nothing.
+  // and setting them (texts or colours) does nothing. Refresh asks it again.
   void SetRowSource(RowSource source);
 
   // Cell access by grid row and column; out of range: nothing set, empty text.
@@ -76,7 +83,8 @@ class CGridModel : public QAbstractTableModel {
   std::size_t Slot(int row, int column) const { return static_cast<std::size_t>(row) * m_columns + column; }
   std::uint8_t PaletteIndex(QColor colour);
   QVariant CellData(int row, int column, int role) const;
-  const std::vector<std::string>& SourceRow(int row) const;
+  // The source's row, null for a stored one.
+  const SourcedRow* SourceRow(int row) const;
 
   int m_rows = 0, m_columns = 0, m_fixedRows = 0, m_fixedColumns = 0;
   int m_storedRows = 0;  // rows with stored cells: all, or the fixed ones under a source
@@ -90,7 +98,7 @@ class CGridModel : public QAbstractTableModel {
   // A few recently split source rows; painting asks for one cell at a time.
   struct CachedRow {
     int row = -1;
-    std::vector<std::string> cells;
+    SourcedRow data;
   };
   mutable std::vector<CachedRow> m_cache;
   mutable std::size_t m_cacheNext = 0;

@@ -116,10 +116,9 @@ bool CViewDataBase::Open() {
     m_ctx.messages.Error(StrFormatS(S("最大表示行数を超えました。最初の%d件を表示します"), limit));
     m_rows = std::max(0, limit);
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_grid->Model().SetRowSource([this](int row, CGridModel::SourcedRow& out) { FillRow(row, out); });
   const bool sized = m_grid->SetColumnCount(m_columns + 1) && m_grid->SetRowCount(m_rows + 1);
   if (!sized) {
-    QApplication::restoreOverrideCursor();
     m_ctx.messages.Error(S("メモリが不足しています。"));
     return false;
   }
@@ -129,12 +128,10 @@ bool CViewDataBase::Open() {
     BuildAll();
   } catch (const std::bad_alloc&) {
     m_grid->DeleteAllItems();
-    QApplication::restoreOverrideCursor();
     m_ctx.messages.Error(S("メモリが不足しています。"));
     return false;
   }
   m_grid->Model().ClearModified();
-  QApplication::restoreOverrideCursor();
   if (m_rows >= 4) {
     int height = kTemplateHeight * 3;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -147,7 +144,7 @@ bool CViewDataBase::Open() {
 
 void CViewDataBase::BuildAll() {
   BuildTitles();
-  BuildRows();
+  m_layout = Layout();
   m_grid->Model().Refresh();
   m_grid->AutoSize();
 }

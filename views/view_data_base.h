@@ -13,6 +13,7 @@
 #include "core/detail_rows.h"
 #include "core/pair_list.h"
 #include "views/detail_dialogs.h"
+#include "views/grid_model.h"
 
 class QAction;
 
@@ -90,7 +91,9 @@ class CViewDataBase : public QDialog {
   virtual int RowsFor(std::size_t pairs) const = 0;
   virtual int ColumnsFor() const = 0;
   virtual void BuildTitles() = 0;
-  virtual void BuildRows() = 0;
+  // Grid row row (from 1) as it stands, by m_layout: the rows are not stored but
+  // made when shown or exported, so a window of any number of pairs opens at once.
+  virtual void FillRow(int row, CGridModel::SourcedRow& out) const = 0;
 
   // Kept record index of file split with normalisation (normalise) or without,
   // in the file's column order; empty for -1 or a record not kept.
@@ -117,8 +120,9 @@ class CViewDataBase : public QDialog {
   std::string m_before, m_after;
   bool m_allColumns = false;
   std::vector<std::int32_t> m_keys, m_compares;
-  int m_rows = 0;     // R
-  int m_columns = 0;  // C
+  int m_rows = 0;         // R
+  int m_columns = 0;      // C
+  DetailLayout m_layout;  // Layout() as the rows were last asked for
 };
 
 // The message for a workbook that did not take the whole grid (empty when it did).

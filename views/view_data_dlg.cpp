@@ -45,36 +45,27 @@ void CViewDataDlg::BuildTitles() {
         0, keys + i, ShowsNames() ? ItemAt(titles, m_compares[i - 1]) : Own(StrFormatS("%s%d", S("項目.").c_str(), i)));
 }
 
-void CViewDataDlg::FillPair(const DetailLayout& layout, int k, const std::string& basePrefix,
-                            const std::string& otherPrefix) {
+void CViewDataDlg::FillRow(int row, CGridModel::SourcedRow& out) const {
+  // Two rows a pair: the base record's, then the other's.
+  const int k = (row - 1) / 2, r = (row - 1) % 2;
   const std::int32_t n = m_ctx.pairs.base[static_cast<std::size_t>(k)];
   const std::int32_t m = m_ctx.pairs.other[static_cast<std::size_t>(k)];
   const std::vector<std::string> baseItems = Items(m_ctx.base, n, true);
   const std::vector<std::string> otherItems = Items(m_ctx.other, m, true);
   std::vector<DetailCell> cells[2];
-  Pattern1Cells(layout, n >= 0 ? &baseItems : nullptr, m >= 0 ? &otherItems : nullptr, cells[0], cells[1]);
-  const int first = 1 + 2 * k;
+  Pattern1Cells(m_layout, n >= 0 ? &baseItems : nullptr, m >= 0 ? &otherItems : nullptr, cells[0], cells[1]);
   // Every other pair stands on the alternate colour, its row titles included.
   const QColor background = k % 2 == 1 ? detail_colour::kAlternate : QColor();
-  const std::string titles[2] = {Own(Pattern1RowTitle(basePrefix, n)), Own(Pattern1RowTitle(otherPrefix, m))};
-  for (int r = 0; r < 2; ++r) {
-    const int row = first + r;
-    m_grid->SetItemText(row, 0, titles[r]);
-    m_grid->SetItemBkColour(row, 0, background);
-    for (int j = 1; j <= m_columns; ++j) {
-      DetailCell& cell = cells[r][static_cast<std::size_t>(j) - 1];
-      m_grid->SetItemFgColour(row, j, cell.marked ? detail_colour::kMarked : QColor());
-      m_grid->SetItemBkColour(row, j, background);
-      m_grid->SetItemText(row, j, std::move(cell.text));
-    }
+  const std::size_t columns = static_cast<std::size_t>(m_columns) + 1;
+  out.cells.resize(columns);
+  out.text.assign(columns, QColor());
+  out.background.assign(columns, background);
+  out.cells[0] = Own(Pattern1RowTitle(NameOf(r == 0 ? m_ctx.base : m_ctx.other) + ":", r == 0 ? n : m));
+  for (std::size_t j = 1; j < columns && j - 1 < cells[r].size(); ++j) {
+    DetailCell& cell = cells[r][j - 1];
+    if (cell.marked) out.text[j] = detail_colour::kMarked;
+    out.cells[j] = std::move(cell.text);
   }
-}
-
-void CViewDataDlg::BuildRows() {
-  const std::string basePrefix = NameOf(m_ctx.base) + ":";
-  const std::string otherPrefix = NameOf(m_ctx.other) + ":";
-  const DetailLayout layout = Layout();  // once, not for every pair
-  for (int k = 0; k < m_rows / 2; ++k) FillPair(layout, k, basePrefix, otherPrefix);
 }
 
 }  // namespace tabulon

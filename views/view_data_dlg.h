@@ -17,11 +17,7 @@ class CViewDataDlg : public CViewDataBase {
   int RowsFor(std::size_t pairs) const override;
   int ColumnsFor() const override;
   void BuildTitles() override;
-  void BuildRows() override;
-
- private:
-  // The pair k's two rows, marked where they differ.
-  void FillPair(const DetailLayout& layout, int k, const std::string& basePrefix, const std::string& otherPrefix);
+  void FillRow(int row, CGridModel::SourcedRow& out) const override;
 };
 
 }  // namespace tabulon

@@ -68,31 +68,29 @@ void CViewDataDlg2::BuildTitles() {
   }
 }
 
-void CViewDataDlg2::BuildRows() {
-  const DetailLayout layout = Layout();
+void CViewDataDlg2::FillRow(int row, CGridModel::SourcedRow& out) const {
   const int keys = m_allColumns ? 0 : static_cast<int>(m_keys.size());
+  const std::int32_t n = m_ctx.pairs.base[static_cast<std::size_t>(row) - 1];
+  const std::int32_t m = m_ctx.pairs.other[static_cast<std::size_t>(row) - 1];
+  const std::vector<std::string> baseItems = Items(m_ctx.base, n, true);
   std::vector<DetailCell> cells;
-  for (int i = 0; i < m_rows; ++i) {
-    const int row = 1 + i;
-    const std::int32_t n = m_ctx.pairs.base[static_cast<std::size_t>(i)];
-    const std::int32_t m = m_ctx.pairs.other[static_cast<std::size_t>(i)];
-    const std::vector<std::string> baseItems = Items(m_ctx.base, n, true);
-    Pattern2Cells(layout, baseItems, Items(m_ctx.other, m, true), cells);
-    m_grid->SetItemText(row, 0, Own(Pattern2RowTitle(n, m)));
-    for (int c = 1; c <= m_columns; ++c) {
-      DetailCell& cell = cells[static_cast<std::size_t>(c) - 1];
-      // Keys on their own colour; each item pair (base and other) on every other
-      // one alternate, as their titles are.
-      QColor background;
-      const int pair = (c - keys - 1) / 2;
-      if (c <= keys)
-        background = detail_colour::kKeyBackground;
-      else if (pair % 2 == 1 && (!m_allColumns || pair < static_cast<int>(baseItems.size())))
-        background = detail_colour::kAlternate;
-      m_grid->SetItemFgColour(row, c, cell.marked ? detail_colour::kMarked : QColor());
-      m_grid->SetItemBkColour(row, c, background);
-      m_grid->SetItemText(row, c, std::move(cell.text));
-    }
+  Pattern2Cells(m_layout, baseItems, Items(m_ctx.other, m, true), cells);
+  const std::size_t columns = static_cast<std::size_t>(m_columns) + 1;
+  out.cells.resize(columns);
+  out.text.assign(columns, QColor());
+  out.background.assign(columns, QColor());
+  out.cells[0] = Own(Pattern2RowTitle(n, m));
+  for (int c = 1; c <= m_columns && static_cast<std::size_t>(c) - 1 < cells.size(); ++c) {
+    DetailCell& cell = cells[static_cast<std::size_t>(c) - 1];
+    // Keys on their own colour; each item pair (base and other) on every other
+    // one alternate, as their titles are.
+    const int pair = (c - keys - 1) / 2;
+    if (c <= keys)
+      out.background[c] = detail_colour::kKeyBackground;
+    else if (pair % 2 == 1 && (!m_allColumns || pair < static_cast<int>(baseItems.size())))
+      out.background[c] = detail_colour::kAlternate;
+    if (cell.marked) out.text[c] = detail_colour::kMarked;
+    out.cells[c] = std::move(cell.text);
   }
 }
 

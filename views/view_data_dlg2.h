@@ -17,7 +17,7 @@ class CViewDataDlg2 : public CViewDataBase {
   int RowsFor(std::size_t pairs) const override;
   int ColumnsFor() const override;
   void BuildTitles() override;
-  void BuildRows() override;
+  void FillRow(int row, CGridModel::SourcedRow& out) const override;
 };
 
 }  // namespace tabulon

@@ -174,8 +174,10 @@ class GridWindowsTest : public FrameFixture {
       QVERIFY(model.SetSize(6, 4));
       model.SetFixed(1, 1);
       if (sourced) {
-        model.SetRowSource(
-            [](int row, std::vector<std::string>& cells) { cells.assign(4, "r" + std::to_string(row)); });
+        model.SetRowSource([](int row, CGridModel::SourcedRow& out) {
+          out.cells.assign(4, "r" + std::to_string(row));
+          out.text.assign(3, row == 2 ? QColor(Qt::red) : QColor());
+        });
       }
       for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 4; ++c) model.SetText(r, c, std::to_string(r * 10 + c));
@@ -653,7 +655,7 @@ class GridWindowsTest : public FrameFixture {
     for (int viewdlg : {0, 1}) {
       app->options.VIEWDLG = viewdlg;
       QVERIFY(OpenDetail([&](CViewDataBase& w) {
-        w.Grid().SetItemText(1, 1, Sjis("k1,\"c\""));  // a separator and quotes go out as they are
+        w.Grid().SetItemText(0, 1, Sjis("キー,\"1\""));  // a separator and quotes go out as they are
         const QString csv = Path(QStringLiteral("out%1.csv").arg(viewdlg));
         const QString tab = Path(QStringLiteral("out%1.txt").arg(viewdlg));
         const QString book = Path(QStringLiteral("out%1.csv.xlsx").arg(viewdlg));
@@ -669,8 +671,8 @@ class GridWindowsTest : public FrameFixture {
                               QStringLiteral("%1にＴＡＢ形式で%2件保存しました。").arg(tab).arg(rows),
                               QStringLiteral("%1にＥＸＣＥＬ形式で%2件保存しました。").arg(book).arg(rows)}));
         if (viewdlg == 0) {
-          QCOMPARE(ReadAll(csv), QStringLiteral(",キー.1,項目.1,項目.2\r\n"
-                                                "a.csv:(00000001),k1,\"c\",a;b,x\r\n"
+          QCOMPARE(ReadAll(csv), QStringLiteral(",キー,\"1\",項目.1,項目.2\r\n"
+                                                "a.csv:(00000001),k1,a;b,x\r\n"
                                                 "b.csv:(00000001),k1,A;B,x\r\n"
                                                 "a.csv:(00000002),k2,漢字,y\r\n"
                                                 "b.csv:(00000002),k2,漢,y\r\n"
@@ -679,8 +681,9 @@ class GridWindowsTest : public FrameFixture {
           QCOMPARE(ReadAll(tab).count(QStringLiteral("\r\n")), 7);
           const std::map<QString, BookCell> cells = ReadWorkbook(book);
           QCOMPARE(cells.at(QStringLiteral("B1")).fill, QStringLiteral("FFFFFF00"));  // the title row
-          QCOMPARE(cells.at(QStringLiteral("B2")).text, QStringLiteral("k1,\"c\""));
-          QCOMPARE(cells.at(QStringLiteral("B2")).font, QStringLiteral("FFFF0000"));  // differs from k1
+          QCOMPARE(cells.at(QStringLiteral("B1")).text, QStringLiteral("キー,\"1\""));
+          QCOMPARE(cells.at(QStringLiteral("B2")).text, QStringLiteral("k1"));
+          QVERIFY(cells.at(QStringLiteral("B2")).font.isEmpty());  // the same key on both rows
           QCOMPARE(cells.at(QStringLiteral("C3")).text, QStringLiteral("A;B"));
           QVERIFY(cells.at(QStringLiteral("C3")).font.isEmpty());  // a;b against A;B: case only
           QCOMPARE(cells.at(QStringLiteral("C4")).font, QStringLiteral("FFFF0000"));
@@ -688,10 +691,11 @@ class GridWindowsTest : public FrameFixture {
           QCOMPARE(cells.at(QStringLiteral("A5")).fill, QStringLiteral("FF00FF00"));
           QVERIFY(cells.at(QStringLiteral("D5")).font.isEmpty());
         } else {
-          QCOMPARE(ReadAll(tab), QStringLiteral("a.csv->b.csv\tキー.1\t項目.1(A)\t項目.1(B)\t項目.2(A)\t項目.2(B)\r\n"
-                                                "00000001->00000001\tk1,\"c\"\ta;b\tA;B\tx\tx\r\n"
-                                                "00000002->00000002\tk2\t漢字\t漢\ty\ty\r\n"
-                                                "00000003->00000003\tk3\tq\tr\tz\tz\r\n"));
+          QCOMPARE(ReadAll(tab),
+                   QStringLiteral("a.csv->b.csv\tキー,\"1\"\t項目.1(A)\t項目.1(B)\t項目.2(A)\t項目.2(B)\r\n"
+                                  "00000001->00000001\tk1\ta;b\tA;B\tx\tx\r\n"
+                                  "00000002->00000002\tk2\t漢字\t漢\ty\ty\r\n"
+                                  "00000003->00000003\tk3\tq\tr\tz\tz\r\n"));
           const std::map<QString, BookCell> cells = ReadWorkbook(book);
           QCOMPARE(cells.at(QStringLiteral("C2")).text, QStringLiteral("a;b"));
           QCOMPARE(cells.at(QStringLiteral("C2")).font, QStringLiteral("FFFF0000"));  // exact comparison
