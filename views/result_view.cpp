@@ -456,15 +456,77 @@ std::unique_ptr<QMenu> CTabulonView::ContextMenu() {
   return menu;
 }
 
+QString PairPart(const QString& line) {
+  // The scan reads blanks, signs, digits and "):(" after the three-character
+  // start, and stops at the first other character: nothing past that one can
+  // change what it finds. The report's line buffer held 4095 bytes.
+  static const QString scanned = QStringLiteral(" \t\n\v\f\r+-0123456789):(");
+  qsizetype end = std::min<qsizetype>(3, line.size());
+  while (end < line.size() && scanned.contains(line[end])) ++end;
+  return line.left(std::min<qsizetype>(end + 1, 4095));
+}
+
 RecordPairs CTabulonView::CollectPairs(std::int32_t baseCount, std::int32_t otherCount) const {
+  // The report as it came, unedited and all in the document: its bytes are read
+  // instead of each line's text, which costs a second for a long report.
+  if (m_bytesKept && m_pending.isEmpty() && !m_filler)
+    return CollectPairsFromBytes(std::string_view(m_bytes.data(), m_bytes.size()), m_utf8, baseCount, otherCount);
+  return CollectPairsFromText(*document(), baseCount, otherCount);
+}
+
+RecordPairs CollectPairsFromText(const QTextDocument& document, std::int32_t baseCount, std::int32_t otherCount) {
   static const QString diff = QStringLiteral("差異(");
   static const QString agree = QStringLiteral("一致(");
   RecordPairs pairs;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QString text = block.text();
     if (!text.startsWith(diff) && !text.startsWith(agree)) continue;
-    // Only the start of a line is scanned; the report's buffer held 4095 bytes.
-    AddPairLine(ToSjisLossy(text.left(4095)), baseCount, otherCount, pairs);
+    AddPairLine(ToSjisLossy(PairPart(text)), baseCount, otherCount, pairs);
+  }
+  return pairs;
+}
+
+RecordPairs CollectPairsFromBytes(std::string_view bytes, bool utf8, std::int32_t baseCount, std::int32_t otherCount) {
+  const std::string& diff = msg::Report().diff;
+  const std::string& agree = msg::Report().agree;
+  static const std::string diffUtf8 = SjisToUtf8(diff), agreeUtf8 = SjisToUtf8(agree);
+  RecordPairs pairs;
+  if (utf8) bytes.remove_prefix(Utf8BomLength(bytes));
+  std::string line;
+  for (std::size_t pos = 0; pos <= bytes.size();) {
+    // A line ends where the document starts a new block: LF, CR LF, a lone CR,
+    // and in UTF-8 the paragraph separator and the two frame marks.
+    std::size_t end = pos, next = bytes.size() + 1;
+    for (; end < bytes.size(); ++end) {
+      const char c = bytes[end];
+      if (c == '\n' || c == '\r') {
+        next = end + (c == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+        break;
+      }
+      if (utf8 && c == '\xE2' && bytes.substr(end, 3) == "\xE2\x80\xA9") {
+        next = end + 3;
+        break;
+      }
+      if (utf8 && c == '\xEF' && (bytes.substr(end, 3) == "\xEF\xB7\x90" || bytes.substr(end, 3) == "\xEF\xB7\x91")) {
+        next = end + 3;
+        break;
+      }
+    }
+    const std::string_view text = bytes.substr(pos, end - pos);
+    pos = next;
+    const std::string& start = utf8 ? (text.starts_with(diffUtf8) ? diff : agree) : diff;
+    const std::size_t startLength = utf8 ? diffUtf8.size() : diff.size();
+    if (utf8 ? !text.starts_with(diffUtf8) && !text.starts_with(agreeUtf8)
+             : !text.starts_with(diff) && !text.starts_with(agree))
+      continue;
+    // What follows the start is read only while it is blanks, signs, digits and
+    // "):(", all one byte in either encoding: the rest is never looked at.
+    line.assign(utf8 ? start : std::string(text.substr(0, startLength)));
+    for (std::size_t i = startLength; i < text.size() && line.size() < 4095; ++i) {
+      line.push_back(text[i]);
+      if (std::string_view(" \t\n\v\f\r+-0123456789):(").find(text[i]) == std::string_view::npos) break;
+    }
+    AddPairLine(line, baseCount, otherCount, pairs);
   }
   return pairs;
 }

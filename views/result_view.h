@@ -21,6 +21,14 @@ namespace tabulon {
 class CDocumentFiller;
 class CFindDialog;
 
+// The start of a result text line that decides its pair: scanned as the whole
+// line would be (AddPairLine), but only as much as the scan can read is converted.
+QString PairPart(const QString& line);
+// The pairs of a result text's lines: from the document's blocks, or from the
+// bytes the document was made of (Shift-JIS or UTF-8) with the same result.
+RecordPairs CollectPairsFromText(const QTextDocument& document, std::int32_t baseCount, std::int32_t otherCount);
+RecordPairs CollectPairsFromBytes(std::string_view bytes, bool utf8, std::int32_t baseCount, std::int32_t otherCount);
+
 class CTabulonView : public QPlainTextEdit, public IResultText {
   Q_OBJECT
 

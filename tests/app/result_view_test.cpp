@@ -253,6 +253,53 @@ class ResultViewTest : public MainWindowFixture {
     frame->View()->Clear();
   }
 
+  // The pairs read from an unedited report's bytes are those its document's lines
+  // give, whatever the bytes: line ends of every kind, blanks and signs around the
+  // numbers, lone lead bytes, NULs, characters with two codes, in either encoding.
+  void pairsFromTheBytesAreThePairsOfTheLines() {
+    std::mt19937 random(20261219);
+    const std::vector<std::string> pieces = {"差異(",    "一致(",
+                                             "00000001", "12",
+                                             "):(",      "(なし)",
+                                             ")",        " ",
+                                             "\t",       "+",
+                                             "-",        "\r",
+                                             "\n",       "\r\n",
+                                             "9",        "123456789",
+                                             "x",        "髙",
+                                             "﨑",       "\t[K1]\t<a>",
+                                             "差異",     std::string(1, '\0')};
+    for (int round = 0; round < 400; ++round) {
+      const bool utf8 = round % 2 == 1;
+      std::string text;
+      for (int n = static_cast<int>(random() % 60); n >= 0; --n) {
+        text += pieces[random() % pieces.size()];
+        if (random() % 9 == 0) text += utf8 ? "\xE2\x80\xA9" : "\x81";  // a paragraph separator, a lone lead byte
+        if (utf8 && random() % 15 == 0) text += random() % 2 ? "\xEF\xB7\x90" : "\xFF";
+      }
+      const std::string bytes =
+          utf8 ? (round % 4 == 1 ? "\xEF\xBB\xBF" : "") + text : Sjis(text) + (random() % 2 ? "\x81" : "");
+      QTextDocument document;
+      QTextCursor(&document).insertText(
+          utf8 ? QString::fromUtf8(bytes.data() + Utf8BomLength(bytes),
+                                   static_cast<qsizetype>(bytes.size() - Utf8BomLength(bytes)))
+               : FromSjis(bytes));
+      const std::int32_t count = static_cast<std::int32_t>(random() % 200000);
+      const RecordPairs lines = CollectPairsFromText(document, count, count / 2);
+      const RecordPairs read = CollectPairsFromBytes(bytes, utf8, count, count / 2);
+      QCOMPARE(read.base, lines.base);
+      QCOMPARE(read.other, lines.other);
+      // And through the view, which reads its bytes while they are unedited.
+      CTabulonView view;
+      view.Clear();
+      view.SetUtf8(utf8);
+      view.Append(bytes);
+      view.FlushPending();
+      const RecordPairs viewed = view.CollectPairs(count, count / 2);
+      QCOMPARE(viewed.base, CollectPairsFromText(*view.document(), count, count / 2).base);
+    }
+  }
+
   // A long report is put into a document of its own on another thread, which the
   // view takes at the end. Either way, in pieces of any size, shown as they come
   // or not, the document is what the whole text inserted at once makes, and the
