@@ -23,13 +23,16 @@ class BenchDialogs : public IUiDialogs {
  public:
   std::string result;                   // the result file; none when empty
   QString open;                         // the file chosen to open; none when empty
+  QString data;                         // the data file chosen; none when empty
   std::function<void(QDialog&)> modal;  // runs while a modal dialog is "open"
   std::optional<ResultTarget> ChooseResultFile() override {
     if (result.empty()) return std::nullopt;
     return ResultTarget{result};
   }
-  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int, int) override {
-    return std::nullopt;
+  std::optional<ChosenDataFile> ChooseDataFile(const QString&, const QString&, const QString&, int kind,
+                                               int code) override {
+    if (data.isEmpty()) return std::nullopt;
+    return ChosenDataFile{data, kind, code};
   }
   std::optional<QString> ChooseOpenFile(const QString&, const QString&, const QString&) override {
     if (open.isEmpty()) return std::nullopt;

@@ -7,12 +7,14 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "app/command_ids.h"
 #include "app/dialog_bar.h"
 #include "app/main_frame.h"
 #include "app/msg_dlg.h"
@@ -60,7 +62,17 @@ int main(int argc, char** argv) {
   app.fileA.path = fileA;
   app.fileB.path = fileB;
   app.fileA.kind = app.fileB.kind = 1;
+  // File A chosen in its dialog, to its counts in the bar (the first load reads
+  // the file from the disk cache like every later one: it was just generated).
   QElapsedTimer t;
+  files.data = QString::fromStdString(fileA);
+  for (int i = 0; i < 3; ++i) {
+    t.restart();
+    frame->OnCommand(1009);
+    std::printf("choose file A: %lld ms, %s records\n", static_cast<long long>(t.elapsed()),
+                qPrintable(frame->Bar()->Field(ctl::RecordsA)->text()));
+  }
+  files.data.clear();
   t.start();
   frame->OnCommand(1035);
   std::printf("load both files: %lld ms\n", static_cast<long long>(t.elapsed()));
