@@ -381,8 +381,38 @@ void CMainFrame::PlaceFrame(const QRect& rect) {
   poll->start(50);
 }
 
-void CMainFrame::BeginWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-void CMainFrame::EndWait() { QApplication::restoreOverrideCursor(); }
+void CMainFrame::BeginWait() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_loading.start();
+}
+
+void CMainFrame::EndWait() {
+  if (m_loadWait) {
+    QApplication::restoreOverrideCursor();
+    m_loadWait->Destroy();
+    delete m_loadWait;
+    m_loadWait = nullptr;
+  }
+  m_loading.invalidate();
+  QApplication::restoreOverrideCursor();
+}
+
+bool CMainFrame::KeepLoading(const std::string& path, std::uint64_t done, std::uint64_t all) {
+  if (!m_loadWait) {
+    // The wait cursor alone says enough for half a second.
+    if (!m_loading.isValid() || m_loading.elapsed() < 500) return true;
+    m_loadWait = new CMsgDlg(this, m_app.Messages());
+    m_loadWait->Create();
+    m_loadWait->SetFileTexts(PathForDisplay(path), std::string());
+    m_loadWait->SetMessageText(msg::Dir().reading);
+    m_loadWait->SetProgressRange(100);
+    // Over the wait cursor: the window's cancel takes clicks.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  m_loadWait->SetProgressPos(static_cast<std::int32_t>(all > 0 ? std::min<std::uint64_t>(done * 100 / all, 100) : 0));
+  m_loadWait->PumpMessages();
+  return !m_loadWait->CancelRequested();
+}
 
 bool CMainFrame::KeepWaitingForWriter(const std::string& path) {
   if (!m_writerWait) {

@@ -3,6 +3,7 @@
 // the status bar. It turns the dialog bar's controls into option changes and routes
 // every command to the code that does the work.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
 
@@ -56,6 +57,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   // A pipe's writer is awaited in a progress window whose "中止" calls the wait off.
   bool KeepWaitingForWriter(const std::string& path) override;
   void EndWaitForWriter() override;
+  // A load longer than half a second shows the progress window, with its cancel.
+  bool KeepLoading(const std::string& path, std::uint64_t done, std::uint64_t all) override;
   // IAutoRunPort: the automatic run of a condition file.
   void RunCommand(int command) override;
 
@@ -132,6 +135,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   QMap<int, QAction*> m_actions;
   CScreenSave m_screenSave;
   CMsgDlg* m_writerWait = nullptr;  // shown while a pipe's writer is awaited
+  CMsgDlg* m_loadWait = nullptr;    // shown while a long load goes on
+  QElapsedTimer m_loading;          // since the load began
 };
 
 }  // namespace tabulon

@@ -195,6 +195,7 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 
 namespace {
 TextEncoding EncodingOf(std::int32_t code, std::string_view bytes, bool whole);
+constexpr std::size_t kReadPiece = 16u << 20;
 }  // namespace
 
 // The reading step of a load, with access to the kept-record storage.
@@ -236,11 +237,16 @@ struct DataFileLoader {
         error = LoadError::Memory;
         break;
       }
-      const ssize_t n = ::read(fd, buffer.data() + size, buffer.capacity() - size);
+      // A few megabytes a read, so that a long load can show how far it got and be
+      // called off between them.
+      const ssize_t n = ::read(fd, buffer.data() + size, std::min(buffer.capacity() - size, kReadPiece));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) error = LoadError::Read;
       if (n <= 0) break;
       size += static_cast<std::size_t>(n);
+      // Reading is the first half of the progress, splitting the second.
+      if (!Going(size / 2, S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0))
+        error = LoadError::Cancelled;
     }
     ::close(fd);
     if (error != LoadError::None) return Fail(error);
@@ -257,13 +263,15 @@ struct DataFileLoader {
     file.quoted = quoting && file.kind != static_cast<std::int32_t>(FileKind::Text);
     if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
       throw std::bad_alloc();
+    m_text = text;
     if (file.quoted) {
-      if (!SplitQuoted(text)) return Fail(LoadError::Unterminated);
+      if (!SplitQuoted(text)) return Fail(m_stopped ? LoadError::Cancelled : LoadError::Unterminated);
     } else if (count) {
       SplitCounting(text);
     } else {
       SplitOnly(text);
     }
+    if (m_stopped) return Fail(LoadError::Cancelled);
     const std::size_t skipped = static_cast<std::size_t>(text.data() - buffer.data());
     file.m_whole = std::move(buffer);
     file.m_base = file.m_whole.data() + skipped;
@@ -275,11 +283,29 @@ struct DataFileLoader {
     return false;
   }
 
+  // The window asked on (done of all bytes), false once it calls the load off.
+  bool Going(std::uint64_t done, std::uint64_t all) {
+    if (window && !m_stopped && !window->KeepLoading(file.path, done, all)) m_stopped = true;
+    return !m_stopped;
+  }
+  bool m_stopped = false;
+  std::string_view m_text;  // the text being split
+
+  // Every so many records the window is asked on; once called off, the rest of
+  // the split keeps nothing.
+  bool Splitting(const char* at) {
+    if (m_stopped) return false;
+    if ((file.recordCount & 0x3FFFF) == 0x3FFFF && !m_text.empty())
+      Going(m_text.size() / 2 + static_cast<std::uint64_t>(at - m_text.data()) / 2, m_text.size());
+    return !m_stopped;
+  }
+
   // Records a line [start, end) of the buffer; a CR before its LF is not part of it.
   void Line(const char* base, std::size_t start, std::size_t end, bool endedByLf, int fields) {
     std::size_t len = end - start;
     if (endedByLf && len > 0 && base[end - 1] == '\r') --len;
     if (len == 0) return;  // empty lines are neither counted nor kept
+    if (!Splitting(base + start)) return;
     Count(fields);
     file.AddKept(start, len);
   }
@@ -317,7 +343,7 @@ struct DataFileLoader {
   bool SplitQuoted(std::string_view text) {
     const std::size_t open = WalkQuotedRecords(text, file.delimiter, file.fileEncoding == TextEncoding::ShiftJis,
                                                [&](std::size_t start, std::size_t end, bool, int fields) {
-                                                 if (end == start) return;
+                                                 if (end == start || !Splitting(text.data() + start)) return;
                                                  Count(fields);
                                                  file.AddKept(start, end - start);
                                                });

@@ -1,5 +1,6 @@
 #include "core/load_sequence.h"
 
+#include <atomic>
 #include <optional>
 #include <tuple>
 
@@ -9,12 +10,20 @@ namespace {
 // What one load of a pair loaded at once reported to the window. No load at once
 // asks anything (see LoadBothAtOnce), so its messages are none to keep.
 struct LoadRecorder : IMainWindowPort, IMessagePort {
+  // The load on the caller's thread (file A) shows its progress on the window and
+  // may be called off there; the other one then stops as well.
+  IMainWindowPort* progress = nullptr;
+  std::atomic<bool>* stopped = nullptr;
   std::optional<std::tuple<std::string, std::int32_t, std::int32_t>> loaded;
   std::optional<std::pair<std::string, std::string>> columns;
   void ShowFileLoaded(int, const std::string& name, std::int32_t records, std::int32_t columnCount) override {
     loaded.emplace(name, records, columnCount);
   }
   void ShowColumnTexts(const std::string& key, const std::string& compare) override { columns.emplace(key, compare); }
+  bool KeepLoading(const std::string& path, std::uint64_t done, std::uint64_t all) override {
+    if (progress && !progress->KeepLoading(path, done, all)) stopped->store(true);
+    return !stopped->load();
+  }
   void Error(const std::string&) override {}
   void Information(const std::string&) override {}
   bool AskYesNo(const std::string&) override { return false; }
@@ -41,6 +50,9 @@ PairLoad LoadPair(CDataFile& fileA, CDataFile& fileB, LoadContext& ctx,
     if (failed && result.Of(side) == LoadOutcome::Failed) failed(side, file);
   };
   LoadRecorder recorders[2];
+  std::atomic<bool> stopped{false};
+  recorders[0].progress = ctx.window;
+  recorders[0].stopped = recorders[1].stopped = &stopped;
   CAppOptions options[2] = {ctx.options, ctx.options};
   LoadContext loads[2] = {{options[0], recorders[0], &recorders[0], ctx.availableMemory},
                           {options[1], recorders[1], &recorders[1], ctx.availableMemory}};

@@ -43,6 +43,10 @@ class IMainWindowPort {
   virtual bool KeepWaitingForWriter(const std::string& /*path*/) { return true; }
   // The wait for a writer is over, whichever way.
   virtual void EndWaitForWriter() {}
+  // A load (between BeginWait and EndWait) has read done of all bytes of the file
+  // at path (native); asked every few megabytes. False calls the load off (it is
+  // then declined). The window shows a long load's progress, with a cancel.
+  virtual bool KeepLoading(const std::string& /*path*/, std::uint64_t /*done*/, std::uint64_t /*all*/) { return true; }
 };
 
 // The open content-viewer window of a data file, closed before the file is loaded again.

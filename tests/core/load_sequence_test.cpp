@@ -93,6 +93,57 @@ TEST_F(LoadPairTest, EachSideShowsItsOwnCounts) {
   EXPECT_EQ(options.KEYCOL, "1");
 }
 
+// A load tells the window how far it got, reading and then splitting, and the
+// window can call it off at any of those calls: the file is then declined and
+// holds nothing, and in a pair loaded at once the other file stops as well.
+TEST_F(LoadPairTest, ALoadShowsItsProgressAndCanBeCalledOff) {
+  std::string text;
+  for (int i = 0; i < 600000; ++i) text += "k" + std::to_string(i) + ",\"v\"\n";
+  const std::string a = Write("big-a.csv", text), b = Write("big-b.csv", text);
+  for (const bool quoted : {false, true}) {
+    options.CSVQUOTE = quoted ? 1 : 0;
+    // Let to finish: calls from the reading (done up to half) and the splitting,
+    // never going back, never past all.
+    window.progress.clear();
+    window.stopAt = 0;
+    LoadContext ctx{options, messages, &window};
+    fileA.path = a;
+    ASSERT_EQ(LoadSide(Side::A, fileA, true, ctx), LoadOutcome::Loaded);
+    EXPECT_EQ(fileA.recordCount, 600000);
+    ASSERT_GE(window.progress.size(), 3u);
+    std::uint64_t last = 0;
+    for (const auto& p : window.progress) {
+      EXPECT_EQ(p.path, a);
+      EXPECT_EQ(p.all, text.size());
+      EXPECT_GE(p.done, last);
+      EXPECT_LE(p.done, p.all);
+      last = p.done;
+    }
+    EXPECT_GT(last, text.size() / 2);  // the splitting was told too
+    const std::size_t calls = window.progress.size();
+    // Called off at the first call (while reading), and at the last (splitting).
+    for (const std::size_t stopAt : {std::size_t{1}, calls}) {
+      window.progress.clear();
+      window.stopAt = stopAt;
+      fileA.path = a;
+      EXPECT_EQ(LoadSide(Side::A, fileA, true, ctx), LoadOutcome::Declined) << quoted << " " << stopAt;
+      EXPECT_EQ(fileA.recordCount, 0);
+      EXPECT_EQ(fileA.KeptCount(), 0u);
+      EXPECT_EQ(window.progress.size(), stopAt);
+    }
+    // A pair at once: A's load is asked (on this thread), B stops with it.
+    window.progress.clear();
+    window.stopAt = 2;
+    const PairLoad pair = Run(a, b, 0);
+    EXPECT_EQ(pair.a, LoadOutcome::Declined);
+    EXPECT_EQ(pair.b, LoadOutcome::Declined);
+    EXPECT_EQ(fileB.KeptCount(), 0u);
+    for (const auto& p : window.progress) EXPECT_EQ(p.path, a);
+    window.stopAt = 0;
+  }
+  options.CSVQUOTE = 0;
+}
+
 TEST(ClampDirection, OnlyThreeDirectionsExist) {
   EXPECT_EQ(ClampDirection(0), Direction::AToB);
   EXPECT_EQ(ClampDirection(1), Direction::BToA);

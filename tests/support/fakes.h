@@ -55,6 +55,18 @@ class RecordingWindow : public IMainWindowPort {
   }
   void BeginWait() override { ++waits; }
   void EndWait() override { ++waitEnds; }
+  // Each progress call of a load (path, done, all); from call stopAt on (counting
+  // from 1; 0 never) the load is called off. Asked from one thread only.
+  struct Progress {
+    std::string path;
+    std::uint64_t done, all;
+  };
+  std::vector<Progress> progress;
+  std::size_t stopAt = 0;
+  bool KeepLoading(const std::string& path, std::uint64_t done, std::uint64_t all) override {
+    progress.push_back({path, done, all});
+    return stopAt == 0 || progress.size() < stopAt;
+  }
 };
 
 // Records the progress calls; CancelRequested answers true from call cancelAt on
