@@ -22,7 +22,9 @@ int OpenForReading(const std::string& path, struct stat& info, const std::functi
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int reason = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = reason;  // the caller tells a failure from a wait called off by it
     return -1;
   }
   if (S_ISFIFO(info.st_mode)) {

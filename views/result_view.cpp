@@ -3,6 +3,7 @@
 #include "core/text_encoding.h"
 
 #include "core/file_io.h"
+#include "core/line_reader.h"
 #include "views/japanese_font.h"
 
 #include <QContextMenuEvent>
@@ -287,14 +288,29 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
 CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& error, IProgressPort* progress) {
   // Read whole first: which encoding it is in is found from all of it.
   PodVector<char> raw;
-  const int fd = ::open(ToNative(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe waits for its writer, with the progress window's cancel meanwhile.
+  bool waiting = false;
+  struct stat st;
+  const int fd = OpenForReading(ToNative(path), st, [&] {
+    if (!progress) return true;
+    if (!waiting) {
+      progress->Create();
+      progress->SetCaption(Sjis("エディタ読込"));
+      progress->SetFileTexts(ToSjisLossy(path), std::string());
+      progress->SetMessageText(Sjis("パイプに書き込むプログラムを待っています。"));
+      waiting = true;
+    }
+    progress->PumpMessages();
+    return !progress->CancelRequested();
+  });
   if (fd < 0) {
+    const bool cancelled = errno == ECANCELED;
+    if (progress && waiting) progress->Destroy();
+    if (cancelled) return OpenResult::Cancelled;
     error = QString::fromLocal8Bit(std::strerror(errno));
     return OpenResult::Failed;
   }
-  struct stat st;
-  bool ok =
-      ::fstat(fd, &st) == 0 && raw.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1u << 16);
+  bool ok = raw.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1u << 16);
   while (ok) {
     // Grown as needed: the file grew meanwhile, or it is a pipe.
     if (raw.size() == raw.capacity() && !raw.reserve(raw.capacity() * 2)) {

@@ -40,6 +40,26 @@ class DataFilesTest : public MainWindowFixture {
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
 
+  // A load's first half second has only the wait cursor; past it, the progress
+  // window with its cancel, which calls the load off, and nothing is left up.
+  void aLongLoadShowsTheProgressWindowAndItsCancel() {
+    frame->BeginWait();
+    QVERIFY(frame->KeepLoading("/data/big.csv", 10, 100));
+    QVERIFY(frame->findChild<CMsgDlg*>() == nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QTest::qWait(600);
+    QVERIFY(frame->KeepLoading("/data/big.csv", 20, 100));
+    auto* progress = frame->findChild<CMsgDlg*>();
+    QVERIFY(progress && progress->isVisible());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);  // its cancel takes clicks
+    messages.answers = {true};
+    progress->AskCancel();
+    QVERIFY(!frame->KeepLoading("/data/big.csv", 30, 100));
+    frame->EndWait();
+    QVERIFY(frame->findChild<CMsgDlg*>() == nullptr);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
   void fileDialogsStartInAFolderThatExists() {
     app->options.DIR = ".\\";  // the Windows default names no folder here
     frame->RunCommand(cmd::ReadConditions);

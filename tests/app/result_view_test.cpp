@@ -1,5 +1,7 @@
 // The result text: what a run writes into it, editing, finding, printing and saving.
 
+#include <fcntl.h>
+
 #include "main_window_fixture.h"
 
 using namespace tabulon;
@@ -239,7 +241,30 @@ class ResultViewTest : public MainWindowFixture {
     QVERIFY(frame->View()->FilePath().isEmpty());
     QVERIFY(!frame->View()->IsModified());
     QVERIFY(messages.errors.isEmpty());
+    // A pipe waits for its writer with the progress window up: what a late writer
+    // sends is opened; called off, the view stays as it was.
+    const QString fifo = Path("report.fifo");
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QTimer::singleShot(300, frame, [&] {
+      const int fd = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) return;
+      const std::string late = Sjis("差異(00000001):(なし)\n");
+      QCOMPARE(::write(fd, late.data(), late.size()), static_cast<ssize_t>(late.size()));
+      ::close(fd);
+    });
+    dialogs.openFile = fifo;
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(frame->View()->toPlainText(), QStringLiteral("差異(00000001):(なし)\n"));
+    QCOMPARE(frame->View()->FilePath(), fifo);
+    QTimer::singleShot(300, frame, [this] {
+      if (auto* progress = frame->findChild<CMsgDlg*>()) progress->AskCancel();
+    });
+    messages.answers = {true};
+    frame->RunCommand(cmd::OpenText);
+    QCOMPARE(frame->View()->toPlainText(), QStringLiteral("差異(00000001):(なし)\n"));
+    QVERIFY(messages.errors.isEmpty());
     // A folder and a missing file cannot be opened: said so, the view as it was.
+    frame->View()->Clear();
     frame->View()->Append("kept\n");
     frame->View()->FlushPending();
     frame->View()->document()->setModified(false);
