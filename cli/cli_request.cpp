@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/codec.h"
 #include "core/data_file.h"
+#include "core/option_table.h"
 #include "core/option_value.h"
 #include "core/str_format.h"
 
@@ -30,7 +31,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, RawRequest& raw) {
   app.add_option("--key", raw.key, "KEYCOL: a column list such as 1,3, or all; with --header, names too");
   app.add_option("--compare", raw.compare, "DATACOL: a column list; with --header, names too");
   app.add_flag("--header", raw.header, "the first record of each file names its columns (HEADER=1)");
-  app.add_option("--set", raw.sets, "any option by its name, NAME=VALUE (repeatable)")
+  app.add_option("--set", raw.sets, "any option by its name, one NAME=VALUE a --set (repeatable)")
+      ->type_name("NAME=VALUE")
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.add_option("--report-encoding", raw.reportEncoding, "write the report in sjis or utf8")
@@ -71,7 +73,16 @@ bool Validate(const RawRequest& raw, const TerminalCodec& codec, IMessagePort& m
   request.cif = raw.cif;
   // Without a condition file both paths are needed; with one they may come from it.
   if (raw.paths.size() != 2 && !(raw.paths.empty() && !raw.cif.empty())) {
-    messages.Error(raw.dir ? msg::Cli().needDirectories : msg::Cli().needFiles);
+    std::string text = raw.dir ? msg::Cli().needDirectories : msg::Cli().needFiles;
+    // "--set A=1 B=2" takes only A=1: say what became of B=2.
+    for (const std::string& path : raw.paths) {
+      const std::size_t equals = path.find('=');
+      if (equals == std::string::npos || !FindOption(path.substr(0, equals))) continue;
+      const std::string shown = codec.FromTerminal(path).value_or(path);
+      text += "\n" + StrFormatS(msg::Cli().setEach, shown.c_str(), shown.c_str());
+      break;
+    }
+    messages.Error(text);
     return false;
   }
   if (raw.paths.size() == 2) {

@@ -138,6 +138,7 @@ const ConditionTexts& Conditions();
 struct CliTexts {
   std::string needDirectories = Sjis("比較する2つのディレクトリ (DIR_A DIR_B) を指定して下さい。");
   std::string needFiles = Sjis("比較する2つのファイル (FILE_A FILE_B) を指定して下さい。");
+  std::string setEach = Sjis("%s はファイル名として読みました。設定は1つごとに --set を付けて下さい（--set %s）。");
   std::string emptyOutput =
       Sjis("-o: 結果ファイル名が空です。ファイル名を指定して下さい（標準出力へは -o を付けません）。");
   std::string setName = Sjis("--set %s: NAME=VALUE の NAME にはオプション名 (UPP, KEYCOL など) を指定して下さい。");

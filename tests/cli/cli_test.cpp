@@ -293,6 +293,18 @@ TEST_F(CliTest, OptionsInAnyPositionAsUsersTypeThem) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, want);
   }
+  // Two settings after one --set: the second is read as a file, and the message
+  // says so, wherever the files stand.
+  for (const auto& args :
+       std::vector<std::vector<std::string>>{{a, b, "--set", "INF=0", "UPP=0"}, {"--set", "INF=0", "UPP=0", a, b}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("UPP=0 はファイル名として読みました。設定は1つごとに --set を付けて下さい（--set UPP=0）。"),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 TEST_F(CliTest, HeaderNamesAndQuotedFieldsAsUsersTypeThem) {
