@@ -120,24 +120,33 @@ TEST_F(LoadPairTest, ALoadShowsItsProgressAndCanBeCalledOff) {
       last = p.done;
     }
     EXPECT_GT(last, text.size() / 2);  // the splitting was told too
-    const std::size_t calls = window.progress.size();
-    // Called off at the first call (while reading), and at the last (splitting).
-    for (const std::size_t stopAt : {std::size_t{1}, calls}) {
+    // Called off at the first call (while reading), and at the first of the
+    // splitting (past half): declined, nothing kept, nothing asked after.
+    for (const bool whileSplitting : {false, true}) {
       window.progress.clear();
-      window.stopAt = stopAt;
+      window.stopAt = whileSplitting ? 0 : 1;
+      window.stopPast = whileSplitting ? text.size() / 2 : UINT64_MAX;
       fileA.path = a;
-      EXPECT_EQ(LoadSide(Side::A, fileA, true, ctx), LoadOutcome::Declined) << quoted << " " << stopAt;
+      EXPECT_EQ(LoadSide(Side::A, fileA, true, ctx), LoadOutcome::Declined) << quoted << " " << whileSplitting;
       EXPECT_EQ(fileA.recordCount, 0);
       EXPECT_EQ(fileA.KeptCount(), 0u);
-      EXPECT_EQ(window.progress.size(), stopAt);
+      ASSERT_FALSE(window.progress.empty());
+      EXPECT_EQ(window.progress.back().done > text.size() / 2, whileSplitting);
+      for (std::size_t i = 0; i + 1 < window.progress.size(); ++i) EXPECT_LE(window.progress[i].done, text.size() / 2);
     }
-    // A pair at once: A's load is asked (on this thread), B stops with it.
+    window.stopPast = UINT64_MAX;
+    // A pair at once: A's load is asked (on this thread), and B stops with it
+    // unless it was done before (then it is whole): never half a file.
     window.progress.clear();
-    window.stopAt = 2;
+    window.stopAt = 1;
     const PairLoad pair = Run(a, b, 0);
     EXPECT_EQ(pair.a, LoadOutcome::Declined);
-    EXPECT_EQ(pair.b, LoadOutcome::Declined);
-    EXPECT_EQ(fileB.KeptCount(), 0u);
+    EXPECT_EQ(fileA.KeptCount(), 0u);
+    if (pair.b == LoadOutcome::Loaded)
+      EXPECT_EQ(fileB.recordCount, 600000);
+    else
+      EXPECT_EQ(fileB.KeptCount(), 0u);
+    EXPECT_NE(pair.b, LoadOutcome::Failed);
     for (const auto& p : window.progress) EXPECT_EQ(p.path, a);
     window.stopAt = 0;
   }

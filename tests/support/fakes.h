@@ -61,11 +61,13 @@ class RecordingWindow : public IMainWindowPort {
     std::string path;
     std::uint64_t done, all;
   };
+  // Also called off at the first call past stopPast bytes.
   std::vector<Progress> progress;
   std::size_t stopAt = 0;
+  std::uint64_t stopPast = UINT64_MAX;
   bool KeepLoading(const std::string& path, std::uint64_t done, std::uint64_t all) override {
     progress.push_back({path, done, all});
-    return stopAt == 0 || progress.size() < stopAt;
+    return (stopAt == 0 || progress.size() < stopAt) && done <= stopPast;
   }
 };
 
