@@ -32,11 +32,11 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 #include "core/codec.h"
 #include "core/messages.h"
@@ -285,10 +285,12 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
   return true;
 }
 
-CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& error, IProgressPort* progress) {
-  // Read whole first: which encoding it is in is found from all of it.
-  PodVector<char> raw;
-  // A pipe waits for its writer, with the progress window's cancel meanwhile.
+namespace {
+
+// The whole of a file (path as shown) for the result view; a pipe is waited for,
+// with progress's cancel meanwhile (Cancelled when it is used).
+CTabulonView::OpenResult ReadWholeOf(const QString& path, IProgressPort* progress, PodVector<char>& raw,
+                                     QString& error) {
   bool waiting = false;
   struct stat st;
   const int fd = OpenForReading(ToNative(path), st, [&] {
@@ -306,9 +308,9 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
   if (fd < 0) {
     const bool cancelled = errno == ECANCELED;
     if (progress && waiting) progress->Destroy();
-    if (cancelled) return OpenResult::Cancelled;
+    if (cancelled) return CTabulonView::OpenResult::Cancelled;
     error = QString::fromLocal8Bit(std::strerror(errno));
-    return OpenResult::Failed;
+    return CTabulonView::OpenResult::Failed;
   }
   bool ok = raw.reserve(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 1u << 16);
   while (ok) {
@@ -329,8 +331,17 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
   ::close(fd);
   if (!ok) {
     error = QString::fromLocal8Bit(std::strerror(readErrno));
-    return OpenResult::Failed;
+    return CTabulonView::OpenResult::Failed;
   }
+  return CTabulonView::OpenResult::Opened;
+}
+
+}  // namespace
+
+CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& error, IProgressPort* progress) {
+  // Read whole first: which encoding it is in is found from all of it.
+  PodVector<char> raw;
+  if (const OpenResult read = ReadWholeOf(path, progress, raw, error); read != OpenResult::Opened) return read;
   // A UTF-8 report (or any UTF-8 text) opens as UTF-8, and is saved so.
   std::string_view text(raw.data(), raw.size());
   const bool utf8 = DetectTextEncoding(text, true) == TextEncoding::Utf8;
