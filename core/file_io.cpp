@@ -246,6 +246,9 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool RemoveOnInterrupt(const std::string& path) { return Register(path) >= 0; }
+void ForgetOnInterrupt(const std::string& path) { Unregister(path); }
+
 WriteError WriteFileWhole(const std::string& path, std::string_view bytes) {
   CSafeFileWriter writer;
   if (!writer.Open(path)) return WriteError::Create;

@@ -57,6 +57,12 @@ bool SameFile(const std::string& a, const std::string& b);
 // Writes bytes as path (native) through CSafeFileWriter.
 WriteError WriteFileWhole(const std::string& path, std::string_view bytes);
 
+// A temporary file of another writer (path, native), removed like the safe
+// writer's own when the process is interrupted, until it is forgotten again.
+// False when there is no slot left for it.
+bool RemoveOnInterrupt(const std::string& path);
+void ForgetOnInterrupt(const std::string& path);
+
 // Lets a write past the file size limit fail like any other write instead of ending
 // the process, and removes unfinished temporary files when the process is
 // interrupted (SIGINT, SIGTERM, SIGHUP) before it dies of the signal; a signal that

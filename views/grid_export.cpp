@@ -166,6 +166,8 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
     return result;
   }
   ::close(tempFd);
+  // Gone with an interrupted export, as the safe writer's own temporary file is.
+  RemoveOnInterrupt(temp);
   std::string tmpdir = (ec ? std::filesystem::path("/tmp") : tempDir).string();
   lxw_workbook_options options = {};
   options.constant_memory = LXW_TRUE;
@@ -174,6 +176,7 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
   lxw_workbook* book = workbook_new_opt(temp.c_str(), &options);
   if (!book) {
     ::unlink(temp.c_str());
+    ForgetOnInterrupt(temp);
     result.error = "workbook";
     return result;
   }
@@ -246,6 +249,7 @@ WorkbookResult ExportWorkbook(const CGridModel& grid, const std::string& path, i
   }
   if (ok) ok = PutInPlace(temp, path, result.error);
   ::unlink(temp.c_str());
+  ForgetOnInterrupt(temp);
   result.written = ok;
   return result;
 }

@@ -218,6 +218,29 @@ TEST_F(SafeWriteTest, InterruptionRemovesTheTemporaryFile) {
   }
 }
 
+TEST_F(SafeWriteTest, AnotherWritersTemporaryFileGoesWithAnInterruption) {
+  const std::string temp = Write("book-temp", "half a workbook");
+  const int status = InChild([&] {
+    InstallWriteSignalHandling();
+    if (!RemoveOnInterrupt(temp)) ::_exit(1);
+    ::raise(SIGTERM);
+    ::_exit(2);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(fs::exists(temp));
+  // Forgotten again, it stays.
+  const std::string kept = Write("kept-temp", "x");
+  const int forgotten = InChild([&] {
+    InstallWriteSignalHandling();
+    if (!RemoveOnInterrupt(kept)) ::_exit(1);
+    ForgetOnInterrupt(kept);
+    ::raise(SIGTERM);
+    ::_exit(2);
+  });
+  ASSERT_TRUE(WIFSIGNALED(forgotten));
+  EXPECT_TRUE(fs::exists(kept));
+}
+
 TEST_F(SafeWriteTest, HardLinkedRewriteThatRunsOutOfRoomLeavesEveryNameAsItWas) {
   std::string mountPoint;
   if (!MountSmall(mountPoint)) GTEST_SKIP() << "no small file system can be mounted here";
