@@ -42,6 +42,10 @@ bool Literal(std::string_view text, std::size_t& pos, std::string_view literal) 
 
 }  // namespace
 
+bool ReadByPairScan(char c) {
+  return IsScanSpace(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == ')' || c == ':' || c == '(';
+}
+
 bool ScanPairLine(std::string_view line, std::int32_t& first, std::int32_t& second) {
   const std::string& diff = msg::Report().diff;
   const std::string& agree = msg::Report().agree;

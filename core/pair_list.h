@@ -19,6 +19,9 @@ struct RecordPairs {
 // at most eight characters); a number that is not there stays -1. False when the
 // line does not start with "差異(" or "一致(" (Shift-JIS).
 bool ScanPairLine(std::string_view line, std::int32_t& first, std::int32_t& second);
+// Whether the scan can read c after the line's start (blanks, signs, digits and
+// "):("): it stops at the first other byte, so nothing after that one matters.
+bool ReadByPairScan(char c);
 
 // Adds the pair of one line when it qualifies: the first number names a record of
 // the base file (1..baseCount), the second one of the other file (1..otherCount);

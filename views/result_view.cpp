@@ -484,12 +484,11 @@ std::unique_ptr<QMenu> CTabulonView::ContextMenu() {
 }
 
 QString PairPart(const QString& line) {
-  // The scan reads blanks, signs, digits and "):(" after the three-character
-  // start, and stops at the first other character: nothing past that one can
-  // change what it finds. The report's line buffer held 4095 bytes.
-  static const QString scanned = QStringLiteral(" \t\n\v\f\r+-0123456789):(");
+  // Past the three-character start, only what the scan can read; the report's
+  // line buffer held 4095 bytes.
   qsizetype end = std::min<qsizetype>(3, line.size());
-  while (end < line.size() && scanned.contains(line[end])) ++end;
+  while (end < line.size() && line[end].unicode() < 0x80 && ReadByPairScan(static_cast<char>(line[end].unicode())))
+    ++end;
   return line.left(std::min<qsizetype>(end + 1, 4095));
 }
 
@@ -514,9 +513,11 @@ RecordPairs CollectPairsFromText(const QTextDocument& document, std::int32_t bas
 }
 
 RecordPairs CollectPairsFromBytes(std::string_view bytes, bool utf8, std::int32_t baseCount, std::int32_t otherCount) {
-  const std::string& diff = msg::Report().diff;
-  const std::string& agree = msg::Report().agree;
-  static const std::string diffUtf8 = SjisToUtf8(diff), agreeUtf8 = SjisToUtf8(agree);
+  const std::string_view diff = msg::Report().diff, agree = msg::Report().agree;
+  static const std::string diffUtf8 = SjisToUtf8(msg::Report().diff), agreeUtf8 = SjisToUtf8(msg::Report().agree);
+  // The two starts as the bytes have them.
+  const std::string_view diffStart = utf8 ? std::string_view(diffUtf8) : diff;
+  const std::string_view agreeStart = utf8 ? std::string_view(agreeUtf8) : agree;
   RecordPairs pairs;
   if (utf8) bytes.remove_prefix(Utf8BomLength(bytes));
   std::string line;
@@ -541,17 +542,16 @@ RecordPairs CollectPairsFromBytes(std::string_view bytes, bool utf8, std::int32_
     }
     const std::string_view text = bytes.substr(pos, end - pos);
     pos = next;
-    const std::string& start = utf8 ? (text.starts_with(diffUtf8) ? diff : agree) : diff;
-    const std::size_t startLength = utf8 ? diffUtf8.size() : diff.size();
-    if (utf8 ? !text.starts_with(diffUtf8) && !text.starts_with(agreeUtf8)
-             : !text.starts_with(diff) && !text.starts_with(agree))
-      continue;
-    // What follows the start is read only while it is blanks, signs, digits and
-    // "):(", all one byte in either encoding: the rest is never looked at.
-    line.assign(utf8 ? start : std::string(text.substr(0, startLength)));
-    for (std::size_t i = startLength; i < text.size() && line.size() < 4095; ++i) {
+    // The start as Shift-JIS, then what the scan can read: one byte a character
+    // in either encoding.
+    const std::string_view* start = nullptr;
+    for (const auto& [sjis, asRead] : {std::pair{&diff, &diffStart}, std::pair{&agree, &agreeStart}})
+      if (text.starts_with(*asRead)) start = sjis;
+    if (!start) continue;
+    line.assign(*start);
+    for (std::size_t i = diffStart.size(); i < text.size() && line.size() < 4095; ++i) {
       line.push_back(text[i]);
-      if (std::string_view(" \t\n\v\f\r+-0123456789):(").find(text[i]) == std::string_view::npos) break;
+      if (!ReadByPairScan(text[i])) break;
     }
     AddPairLine(line, baseCount, otherCount, pairs);
   }
