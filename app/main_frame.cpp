@@ -382,36 +382,17 @@ void CMainFrame::PlaceFrame(const QRect& rect) {
 }
 
 void CMainFrame::BeginWait() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  m_loading.start();
+  // The wait cursor, and past half a second the progress window with its cancel.
+  m_loadWait = std::make_unique<CLongWait>(this, m_app.Dialogs(), m_app.Messages(), std::string(), std::string(),
+                                           msg::Dir().reading, false);
 }
 
-void CMainFrame::EndWait() {
-  if (m_loadWait) {
-    QApplication::restoreOverrideCursor();
-    m_loadWait->Destroy();
-    delete m_loadWait;
-    m_loadWait = nullptr;
-  }
-  m_loading.invalidate();
-  QApplication::restoreOverrideCursor();
-}
+void CMainFrame::EndWait() { m_loadWait.reset(); }
 
 bool CMainFrame::KeepLoading(const std::string& path, std::uint64_t done, std::uint64_t all) {
-  if (!m_loadWait) {
-    // The wait cursor alone says enough for half a second.
-    if (!m_loading.isValid() || m_loading.elapsed() < 500) return true;
-    m_loadWait = new CMsgDlg(this, m_app.Messages());
-    m_loadWait->Create();
-    m_loadWait->SetFileTexts(PathForDisplay(path), std::string());
-    m_loadWait->SetMessageText(msg::Dir().reading);
-    m_loadWait->SetProgressRange(100);
-    // Over the wait cursor: the window's cancel takes clicks.
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-  }
-  m_loadWait->SetProgressPos(static_cast<std::int32_t>(all > 0 ? std::min<std::uint64_t>(done * 100 / all, 100) : 0));
-  m_loadWait->PumpMessages();
-  return !m_loadWait->CancelRequested();
+  if (!m_loadWait) return true;
+  m_loadWait->SetFile(PathForDisplay(path));
+  return m_loadWait->Going(static_cast<std::int64_t>(done), static_cast<std::int64_t>(all));
 }
 
 bool CMainFrame::KeepWaitingForWriter(const std::string& path) {

@@ -3,13 +3,13 @@
 // the status bar. It turns the dialog bar's controls into option changes and routes
 // every command to the code that does the work.
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMap>
 
 #include "app/lock_state.h"
 #include "app/screen_save.h"
 #include "core/ports.h"
+#include "views/long_wait.h"
 #include "views/result_view.h"
 #include "core/run_kinds.h"
 #include "settings/condition_apply.h"
@@ -134,9 +134,8 @@ class CMainFrame : public QMainWindow, public IMainWindowPort, public IAutoRunPo
   QList<QLabel*> m_lockPanes;  // CAP, NUM, SCRL; none where the display has no lock states
   QMap<int, QAction*> m_actions;
   CScreenSave m_screenSave;
-  CMsgDlg* m_writerWait = nullptr;  // shown while a pipe's writer is awaited
-  CMsgDlg* m_loadWait = nullptr;    // shown while a long load goes on
-  QElapsedTimer m_loading;          // since the load began
+  CMsgDlg* m_writerWait = nullptr;        // shown while a pipe's writer is awaited
+  std::unique_ptr<CLongWait> m_loadWait;  // from BeginWait to EndWait
 };
 
 }  // namespace tabulon

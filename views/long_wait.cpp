@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 #include "views/detail_dialogs.h"
 
 namespace tabulon {
@@ -29,6 +31,7 @@ CLongWait::CLongWait(QWidget* owner, IDetailDialogs& dialogs, IMessagePort& mess
 }
 
 CLongWait::~CLongWait() {
+  if (m_arrow) QApplication::restoreOverrideCursor();
   if (m_cursor) QApplication::restoreOverrideCursor();
   if (m_progress) m_progress->Destroy();
 }
@@ -36,11 +39,11 @@ CLongWait::~CLongWait() {
 void CLongWait::ShowWindow() {
   m_progress = m_dialogs.MakeProgress(m_owner, m_messages);
   if (!m_progress) return;
-  // The window's own cursor shows that its cancel can be clicked.
-  if (m_cursor) QApplication::restoreOverrideCursor();
-  m_cursor = false;
+  // Over the wait cursor: the window's cancel takes clicks.
+  if (m_cursor) QApplication::setOverrideCursor(Qt::ArrowCursor);
+  m_arrow = m_cursor;
   m_progress->Create();
-  m_progress->SetCaption(m_caption);
+  if (!m_caption.empty()) m_progress->SetCaption(m_caption);
   m_progress->SetFileTexts(m_file, std::string());
   m_progress->SetMessageText(m_doing);
   m_progress->SetProgressRange(100);
@@ -50,7 +53,7 @@ bool CLongWait::Going(std::int64_t done, std::int64_t all) {
   if (m_stopped) return false;
   if (!m_progress && m_cursor && m_since.elapsed() > kCursorAloneMs) ShowWindow();
   if (!m_progress) return true;
-  m_progress->SetProgressPos(static_cast<std::int32_t>(all > 0 ? done * 100 / all : 100));
+  m_progress->SetProgressPos(static_cast<std::int32_t>(all > 0 ? std::min<std::int64_t>(done * 100 / all, 100) : 0));
   m_progress->PumpMessages();
   m_stopped = m_progress->CancelRequested();
   return !m_stopped;

@@ -52,6 +52,7 @@ class DataFilesTest : public MainWindowFixture {
     auto* progress = frame->findChild<CMsgDlg*>();
     QVERIFY(progress && progress->isVisible());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);  // its cancel takes clicks
+    Screenshot(progress, QStringLiteral("load-progress"));
     messages.answers = {true};
     progress->AskCancel();
     QVERIFY(!frame->KeepLoading("/data/big.csv", 30, 100));
