@@ -287,6 +287,14 @@ bool CTabulonView::SaveFile(const QString& path, QString& error) {
 
 namespace {
 
+// The progress window of opening path, saying what it is doing (Shift-JIS).
+void ShowOpening(IProgressPort& progress, const QString& path, const std::string& doing) {
+  progress.Create();
+  progress.SetCaption(Sjis("エディタ読込"));
+  progress.SetFileTexts(ToSjisLossy(path), std::string());
+  progress.SetMessageText(doing);
+}
+
 // The whole of a file (path as shown) for the result view; a pipe is waited for,
 // with progress's cancel meanwhile (Cancelled when it is used).
 CTabulonView::OpenResult ReadWholeOf(const QString& path, IProgressPort* progress, PodVector<char>& raw,
@@ -295,13 +303,8 @@ CTabulonView::OpenResult ReadWholeOf(const QString& path, IProgressPort* progres
   struct stat st;
   const int fd = OpenForReading(ToNative(path), st, [&] {
     if (!progress) return true;
-    if (!waiting) {
-      progress->Create();
-      progress->SetCaption(Sjis("エディタ読込"));
-      progress->SetFileTexts(ToSjisLossy(path), std::string());
-      progress->SetMessageText(Sjis("パイプに書き込むプログラムを待っています。"));
-      waiting = true;
-    }
+    if (!waiting) ShowOpening(*progress, path, Sjis("パイプに書き込むプログラムを待っています。"));
+    waiting = true;
     progress->PumpMessages();
     return !progress->CancelRequested();
   });
@@ -350,10 +353,7 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
   m_bytesKept = false;  // the bytes are kept whole once all is in
   if (utf8) text.remove_prefix(Utf8BomLength(text));
   if (progress) {
-    progress->Create();
-    progress->SetCaption(Sjis("エディタ読込"));
-    progress->SetFileTexts(ToSjisLossy(path), std::string());
-    progress->SetMessageText(msg::Dir().reading);
+    ShowOpening(*progress, path, msg::Dir().reading);
     progress->SetProgressRange(100);
   }
   const auto cancelled = [&](std::int64_t done, std::int64_t all) {
