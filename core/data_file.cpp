@@ -28,25 +28,8 @@ void CDataFile::CloseViewer() {
   viewerOpen = false;
 }
 
-void CDataFile::AddKept(std::uint64_t offset, std::uint64_t length) {
-  if (!m_wide && ((offset >> (64 - kLengthBits)) != 0 || length > kLengthMask)) {
-    if (!m_keptWide.reserve(m_kept.capacity() > m_kept.size() ? m_kept.capacity() : m_kept.size() + 1))
-      throw std::bad_alloc();
-    for (std::size_t i = 0; i < m_kept.size(); ++i)
-      m_keptWide.push_back({m_kept[i] >> kLengthBits, m_kept[i] & kLengthMask});
-    m_kept.release();
-    m_wide = true;
-  }
-  if (m_wide)
-    m_keptWide.push_back({offset, length});
-  else
-    m_kept.push_back(offset << kLengthBits | length);
-}
-
 void CDataFile::ClearKept() {
   m_kept.release();
-  m_keptWide.release();
-  m_wide = false;
   m_whole.Reset();
   m_some.clear();
   m_some.shrink_to_fit();
@@ -307,7 +290,7 @@ struct DataFileLoader {
     if (len == 0) return;  // empty lines are neither counted nor kept
     if (!Splitting(base + start)) return;
     Count(fields);
-    file.AddKept(start, len);
+    file.m_kept.push_back(start, len);
   }
 
   int QuotedFieldCount(std::string_view record) {
@@ -345,7 +328,7 @@ struct DataFileLoader {
                                                [&](std::size_t start, std::size_t end, bool, int fields) {
                                                  if (end == start || !Splitting(text.data() + start)) return;
                                                  Count(fields);
-                                                 file.AddKept(start, end - start);
+                                                 file.m_kept.push_back(start, end - start);
                                                });
     if (open == static_cast<std::size_t>(-1)) return true;
     file.unterminatedAt = file.recordCount + 1;
@@ -366,7 +349,7 @@ struct DataFileLoader {
             : utf8        ? CountFieldsUtf8(line, file.delimiter)
                           : CountFields(line, file.delimiter));
       if (file.recordCount <= kKeptWithoutMemory) {
-        file.AddKept(file.m_some.size(), line.size());
+        file.m_kept.push_back(file.m_some.size(), line.size());
         file.m_some.append(line);
       }
     }
@@ -613,15 +596,13 @@ bool HoldInUtf8(CDataFile& file) {
     if (halves[1].size) std::memcpy(halves[0].buffer.data() + halves[0].size, halves[1].buffer.data(), halves[1].size);
     halves[1].buffer.Reset();
     file.m_kept.release();
-    file.m_keptWide.release();
-    file.m_wide = false;
     file.m_whole = std::move(halves[0].buffer);
     file.m_base = file.m_whole.data();
     file.m_some.clear();
     file.m_some.shrink_to_fit();
     if (!file.m_kept.reserve(n)) throw std::bad_alloc();
-    for (const auto& [offset, length] : halves[0].spans) file.AddKept(offset, length);
-    for (const auto& [offset, length] : halves[1].spans) file.AddKept(halves[0].size + offset, length);
+    for (const auto& [offset, length] : halves[0].spans) file.m_kept.push_back(offset, length);
+    for (const auto& [offset, length] : halves[1].spans) file.m_kept.push_back(halves[0].size + offset, length);
   } catch (const std::bad_alloc&) {
     // Half held in one encoding and half in the other is no file to match.
     file.ClearKept();

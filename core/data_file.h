@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/app_options.h"
+#include "core/kept_spans.h"
 #include "core/line_reader.h"
 #include "core/page_buffer.h"
 #include "core/pod_vector.h"
@@ -89,20 +90,14 @@ class CDataFile {
   // for display); otherwise none.
   std::vector<std::string> ColumnNames() const;
 
-  std::size_t KeptCount() const { return m_wide ? m_keptWide.size() : m_kept.size(); }
+  std::size_t KeptCount() const { return m_kept.size(); }
   std::string_view Kept(std::size_t i) const {
-    if (m_wide) return {m_base + m_keptWide[i].offset, m_keptWide[i].length};
-    const std::uint64_t packed = m_kept[i];
-    return {m_base + (packed >> kLengthBits), static_cast<std::size_t>(packed & kLengthMask)};
+    const CKeptSpans::Span s = m_kept[i];
+    return {m_base + s.offset, static_cast<std::size_t>(s.length)};
   }
 
   // Fetches where Kept(i) lies into the cache, ahead of its use.
-  void PrefetchKept(std::size_t i) const {
-    if (m_wide)
-      __builtin_prefetch(&m_keptWide[i]);
-    else
-      __builtin_prefetch(&m_kept[i]);
-  }
+  void PrefetchKept(std::size_t i) const { m_kept.Prefetch(i); }
 
   // Forgets the file: closes its viewer, empties kept records, column order and path.
   void Release();
@@ -130,10 +125,6 @@ class CDataFile {
   friend struct DataFileLoader;
   friend int Load(int which, CDataFile& file, bool countFields, struct LoadContext& ctx);
   friend bool HoldInUtf8(CDataFile& file);
-  struct Span {
-    std::uint64_t offset;
-    std::uint64_t length;
-  };
   // What identifies the file as loaded, to notice a change before reading it again.
   struct Identity {
     dev_t device = 0;
@@ -149,16 +140,7 @@ class CDataFile {
   PageBuffer m_whole;  // the file's bytes when every record is kept
   std::string m_some;  // the first records' bytes otherwise
   const char* m_base = nullptr;
-  // Each kept record's start and length, packed in 64 bits (40 and 24) while
-  // every record fits, which halves what a large file costs besides its bytes;
-  // a record of 16 MiB or more, or a start past a terabyte, turns the file over
-  // to full spans. In huge pages: millions of them for a large file.
-  static constexpr int kLengthBits = 24;
-  static constexpr std::uint64_t kLengthMask = (std::uint64_t{1} << kLengthBits) - 1;
-  void AddKept(std::uint64_t offset, std::uint64_t length);
-  PodVector<std::uint64_t> m_kept;
-  PodVector<Span> m_keptWide;
-  bool m_wide = false;
+  CKeptSpans m_kept;  // each kept record's place in m_base
   bool m_readFromMemory = true;
   bool m_heldWhole = false;
   bool m_readFailed = false;

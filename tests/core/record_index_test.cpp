@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -61,8 +62,11 @@ TEST(RecordIndex, FindsEveryKeyAndRefusesARepeatOnEitherThread) {
       while (j == i) j = at(rng);
       keys.key[j] = keys.key[i];
     }
+    // Slots keep fewer bits of the hash the more records an index is for: down
+    // to one, as at the largest counts.
+    const int recordBits = std::array{0, 20, 29, 31}[round % 4];
     CRecordIndex index;
-    ASSERT_TRUE(index.Reset(n));
+    ASSERT_TRUE(index.Reset(n, recordBits));
     ASSERT_EQ(AddAll(index, keys), !repeat) << "round " << round;
     if (repeat) continue;
     for (std::size_t i = 0; i < n; ++i) {
