@@ -6,9 +6,12 @@ namespace tabulon {
 
 bool CKeptSpans::reserve(std::size_t n) {
   switch (m_form) {
-    case Form::Gaps: return m_gaps.reserve(n + 1);
-    case Form::Packed: return m_packed.reserve(n);
-    case Form::Wide: return m_wide.reserve(n);
+    case Form::Gaps:
+      return m_gaps.reserve(n + 1);
+    case Form::Packed:
+      return m_packed.reserve(n);
+    case Form::Wide:
+      return m_wide.reserve(n);
   }
   return false;
 }
@@ -38,7 +41,7 @@ void CKeptSpans::TurnTo(Form form) {
   const std::size_t n = size();
   // Room for as many as were planned for, so that the rest of the load does not
   // grow the new form step by step.
-  const std::size_t planned = m_form == Form::Gaps ? (m_gaps.capacity() > 0 ? m_gaps.capacity() - 1 : 0)
+  const std::size_t planned = m_form == Form::Gaps     ? (m_gaps.capacity() > 0 ? m_gaps.capacity() - 1 : 0)
                               : m_form == Form::Packed ? m_packed.capacity()
                                                        : m_wide.capacity();
   const std::size_t room = planned > n ? planned : n + 1;

@@ -47,9 +47,12 @@ class CKeptSpans {
 
   std::size_t size() const {
     switch (m_form) {
-      case Form::Gaps: return m_gaps.empty() ? 0 : m_gaps.size() - 1;
-      case Form::Packed: return m_packed.size();
-      case Form::Wide: return m_wide.size();
+      case Form::Gaps:
+        return m_gaps.empty() ? 0 : m_gaps.size() - 1;
+      case Form::Packed:
+        return m_packed.size();
+      case Form::Wide:
+        return m_wide.size();
     }
     return 0;
   }

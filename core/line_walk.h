@@ -143,22 +143,56 @@ void ForEachWalkEvent(std::string_view text, char delimiter, bool sjis, OnEvent&
 // off, as CountFieldsUtf8 does).
 template <typename OnLine>
 void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis = true) {
+  using namespace line_walk_detail;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
   std::size_t lineStart = 0;
   int delimiters = 0;
   bool inQuotes = false;
-  ForEachWalkEvent(text, delimiter, sjis, [&](std::size_t at, WalkEvent kind) {
-    if (kind == WalkEvent::LineEnd) {
-      line(lineStart, at, true, delimiters + 1);
-      lineStart = at + 1;
-      delimiters = 0;
-      inQuotes = false;
-    } else if (kind == WalkEvent::Quote) {
-      inQuotes = !inQuotes;  // a doubled quote turns it twice, which is no turn
-    } else if (!inQuotes) {
-      ++delimiters;
+  std::uint64_t runAtEnd = 0;
+  for (std::size_t base = 0; base < n; base += 64) {
+    const Masks m = ClassifyAt(p, n, base, static_cast<unsigned char>(delimiter), sjis);
+    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
+    const std::uint64_t quotes = m.quote & ~second;
+    // A line feed is a line end whatever else it is; a quote that is also the
+    // delimiter is a quote.
+    std::uint64_t delims = m.delim & ~second & ~m.lf & ~quotes;
+    std::uint64_t lfs = m.lf;
+    if (quotes == 0 && !inQuotes) {
+      // Most blocks: no quote turns, so each line's delimiters are counted at once.
+      while (lfs) {
+        const int bit = std::countr_zero(lfs);
+        lfs &= lfs - 1;
+        const std::uint64_t upTo = (std::uint64_t{2} << bit) - 1;  // bits 0..bit (all for bit 63)
+        delimiters += std::popcount(delims & upTo);
+        delims &= ~upTo;
+        const std::size_t at = base + static_cast<std::size_t>(bit);
+        line(lineStart, at, true, delimiters + 1);
+        lineStart = at + 1;
+        delimiters = 0;
+      }
+      delimiters += std::popcount(delims);
+      continue;
     }
-  });
-  if (lineStart < text.size()) line(lineStart, text.size(), false, delimiters + 1);
+    std::uint64_t events = lfs | quotes | delims;
+    while (events) {
+      const int bit = std::countr_zero(events);
+      events &= events - 1;
+      const std::uint64_t mask = std::uint64_t{1} << bit;
+      if (lfs & mask) {
+        const std::size_t at = base + static_cast<std::size_t>(bit);
+        line(lineStart, at, true, delimiters + 1);
+        lineStart = at + 1;
+        delimiters = 0;
+        inQuotes = false;
+      } else if (quotes & mask) {
+        inQuotes = !inQuotes;  // a doubled quote turns it twice, which is no turn
+      } else if (!inQuotes) {
+        ++delimiters;
+      }
+    }
+  }
+  if (lineStart < n) line(lineStart, n, false, delimiters + 1);
 }
 
 // The records of text by the quoting rule of core/csv_record.h (CSVQUOTE): calls

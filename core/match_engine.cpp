@@ -211,6 +211,7 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
   // are written, exactly as if each record were handled alone.
   CBaseLookup lookup(pass, base, other, m_table, m_index, m_notes, plan);
   const std::int32_t step = ProgressStep(base.recordCount);
+  std::int64_t serveAt = 0;  // every step-th record, counted on rather than divided
   for (std::int64_t first = 0; !result.Stopped(); first += static_cast<std::int64_t>(pass.chunk)) {
     const std::size_t count = pass.ReadChunk(base, first);
     pass.Share(count, [&](std::size_t from, std::size_t to, int worker) {
@@ -228,7 +229,9 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
         if (!pass.simple) pass.builders[0].BuildKey(pass.records[j], base, pass.layout, key, compare);
         m_counter.Result().examples.push_back(std::move(key));
       }
-      if (!WriteRecord(lookup, j, first + static_cast<std::int64_t>(j), step, progress, writer, result, hidden)) break;
+      if (!WriteRecord(lookup, j, first + static_cast<std::int64_t>(j), step, serveAt, progress, writer, result,
+                       hidden))
+        break;
     }
     if (count < pass.chunk) break;
   }
@@ -236,9 +239,10 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
 }
 
 bool CMatchEngine::WriteRecord(const CBaseLookup& lookup, std::size_t j, std::int64_t k, std::int32_t step,
-                               IProgressPort& progress, CReportWriter& writer, PassResult& result,
-                               std::int32_t& hidden) {
-  if (k % step == 0) {
+                               std::int64_t& serveAt, IProgressPort& progress, CReportWriter& writer,
+                               PassResult& result, std::int32_t& hidden) {
+  if (k >= serveAt) {
+    serveAt = k + step;
     progress.PumpMessages();
     if (progress.CancelRequested()) {
       writer.Write(CReportWriter::StopLine(lookup.Texts()));

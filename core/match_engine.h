@@ -125,10 +125,11 @@ class CMatchEngine {
   // The lookup phase: every base record judged and its line written in order.
   PassResult LookUp(PassContext& pass, IProgressPort& progress, CDataFile& base, const CDataFile& other,
                     CBaseLookup::Plan plan, bool fromNotes, CReportWriter& writer, std::int32_t& hidden);
-  // The line of the chunk's record j written, after the progress window is
-  // served; false when the pass stops there.
-  bool WriteRecord(const CBaseLookup& lookup, std::size_t j, std::int64_t k, std::int32_t step, IProgressPort& progress,
-                   CReportWriter& writer, PassResult& result, std::int32_t& hidden);
+  // The line of the chunk's record j (record k of the file) written, after the
+  // progress window is served when k reaches serveAt (which then moves on by
+  // step); false when the pass stops there.
+  bool WriteRecord(const CBaseLookup& lookup, std::size_t j, std::int64_t k, std::int32_t step, std::int64_t& serveAt,
+                   IProgressPort& progress, CReportWriter& writer, PassResult& result, std::int32_t& hidden);
 
   EngineContext& m_ctx;
   // What is known of a file's shared keys; the sorted table's count is exact and

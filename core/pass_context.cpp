@@ -27,15 +27,19 @@ std::size_t PassContext::ReadChunk(CDataFile& file, std::int64_t first) {
   // Records in memory are read in place; lines of a file are copied, since the
   // reader's view lasts only until its next line.
   const bool inPlace = file.ReadsFromMemory();
-  if (!inPlace && copies.size() < chunk) copies.resize(chunk);
   std::size_t n = 0;
-  std::string_view r;
-  for (; n < chunk && file.ReadRecord(first + static_cast<std::int64_t>(n), r); ++n) {
-    if (!inPlace) {
+  if (inPlace) {
+    // Straight from the kept spans: the chunk is read while the other thread waits.
+    const std::size_t kept = file.KeptCount(), from = static_cast<std::size_t>(first);
+    n = first >= 0 && from < kept ? std::min(chunk, kept - from) : 0;
+    for (std::size_t j = 0; j < n; ++j) records[j] = file.Kept(from + j);
+  } else {
+    if (copies.size() < chunk) copies.resize(chunk);
+    std::string_view r;
+    for (; n < chunk && file.ReadRecord(first + static_cast<std::int64_t>(n), r); ++n) {
       copies[n].assign(r);
-      r = copies[n];
+      records[n] = copies[n];
     }
-    records[n] = r;
   }
   // The header names columns: it is never keyed, matched or reported, and keeps
   // its place so that every record keeps its number.

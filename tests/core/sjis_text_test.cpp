@@ -1,4 +1,5 @@
 #include "core/sjis_text.h"
+#include "core/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -200,21 +201,31 @@ TEST(WalkLines, AgreesWithCountFieldsLineByLine) {
       }
       const std::string& piece = pieces[rng() % pieces.size()];
       if (round % 3 == 0 && piece == "\n") continue;  // one long line
+      // Blocks without a quote are counted a line at a time: many texts have
+      // none, or only the odd one.
+      if (piece.find('"') != std::string::npos && (round % 5 == 1 || (round % 5 == 2 && rng() % 16 != 0))) continue;
       text += piece;
     }
-    for (const char delimiter : {',', '\t', '|', '\n', '\0'}) {
-      std::vector<std::tuple<std::size_t, std::size_t, bool, int>> walked, plain;
-      WalkLines(text, delimiter, [&](std::size_t start, std::size_t end, bool lf, int fields) {
-        walked.emplace_back(start, end, lf, fields);
-      });
-      for (std::size_t start = 0; start < text.size();) {
-        const std::size_t lf = text.find('\n', start);
-        const std::size_t end = lf == std::string::npos ? text.size() : lf;
-        plain.emplace_back(start, end, lf != std::string::npos,
-                           CountFields(std::string_view(text).substr(start, end - start), delimiter));
-        start = end + 1;
+    for (const char delimiter : {',', '\t', '|', '\n', '\0', '"'}) {
+      for (const bool sjis : {true, false}) {
+        std::vector<std::tuple<std::size_t, std::size_t, bool, int>> walked, plain;
+        WalkLines(
+            text, delimiter,
+            [&](std::size_t start, std::size_t end, bool lf, int fields) {
+              walked.emplace_back(start, end, lf, fields);
+            },
+            sjis);
+        for (std::size_t start = 0; start < text.size();) {
+          const std::size_t lf = text.find('\n', start);
+          const std::size_t end = lf == std::string::npos ? text.size() : lf;
+          const std::string_view line = std::string_view(text).substr(start, end - start);
+          plain.emplace_back(start, end, lf != std::string::npos,
+                             sjis ? CountFields(line, delimiter) : CountFieldsUtf8(line, delimiter));
+          start = end + 1;
+        }
+        ASSERT_EQ(walked, plain) << "delimiter " << int(delimiter) << (sjis ? " Shift-JIS" : " UTF-8") << " in "
+                                 << testing::PrintToString(text);
       }
-      ASSERT_EQ(walked, plain) << "delimiter " << int(delimiter) << " in " << testing::PrintToString(text);
     }
   }
 }
