@@ -179,6 +179,17 @@ std::string LoadFailureText(const CDataFile& file, const std::string& openFormat
 namespace {
 TextEncoding EncodingOf(std::int32_t code, std::string_view bytes, bool whole);
 constexpr std::size_t kReadPiece = 16u << 20;
+
+std::size_t LikelyLineCount(std::string_view text) {
+  // Counting every line would be a walk of its own over a large file; the lines
+  // of its first mebibyte, scaled up, are room enough for most, and reserved
+  // room costs nothing until it is written. A file with more lines grows.
+  constexpr std::size_t kSample = std::size_t{1} << 20;
+  const std::size_t sample = std::min(text.size(), kSample);
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.begin() + sample, '\n')) + 1;
+  return sample == text.size() ? lines : lines * (text.size() / sample + 1) + 16;
+}
+
 }  // namespace
 
 // The reading step of a load, with access to the kept-record storage.
@@ -244,8 +255,7 @@ struct DataFileLoader {
     if (detect || (autoKind && before != file.fileEncoding))
       file.delimiter = DetectDelimiter(file.kind, text, file.fileEncoding);
     file.quoted = quoting && file.kind != static_cast<std::int32_t>(FileKind::Text);
-    if (!file.m_kept.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1))
-      throw std::bad_alloc();
+    if (!file.m_kept.reserve(LikelyLineCount(text))) throw std::bad_alloc();
     m_text = text;
     if (file.quoted) {
       if (!SplitQuoted(text)) return Fail(m_stopped ? LoadError::Cancelled : LoadError::Unterminated);

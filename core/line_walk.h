@@ -18,6 +18,19 @@ namespace tabulon {
 
 namespace line_walk_detail {
 
+// Bits set in x. Without the popcnt instruction in the build's baseline,
+// std::popcount is a library call; this stays inline.
+inline int Ones(std::uint64_t x) {
+#if defined(__POPCNT__)
+  return std::popcount(x);
+#else
+  x = x - ((x >> 1) & 0x5555555555555555u);
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
 struct Masks {
   std::uint64_t lf = 0, quote = 0, delim = 0, lead = 0;
 };
@@ -164,14 +177,14 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis =
         const int bit = std::countr_zero(lfs);
         lfs &= lfs - 1;
         const std::uint64_t upTo = (std::uint64_t{2} << bit) - 1;  // bits 0..bit (all for bit 63)
-        delimiters += std::popcount(delims & upTo);
+        delimiters += Ones(delims & upTo);
         delims &= ~upTo;
         const std::size_t at = base + static_cast<std::size_t>(bit);
         line(lineStart, at, true, delimiters + 1);
         lineStart = at + 1;
         delimiters = 0;
       }
-      delimiters += std::popcount(delims);
+      delimiters += Ones(delims);
       continue;
     }
     std::uint64_t events = lfs | quotes | delims;

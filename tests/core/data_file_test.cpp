@@ -275,6 +275,26 @@ TEST_F(LoadTest, AShiftJisFileHeldInUtf8ReadsConverted) {
   for (const std::size_t i : {0u, 4999u, 5000u, 9999u}) EXPECT_EQ(file.Kept(i), std::to_string(i) + ",髙橋ｶﾅ") << i;
 }
 
+// Room for the kept records is planned from the first mebibyte: a file whose
+// lines grow shorter after it, or that has blank lines between records (which
+// need the wider form of kept spans), must still keep every record.
+TEST_F(LoadTest, KeepsEveryRecordWhereTheStartMisleadsThePlan) {
+  options.ONMEMORY = 1;
+  for (const bool blankLines : {false, true}) {
+    std::string bytes(1 << 20, 'x');
+    bytes += ",long\n";
+    for (int i = 0; i < 300000; ++i) {
+      bytes += std::to_string(i) + Sjis(",髙\r\n");
+      if (blankLines && i == 150000) bytes += "\n\n";
+    }
+    ASSERT_EQ(LoadBytes(bytes), 1);
+    ASSERT_EQ(file.KeptCount(), 300001u);
+    EXPECT_EQ(file.Kept(0).size(), (1u << 20) + 5);
+    for (const int i : {0, 1, 150000, 150001, 299999})
+      EXPECT_EQ(file.Kept(static_cast<std::size_t>(i) + 1), std::to_string(i) + Sjis(",髙")) << i;
+  }
+}
+
 TEST_F(LoadTest, WithoutMemoryKeepsFirstHundredButReadsAll) {
   options.ONMEMORY = 0;
   std::string bytes;
