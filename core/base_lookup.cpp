@@ -44,10 +44,10 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
                                    CReportWriter::InfoPart(o, r, key, compare, foundCompare, true, t), t);
 }
 
-[[gnu::always_inline]] inline void CBaseLookup::KeyBatch(Batch& batch, std::size_t b, std::size_t count, int worker) {
+[[gnu::always_inline]] inline void CBaseLookup::KeyBatch(Batch& batch, int worker) {
   CKeyBuilder& builder = m_pass.builders[worker];
-  for (std::size_t q = 0; q < count; ++q) {
-    const std::string_view r = m_pass.records[b + q];
+  for (std::size_t q = 0; q < batch.count; ++q) {
+    const std::string_view r = m_pass.records[batch.from + q];
     batch.keys[q] = {};
     batch.regions[q] = {};
     batch.comment[q] = m_pass.IsSkipped(r);
@@ -70,25 +70,24 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     batch.keyHashes[q] = KeyHash(batch.keys[q]);
     batch.lookupHashes[q] = CKeyTable::LookupHashOf(batch.keyHashes[q]);
   }
+  if (!m_plan.useIndex) m_table.SearchMany(batch.keys, batch.lookupHashes, batch.count, batch.found);
 }
 
-[[gnu::always_inline]] inline void CBaseLookup::FetchBatch(Batch& batch, std::size_t count) {
-  if (!m_plan.useIndex) {
-    m_table.SearchMany(batch.keys, batch.lookupHashes, count, batch.found);
-    return;
-  }
-  // The index's fetches, each stage for the whole batch in a loop of its own (the
-  // slots, the spans they name, those records' bytes): a fetch waits for its page
-  // walk where the memory is not in the translation cache, and one among the
-  // keying of each record would hold the keying up every time.
-  for (std::size_t q = 0; q < count; ++q) m_index.Prefetch(batch.lookupHashes[q]);
-  for (std::size_t q = 0; q < count; ++q) {
+[[gnu::always_inline]] inline void CBaseLookup::FetchSlots(const Batch& batch) const {
+  for (std::size_t q = 0; q < batch.count; ++q) m_index.Prefetch(batch.lookupHashes[q]);
+}
+
+[[gnu::always_inline]] inline void CBaseLookup::FetchSpans(Batch& batch) const {
+  for (std::size_t q = 0; q < batch.count; ++q) {
     batch.likely[q] = batch.comment[q] ? -1 : m_index.Likely(batch.lookupHashes[q]);
     if (batch.likely[q] < 0) continue;
     m_other.PrefetchKept(static_cast<std::size_t>(batch.likely[q]));
     if (m_plan.note) m_notes.Prefetch(batch.likely[q]);
   }
-  for (std::size_t q = 0; q < count; ++q) {
+}
+
+[[gnu::always_inline]] inline void CBaseLookup::FetchRecords(const Batch& batch) const {
+  for (std::size_t q = 0; q < batch.count; ++q) {
     if (batch.likely[q] < 0) continue;
     const std::string_view o = m_other.Kept(static_cast<std::size_t>(batch.likely[q]));
     __builtin_prefetch(o.data());
@@ -100,6 +99,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
                                                                               std::string_view r, int worker) {
   const PassContext& pass = m_pass;
   CKeyBuilder& builder = m_pass.builders[worker];
+  Worker& w = m_workers[worker];
   Counterpart e;
   // A record whose hash matches has its key built again and compared.
   bool asBase = false;  // the record found is the base record's bytes
@@ -107,9 +107,9 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
     const std::string_view o = m_other.Kept(static_cast<std::size_t>(i));
     if (pass.simple) return EqualKeys(o, batch.keys[q]);
     if (pass.equalBytesAgree && o == r) return asBase = true;
-    builder.BuildKey(o, m_other, pass.layout, batch.otherKey, batch.otherCompare,
-                     pass.regions ? &batch.otherRegion : nullptr, true);
-    return EqualKeys(batch.otherKey, batch.keys[q]);
+    builder.BuildKey(o, m_other, pass.layout, w.otherKey, w.otherCompare, pass.regions ? &w.otherRegion : nullptr,
+                     true);
+    return EqualKeys(w.otherKey, batch.keys[q]);
   });
   asBase = asBase && e.index >= 0;
   if (m_keyFirst && !asBase) {
@@ -129,8 +129,8 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
                          .substr(static_cast<std::size_t>(batch.regions[q].data() - r.data()), batch.regions[q].size())
                    : std::string_view(batch.compare[q]);
     } else {
-      e.region = batch.otherRegion.data() != nullptr;
-      e.compare = e.region ? batch.otherRegion : std::string_view(batch.otherCompare);
+      e.region = w.otherRegion.data() != nullptr;
+      e.compare = e.region ? w.otherRegion : std::string_view(w.otherCompare);
     }
   }
   return e;
@@ -139,6 +139,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
 [[gnu::always_inline]] inline void CBaseLookup::JudgeRecord(Batch& batch, std::size_t q, std::size_t j, std::int64_t k,
                                                             const Counterpart& e, int worker) {
   const PassContext& pass = m_pass;
+  Worker& w = m_workers[worker];
   const std::string_view r = pass.records[j];
   const bool isFound = e.index >= 0;
   const std::string_view baseKey = batch.keys[q];
@@ -147,8 +148,8 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   bool compareBuilt = !(m_lazy && (batch.regions[q].data() || (m_keyFirst && e.sameBytes)));
   const auto needBaseCompare = [&] {
     if (compareBuilt) return;
-    m_pass.builders[worker].BuildKey(r, m_base, pass.layout, batch.againKey, batch.againCompare);
-    baseCompare = batch.againCompare;
+    m_pass.builders[worker].BuildKey(r, m_base, pass.layout, w.againKey, w.againCompare);
+    baseCompare = w.againCompare;
     compareBuilt = true;
   };
   if (pass.exceptions.Excepted(pass.simple ? r : baseCompare)) {
@@ -171,8 +172,8 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
       needBaseCompare();
       if (e.region) {
         m_pass.builders[worker].BuildKey(m_other.Kept(static_cast<std::size_t>(e.index)), m_other, pass.layout,
-                                         batch.otherKey, batch.otherCompare);
-        foundCompare = batch.otherCompare;
+                                         w.otherKey, w.otherCompare);
+        foundCompare = w.otherCompare;
       }
     }
     // Equal bytes are equal texts; only texts that differ need the character walk.
@@ -188,39 +189,67 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   m_lines[j] = ResultLine(k, r, e.index, baseKey, baseCompare, foundCompare);
 }
 
-void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, int worker) {
-  Batch& batch = m_batches[worker];
-  for (std::size_t b = from; b < to; b += kBatch) {
-    const std::size_t count = std::min(kBatch, to - b);
-    KeyBatch(batch, b, count, worker);
-    FetchBatch(batch, count);
-    for (std::size_t q = 0; q < count; ++q) {
-      const std::size_t j = b + q;
-      m_verdicts[j] = Verdict::Skip;
-      m_hashes[j] = 0;
-      Counterpart e;
-      if (batch.comment[q]) {
-        // no key, so no counterpart
-      } else if (m_plan.useIndex) {
-        e = FromIndex(batch, q, m_pass.records[j], worker);
-      } else if (batch.found[q]) {
-        e = {batch.found[q]->index, batch.found[q]->Compare(), batch.found[q]->region, false};
-      }
-      if (m_plan.note) {
-        m_foundAt[j] = e.index;
-        m_sameCompare[j] = 1;
-      }
-      if (!batch.comment[q]) JudgeRecord(batch, q, j, first + static_cast<std::int64_t>(j), e, worker);
+void CBaseLookup::JudgeBatch(Batch& batch, std::int64_t first, int worker) {
+  for (std::size_t q = 0; q < batch.count; ++q) {
+    const std::size_t j = batch.from + q;
+    m_verdicts[j] = Verdict::Skip;
+    m_hashes[j] = 0;
+    Counterpart e;
+    if (batch.comment[q]) {
+      // no key, so no counterpart
+    } else if (m_plan.useIndex) {
+      e = FromIndex(batch, q, m_pass.records[j], worker);
+    } else if (batch.found[q]) {
+      e = {batch.found[q]->index, batch.found[q]->Compare(), batch.found[q]->region, false};
     }
-    // Noted while the notes fetched for this batch are at hand.
-    if (m_plan.note) m_notes.Note(first, m_foundAt.data(), m_sameCompare.data(), b, b + count);
+    if (m_plan.note) {
+      m_foundAt[j] = e.index;
+      m_sameCompare[j] = 1;
+    }
+    if (!batch.comment[q]) JudgeRecord(batch, q, j, first + static_cast<std::int64_t>(j), e, worker);
+  }
+  // Noted while the notes fetched for this batch are at hand.
+  if (m_plan.note) m_notes.Note(first, m_foundAt.data(), m_sameCompare.data(), batch.from, batch.from + batch.count);
+}
+
+void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, int worker) {
+  Worker& w = m_workers[worker];
+  const std::size_t batches = (to - from + kBatch - 1) / kBatch;
+  const auto at = [&](std::size_t i) -> Batch& { return w.batches[i % kInFlight]; };
+  const auto begin = [&](std::size_t i) {
+    if (i >= batches) return;
+    Batch& batch = at(i);
+    batch.from = from + i * kBatch;
+    batch.count = std::min(kBatch, to - batch.from);
+    KeyBatch(batch, worker);
+    if (m_plan.useIndex) FetchSlots(batch);
+  };
+  const auto spans = [&](std::size_t i) {
+    if (i < batches && m_plan.useIndex) FetchSpans(at(i));
+  };
+  const auto records = [&](std::size_t i) {
+    if (i < batches && m_plan.useIndex) FetchRecords(at(i));
+  };
+  // Batch i is judged while the records of i + 1, the spans of i + 2 and the
+  // slots of i + 3 are on their way.
+  begin(0);
+  begin(1);
+  spans(0);
+  begin(2);
+  spans(1);
+  records(0);
+  for (std::size_t i = 0; i < batches; ++i) {
+    begin(i + 3);
+    spans(i + 2);
+    records(i + 1);
+    JudgeBatch(at(i), first, worker);
   }
 }
 
 void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size_t to, int worker) {
   const PassContext& pass = m_pass;
   CKeyBuilder& builder = m_pass.builders[worker];
-  Batch& batch = m_batches[worker];
+  Worker& w = m_workers[worker];
   for (std::size_t j = from; j < to; ++j) {
     const std::int64_t k = first + static_cast<std::int64_t>(j);
     const std::string_view r = pass.records[j];
@@ -234,13 +263,12 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     if (m_verdicts[j] != Verdict::Line) continue;
     std::string_view baseKey = r, baseCompare, foundCompare;
     if (!pass.simple) {
-      builder.BuildKey(r, m_base, pass.layout, batch.againKey, batch.againCompare);
-      baseKey = batch.againKey;
-      baseCompare = batch.againCompare;
+      builder.BuildKey(r, m_base, pass.layout, w.againKey, w.againCompare);
+      baseKey = w.againKey;
+      baseCompare = w.againCompare;
       if (i >= 0 && !pass.layout.allColumns) {
-        builder.BuildKey(m_other.Kept(static_cast<std::size_t>(i)), m_other, pass.layout, batch.otherKey,
-                         batch.otherCompare);
-        foundCompare = batch.otherCompare;
+        builder.BuildKey(m_other.Kept(static_cast<std::size_t>(i)), m_other, pass.layout, w.otherKey, w.otherCompare);
+        foundCompare = w.otherCompare;
       }
     }
     m_lines[j] = ResultLine(k, r, i, baseKey, baseCompare, foundCompare);

@@ -53,10 +53,13 @@ class CBaseLookup {
 
  private:
   static constexpr std::size_t kBatch = CKeyTable::kMaxBatch;
-  // One thread's batch: records are keyed and looked up a batch at a time, so
-  // that the lookups' memory accesses overlap. A cache line of its own, as each
-  // thread has one.
-  struct alignas(64) Batch {
+  // Records are keyed and looked up a batch at a time, so that the lookups'
+  // memory accesses overlap; through the index, four batches are in flight, each
+  // a stage ahead of the next (its slots, the spans they name, those records'
+  // bytes), so that each fetch has a batch's work to arrive in.
+  static constexpr std::size_t kInFlight = 4;
+  struct Batch {
+    std::size_t from = 0, count = 0;  // its records in the chunk
     std::string key[kBatch], compare[kBatch];
     std::string_view keys[kBatch];
     std::string_view regions[kBatch];
@@ -65,6 +68,11 @@ class CBaseLookup {
     std::uint64_t keyHashes[kBatch];
     std::uint32_t lookupHashes[kBatch];
     bool comment[kBatch];
+  };
+  // One thread's batches and the texts it builds while judging. A cache line of
+  // its own, as each thread has one.
+  struct alignas(64) Worker {
+    Batch batches[kInFlight];
     std::string otherKey, otherCompare;  // an entry's compare value where it holds only its region
     std::string againKey, againCompare;  // a base record's compare value built after all
     std::string_view otherRegion;
@@ -77,8 +85,13 @@ class CBaseLookup {
     bool region = false;
     bool sameBytes = false;  // found through the index with the base record's bytes
   };
-  void KeyBatch(Batch& batch, std::size_t b, std::size_t count, int worker);
-  void FetchBatch(Batch& batch, std::size_t count);
+  // The stages of a batch: keyed (and, through the table, looked up); its index
+  // slots fetched; the spans they name; those records' bytes; judged.
+  void KeyBatch(Batch& batch, int worker);
+  void FetchSlots(const Batch& batch) const;
+  void FetchSpans(Batch& batch) const;
+  void FetchRecords(const Batch& batch) const;
+  void JudgeBatch(Batch& batch, std::int64_t first, int worker);
   Counterpart FromIndex(Batch& batch, std::size_t q, std::string_view r, int worker);
   void JudgeRecord(Batch& batch, std::size_t q, std::size_t j, std::int64_t k, const Counterpart& e, int worker);
   // The result line of record k with counterpart index found (-1: none).
@@ -105,7 +118,7 @@ class CBaseLookup {
   // whether their compare values are equal.
   std::vector<std::int32_t> m_foundAt;
   std::vector<std::uint8_t> m_sameCompare;
-  Batch m_batches[2];
+  Worker m_workers[2];
 };
 
 }  // namespace tabulon

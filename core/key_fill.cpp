@@ -83,42 +83,53 @@ Fill CKeyFill::Run(bool intoIndex) {
 }
 
 void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, int worker) {
+  constexpr std::size_t kBatch = CKeyTable::kMaxBatch;
   const std::vector<std::string_view>& records = m_pass.records;
   CKeyBuilder& builder = m_pass.builders[worker];
-  std::string built[CKeyTable::kMaxBatch], earlier;
-  std::string_view keys[CKeyTable::kMaxBatch];
-  std::uint32_t hashes[CKeyTable::kMaxBatch];
+  // Two batches: one is added while the slots of the next, keyed just before,
+  // are on their way.
+  std::string built[2][kBatch], earlier;
+  std::string_view keys[2][kBatch];
+  std::uint32_t hashes[2][kBatch];
+  const auto prepare = [&](std::size_t b, int s) {
+    const std::size_t n = std::min(kBatch, to - b);
+    for (std::size_t q = 0; q < n; ++q) {
+      const std::string_view r = records[b + q];
+      keys[s][q] = r;
+      if (m_pass.IsSkipped(r)) continue;
+      if (!m_pass.simple) {
+        builder.BuildKeyOnly(r, m_other, m_pass.layout, built[s][q]);
+        keys[s][q] = built[s][q];
+      }
+      hashes[s][q] = CKeyTable::LookupHash(keys[s][q]);
+    }
+    // The slots fetched in a loop of their own, as for the lookups.
+    for (std::size_t q = 0; q < n; ++q)
+      if (!m_pass.IsSkipped(records[b + q])) m_index.Prefetch(hashes[s][q], true);
+  };
   // Past its probe budget the index gives up as on a repeated key: the table's
   // sort cannot be made quadratic.
   std::size_t probes = 0;
   const std::size_t budget = ProbeBudget(to - from);
-  for (std::size_t b = from; b < to; b += CKeyTable::kMaxBatch) {
+  if (from < to) prepare(from, 0);
+  int s = 0;
+  for (std::size_t b = from; b < to; b += kBatch, s ^= 1) {
     if (m_repeated.load(std::memory_order_relaxed)) return;
-    const std::size_t n = std::min(CKeyTable::kMaxBatch, to - b);
-    for (std::size_t q = 0; q < n; ++q) {
-      const std::string_view r = records[b + q];
-      keys[q] = r;
-      if (m_pass.IsSkipped(r)) continue;
-      if (!m_pass.simple) {
-        builder.BuildKeyOnly(r, m_other, m_pass.layout, built[q]);
-        keys[q] = built[q];
-      }
-      hashes[q] = CKeyTable::LookupHash(keys[q]);
-    }
-    // The slots fetched in a loop of their own, as for the lookups.
-    for (std::size_t q = 0; q < n; ++q) m_index.Prefetch(hashes[q], true);
+    if (b + kBatch < to) prepare(b + kBatch, s ^ 1);
+    const std::size_t n = std::min(kBatch, to - b);
     for (std::size_t q = 0; q < n; ++q) {
       if (m_pass.IsSkipped(records[b + q])) continue;
       const std::int32_t at = static_cast<std::int32_t>(first + static_cast<std::int64_t>(b + q));
+      const std::string_view key = keys[s][q];
       const bool added = m_index.Add(
-          hashes[q], at,
+          hashes[s][q], at,
           [&](std::int32_t i) {
             std::string_view k = m_other.Kept(static_cast<std::size_t>(i));
             if (!m_pass.simple) {
               builder.BuildKeyOnly(k, m_other, m_pass.layout, earlier);
               k = earlier;
             }
-            return EqualKeys(k, keys[q]);
+            return EqualKeys(k, key);
           },
           probes);
       if (!added || probes > budget) {

@@ -462,6 +462,23 @@ TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnRandomPairs) {
   EXPECT_GT(compared, 1000);  // most cases get past the column checks
 }
 
+TEST_F(EngineTest, FastEngineAgreesWithThePlainOneOnLargerPairs) {
+  // Hundreds of records, most keys different: the lookups run several batches
+  // deep, through the index, with chunks of hundreds split between two threads.
+  std::mt19937 rng(29);
+  int compared = 0;
+  for (int round = 0; round < 40; ++round) {
+    const unsigned records = 300 + static_cast<unsigned>(rng() % 500);
+    const std::optional<test::EngineReports> r =
+        test::CheckEnginesOnce([&] { return static_cast<unsigned>(rng()); }, dir_.string(), records);
+    if (!r) continue;
+    ++compared;
+    ASSERT_EQ(r->fast, r->plain) << "round " << round;
+    ASSERT_EQ(r->fastShared, r->plainShared) << "round " << round;
+  }
+  EXPECT_GT(compared, 10);
+}
+
 TEST_F(EngineTest, Utf8FilesGiveTheResultLinesOfTheirShiftJisTwins) {
   // Pairs whose characters all exist in Shift-JIS, each file given in UTF-8
   // instead, under random options: the same lines, in UTF-8.

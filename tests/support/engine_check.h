@@ -53,8 +53,11 @@ struct EngineReports {
 
 // Builds a case in directory dir from next() (a byte each call) and returns both
 // reports, or nothing when the case is refused before any matching (column lists
-// outside the files).
-inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigned()>& next, const std::string& dir) {
+// outside the files). With records, both files have that many records, most with
+// a first field of their own, and the engine works in chunks of hundreds: keys
+// that differ go through the index batch after batch.
+inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigned()>& next, const std::string& dir,
+                                                     unsigned records = 0) {
   const auto pick = [&](const auto& pool) -> const auto& { return pool[next() % std::size(pool)]; };
   static const std::string kFields[] = {"k1", "k2", "K1", " k1", "0k1", "k1 ", "00", "", "\"x\"", "\"", "x", "y", "*",
                                         "a*", "2024/01/02", "20240102", "R6.1.2", Sjis("ｶ"), Sjis("ア"), Sjis("ａｂ"),
@@ -65,12 +68,12 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   static const char kDelims[] = {',', '\t', '|'};
   const auto makeFile = [&](char delim) {
     std::string text;
-    const unsigned records = next() % 9;
-    for (unsigned r = 0; r < records; ++r) {
+    const unsigned count = records ? records : next() % 9;
+    for (unsigned r = 0; r < count; ++r) {
       const unsigned fields = 1 + next() % 4;
       for (unsigned f = 0; f < fields; ++f) {
         if (f) text += delim;
-        text += pick(kFields);
+        text += records && f == 0 && next() % 16 != 0 ? "r" + std::to_string(r) : pick(kFields);
       }
       text += next() % 3 == 0 ? "\r\n" : "\n";
       if (next() % 7 == 0) text += "\n";  // an empty line: no record
@@ -142,7 +145,7 @@ inline std::optional<EngineReports> CheckEnginesOnce(const std::function<unsigne
   CMatchEngine engine(ctx);
   // Chunks of one to five records, two threads from two records on: chunk edges
   // and the split between the threads fall everywhere.
-  engine.SetChunkRecords(1 + next() % 5, 2);
+  engine.SetChunkRecords(records ? 64 + next() % 256 * 4 : 1 + next() % 5, 2);
   const RunOutcome outcome = engine.RunCommand(mode);
   reports.fast = WithStamp(view.text, stamp);
   for (const RunOutcome::FileSharedKeys& shared : outcome.sharedKeys)
