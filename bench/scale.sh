@@ -5,8 +5,9 @@
 # alike. Prints each size's median time and the peak memory of its median run,
 # the ratio of the medians, and each round's own ratio (targets: at most 11x the
 # time, memory at most 1.3x the two files). Then DuckDB on UTF-8 copies of the
-# 10,000,000 pair, median of 5, which must report the same keys (target: tabulon
-# at most 0.10x its time).
+# 10,000,000 pair, median of 5, which must report the same keys, and
+# bench/pipeline.sh on the pair itself, median of 5 (targets: tabulon at most
+# 0.10x each).
 set -eu
 cd "$(dirname "$0")/.."
 BIN=build/bench
@@ -63,3 +64,10 @@ if ! cmp -s <(report_keys "$TMP/out") <(reference_keys "$TMP/ref"); then
 fi
 DUCK=$(printf '%s\n' "${ducks[@]}" | sort -n | sed -n 3p)
 awk -v t="$ms_10000000" -v d="$DUCK" 'BEGIN { printf "DuckDB (UTF-8) at 10,000,000: %d ms, the same keys; tabulon %.2fx (target <= 0.10x)\n", d, t / d }'
+pipes=()
+for _ in 1 2 3 4 5; do
+  /usr/bin/time -f "%e" -o "$TMP/time" sh bench/pipeline.sh "$TMP/a$big" "$TMP/b$big" "$TMP/ref" >/dev/null 2>&1
+  pipes+=("$(tail -n 1 "$TMP/time" | awk '{ printf "%d", $1 * 1000 }')")
+done
+PIPE=$(printf '%s\n' "${pipes[@]}" | sort -n | sed -n 3p)
+awk -v t="$ms_10000000" -v p="$PIPE" 'BEGIN { printf "pipeline at 10,000,000: %d ms; tabulon %.2fx (target <= 0.10x)\n", p, t / p }'

@@ -6,9 +6,12 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include "core/two_cores.h"
+
 namespace tabulon {
 
-CDocumentFiller::CDocumentFiller(QThread* home) : m_home(home), m_thread([this] { Fill(); }) {}
+CDocumentFiller::CDocumentFiller(QThread* home, bool twoThreads)
+    : m_home(home), m_twoThreads(twoThreads), m_thread([this] { Fill(); }) {}
 
 CDocumentFiller::~CDocumentFiller() {
   {
@@ -65,8 +68,17 @@ void CDocumentFiller::Fill() {
     QTextBlock block = cursor.block();
     cursor.insertText(text);
     // Each block's layout object: the view would make one for every block on its
-    // own thread when it takes the document.
-    for (; block.isValid(); block = block.next()) block.layout();
+    // own thread when it takes the document. On two threads, each makes those of
+    // its own blocks and only reads the document's structure, which nothing
+    // changes meanwhile.
+    const auto layouts = [](QTextBlock from, const QTextBlock& to) {
+      for (; from.isValid() && from != to; from = from.next()) from.layout();
+    };
+    const int first = block.blockNumber(), last = doc->blockCount() - 1;
+    if (!m_twoThreads || last - first < 1024 ||
+        !RunAside([&] { layouts(doc->findBlockByNumber((first + last) / 2), QTextBlock()); },
+                  [&] { layouts(block, doc->findBlockByNumber((first + last) / 2)); }))
+      layouts(block, QTextBlock());
     m_filled.fetch_add(text.size(), std::memory_order_relaxed);
   }
   cursor = QTextCursor();

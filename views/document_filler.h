@@ -23,7 +23,9 @@ namespace tabulon {
 class CDocumentFiller {
  public:
   // The document is handed to home (the thread that will show it) when done.
-  explicit CDocumentFiller(QThread* home);
+  // With twoThreads, each piece's blocks get their layout objects on two threads
+  // (for a file being opened: nothing else wants the second core).
+  explicit CDocumentFiller(QThread* home, bool twoThreads = false);
   // Stops the filling and throws the document away if Finish was not called.
   ~CDocumentFiller();
   CDocumentFiller(const CDocumentFiller&) = delete;
@@ -45,6 +47,7 @@ class CDocumentFiller {
   void Fill();
 
   QThread* m_home;
+  const bool m_twoThreads;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_idle;  // the queue ran empty and its last text is in
