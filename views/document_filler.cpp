@@ -75,9 +75,9 @@ void CDocumentFiller::Fill() {
       for (; from.isValid() && from != to; from = from.next()) from.layout();
     };
     const int first = block.blockNumber(), last = doc->blockCount() - 1;
-    if (!m_twoThreads || last - first < 1024 ||
-        !RunAside([&] { layouts(doc->findBlockByNumber((first + last) / 2), QTextBlock()); },
-                  [&] { layouts(block, doc->findBlockByNumber((first + last) / 2)); }))
+    const QTextBlock middle =
+        m_twoThreads && last - first >= 1024 ? doc->findBlockByNumber((first + last) / 2) : QTextBlock();
+    if (!middle.isValid() || !RunAside([&] { layouts(middle, QTextBlock()); }, [&] { layouts(block, middle); }))
       layouts(block, QTextBlock());
     m_filled.fetch_add(text.size(), std::memory_order_relaxed);
   }
