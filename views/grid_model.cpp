@@ -125,10 +125,15 @@ void CGridModel::SetText(int row, int column, std::string text) {
 
 const CGridModel::SourcedRow* CGridModel::SourceRow(int row) const {
   if (!m_source || row < m_fixedRows || row >= m_rows) return nullptr;
-  for (const CachedRow& cached : m_cache)
-    if (cached.row == row) return &cached.data;
+  if (m_lastHit < m_cache.size() && m_cache[m_lastHit].row == row) return &m_cache[m_lastHit].data;
+  for (std::size_t i = 0; i < m_cache.size(); ++i) {
+    if (m_cache[i].row != row) continue;
+    m_lastHit = i;
+    return &m_cache[i].data;
+  }
   if (m_cache.size() < kCachedRows) m_cache.emplace_back();
-  CachedRow& slot = m_cache[m_cacheNext++ % m_cache.size()];
+  m_lastHit = m_cacheNext++ % m_cache.size();
+  CachedRow& slot = m_cache[m_lastHit];
   slot.row = row;
   slot.data.cells.clear();
   slot.data.text.clear();

@@ -102,6 +102,7 @@ class CGridModel : public QAbstractTableModel {
   };
   mutable std::vector<CachedRow> m_cache;
   mutable std::size_t m_cacheNext = 0;
+  mutable std::size_t m_lastHit = 0;  // the cached row asked for last: a row's cells come one after another
   static const std::string kEmpty;
 };
 
