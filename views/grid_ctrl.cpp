@@ -40,6 +40,17 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableView(parent), m_model(new CGridMod
   m_corner->hide();
   connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateGeometries(); });
   connect(m_model, &QAbstractItemModel::headerDataChanged, this, [this] { updateGeometries(); });
+  FitRowHeights();
+}
+
+void CGridCtrl::FitRowHeights() {
+  // Set while there are no rows yet, where it can be: a header tells every row
+  // it resized when its default size changes, a million signals for a large file.
+  const QFontMetrics metrics(font());
+  if (verticalHeader()->minimumSectionSize() != metrics.height() / 2)
+    verticalHeader()->setMinimumSectionSize(metrics.height() / 2);
+  if (verticalHeader()->defaultSectionSize() != metrics.height() + 6)
+    verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
 }
 
 void CGridCtrl::SetListMode(bool on) {
@@ -85,8 +96,7 @@ void CGridCtrl::AutoSize() {
   const CGridModel& m = *m_model;
   const int firstData = m.FixedRows();
   const int lastSampled = std::min(m.Rows(), firstData + kSizingSample);
-  verticalHeader()->setMinimumSectionSize(metrics.height() / 2);
-  verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+  FitRowHeights();
   // Row by row, so that a row source splits each sampled record once.
   std::vector<int> widths(static_cast<std::size_t>(std::max(0, m.Columns())), 0);
   auto measure = [&](int r) {

@@ -59,6 +59,8 @@ class CGridCtrl : public QTableView {
   void updateGeometries() override;
 
  private:
+  // Row heights by the font.
+  void FitRowHeights();
   CGridModel* m_model;
   QLabel* m_corner = nullptr;     // made after the model is set
   bool m_selectsColumns = false;  // a column title's click selects its column

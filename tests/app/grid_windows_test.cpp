@@ -234,6 +234,24 @@ class GridWindowsTest : public FrameFixture {
     Screenshot(viewer, QStringLiteral("file-viewer"));
   }
 
+  // A grid of many rows is sized without telling each row it resized (a large
+  // file's viewer opened slowly so); a new font still fits every row.
+  void manyRowsOpenWithoutResizingEachAndFollowTheFont() {
+    CGridCtrl grid;
+    int resized = 0;
+    connect(grid.verticalHeader(), &QHeaderView::sectionResized, &grid, [&] { ++resized; });
+    QVERIFY(grid.SetColumnCount(3));
+    QVERIFY(grid.SetRowCount(100000));
+    grid.SetFixedRowCount(1);
+    grid.AutoSize();
+    QCOMPARE(resized, 0);
+    QFont bigger = grid.font();
+    bigger.setPointSize(bigger.pointSize() + 8);
+    grid.SetGridFont(bigger);
+    QCOMPARE(grid.verticalHeader()->defaultSectionSize(), QFontMetrics(bigger).height() + 6);
+    QCOMPARE(grid.rowHeight(5000), QFontMetrics(bigger).height() + 6);
+  }
+
   void headerNamesTitleTheViewerAndTheDetailWindows() {
     app->options.HEADER = app->options.CSVQUOTE = 1;
     app->options.VIEWPRG = 0;
