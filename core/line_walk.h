@@ -126,29 +126,56 @@ inline Masks ClassifyAt(const unsigned char* p, std::size_t n, std::size_t base,
 // What a block walk meets: a line feed, a double quote, or the delimiter.
 enum class WalkEvent { LineEnd, Quote, Delimiter };
 
+namespace line_walk_detail {
+
+// The events of one 64-byte block, each byte in one mask at most: a line feed is
+// a line end whatever else it is, a quote that is also the delimiter is a quote,
+// and a second byte of a Shift-JIS character is none of them.
+struct BlockEvents {
+  std::uint64_t lf = 0, quote = 0, delim = 0;
+};
+
+// Calls block(base, events) for each block of text in order.
+template <typename OnBlock>
+void ForEachBlock(std::string_view text, char delimiter, bool sjis, OnBlock&& block) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::uint64_t runAtEnd = 0;
+  for (std::size_t base = 0; base < n; base += 64) {
+    const Masks m = ClassifyAt(p, n, base, static_cast<unsigned char>(delimiter), sjis);
+    // A line feed is never a second byte: the lead byte before it stands alone.
+    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
+    BlockEvents e;
+    e.lf = m.lf;
+    e.quote = m.quote & ~second;
+    e.delim = m.delim & ~second & ~e.lf & ~e.quote;
+    block(base, e);
+  }
+}
+
+// Calls event(at, kind) for each event of the block at base, in order.
+template <typename OnEvent>
+void ForEachEventIn(std::size_t base, const BlockEvents& e, OnEvent&& event) {
+  std::uint64_t events = e.lf | e.quote | e.delim;
+  while (events) {
+    const int bit = std::countr_zero(events);
+    events &= events - 1;
+    const std::uint64_t mask = std::uint64_t{1} << bit;
+    event(base + static_cast<std::size_t>(bit), (e.lf & mask)      ? WalkEvent::LineEnd
+                                                : (e.quote & mask) ? WalkEvent::Quote
+                                                                   : WalkEvent::Delimiter);
+  }
+}
+
+}  // namespace line_walk_detail
+
 // Calls event(at, kind) for each line feed, quote and delimiter of text in order,
 // sixty-four bytes at a time; a second byte of a Shift-JIS character (sjis) is
 // none of them. A line feed that is also the delimiter is a line end.
 template <typename OnEvent>
 void ForEachWalkEvent(std::string_view text, char delimiter, bool sjis, OnEvent&& event) {
   using namespace line_walk_detail;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  const unsigned char delim = static_cast<unsigned char>(delimiter);
-  std::uint64_t runAtEnd = 0;
-  for (std::size_t base = 0; base < n; base += 64) {
-    const Masks m = ClassifyAt(p, n, base, delim, sjis);
-    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
-    // A line feed is never a second byte: the lead byte before it stands alone.
-    std::uint64_t events = m.lf | ((m.quote | m.delim) & ~second);
-    while (events) {
-      const int bit = std::countr_zero(events);
-      events &= events - 1;
-      const std::uint64_t mask = std::uint64_t{1} << bit;
-      const std::size_t at = base + static_cast<std::size_t>(bit);
-      event(at, (m.lf & mask) ? WalkEvent::LineEnd : (m.quote & mask) ? WalkEvent::Quote : WalkEvent::Delimiter);
-    }
-  }
+  ForEachBlock(text, delimiter, sjis, [&](std::size_t base, const BlockEvents& e) { ForEachEventIn(base, e, event); });
 }
 
 // Calls line(start, end, endedByLf, fields) for each line of text in order: [start,
@@ -157,55 +184,40 @@ void ForEachWalkEvent(std::string_view text, char delimiter, bool sjis, OnEvent&
 template <typename OnLine>
 void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis = true) {
   using namespace line_walk_detail;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
   std::size_t lineStart = 0;
   int delimiters = 0;
   bool inQuotes = false;
-  std::uint64_t runAtEnd = 0;
-  for (std::size_t base = 0; base < n; base += 64) {
-    const Masks m = ClassifyAt(p, n, base, static_cast<unsigned char>(delimiter), sjis);
-    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
-    const std::uint64_t quotes = m.quote & ~second;
-    // A line feed is a line end whatever else it is; a quote that is also the
-    // delimiter is a quote.
-    std::uint64_t delims = m.delim & ~second & ~m.lf & ~quotes;
-    std::uint64_t lfs = m.lf;
-    if (quotes == 0 && !inQuotes) {
+  const auto lineEnd = [&](std::size_t at) {
+    line(lineStart, at, true, delimiters + 1);
+    lineStart = at + 1;
+    delimiters = 0;
+    inQuotes = false;
+  };
+  ForEachBlock(text, delimiter, sjis, [&](std::size_t base, const BlockEvents& e) {
+    if (e.quote == 0 && !inQuotes) {
       // Most blocks: no quote turns, so each line's delimiters are counted at once.
+      std::uint64_t lfs = e.lf, delims = e.delim;
       while (lfs) {
         const int bit = std::countr_zero(lfs);
         lfs &= lfs - 1;
         const std::uint64_t upTo = (std::uint64_t{2} << bit) - 1;  // bits 0..bit (all for bit 63)
         delimiters += Ones(delims & upTo);
         delims &= ~upTo;
-        const std::size_t at = base + static_cast<std::size_t>(bit);
-        line(lineStart, at, true, delimiters + 1);
-        lineStart = at + 1;
-        delimiters = 0;
+        lineEnd(base + static_cast<std::size_t>(bit));
       }
       delimiters += Ones(delims);
-      continue;
+      return;
     }
-    std::uint64_t events = lfs | quotes | delims;
-    while (events) {
-      const int bit = std::countr_zero(events);
-      events &= events - 1;
-      const std::uint64_t mask = std::uint64_t{1} << bit;
-      if (lfs & mask) {
-        const std::size_t at = base + static_cast<std::size_t>(bit);
-        line(lineStart, at, true, delimiters + 1);
-        lineStart = at + 1;
-        delimiters = 0;
-        inQuotes = false;
-      } else if (quotes & mask) {
+    ForEachEventIn(base, e, [&](std::size_t at, WalkEvent kind) {
+      if (kind == WalkEvent::LineEnd)
+        lineEnd(at);
+      else if (kind == WalkEvent::Quote)
         inQuotes = !inQuotes;  // a doubled quote turns it twice, which is no turn
-      } else if (!inQuotes) {
+      else if (!inQuotes)
         ++delimiters;
-      }
-    }
-  }
-  if (lineStart < n) line(lineStart, n, false, delimiters + 1);
+    });
+  });
+  if (lineStart < text.size()) line(lineStart, text.size(), false, delimiters + 1);
 }
 
 // The records of text by the quoting rule of core/csv_record.h (CSVQUOTE): calls
