@@ -203,7 +203,11 @@ class ResultViewTest : public MainWindowFixture {
                                              "# 出力 1 件"};
     for (const bool utf8 : {false, true}) {
       std::string text = utf8 ? "\xEF\xBB\xBF" : "";
-      while (text.size() < 3000000) text += pieces[random() % pieces.size()];
+      // In UTF-8, characters Shift-JIS has no code for, one of them past the
+      // 16-bit range.
+      while (text.size() < 3000000)
+        text +=
+            utf8 && random() % 8 == 0 ? std::string(random() % 2 ? "𠮷野家" : "😀") : pieces[random() % pieces.size()];
       const std::string bytes = utf8 ? text : Sjis(text);
       const QString name = Path(utf8 ? "long-utf8.txt" : "long-sjis.txt");
       std::ofstream(name.toStdString(), std::ios::binary) << bytes;
