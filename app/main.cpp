@@ -7,9 +7,11 @@
 #include "app/tabulon_app.h"
 #include "app/translations.h"
 #include "core/file_io.h"
+#include "core/huge_pages.h"
 #include "settings/qt_settings_backend.h"
 
 int main(int argc, char** argv) {
+  tabulon::PreferHugePages(argv);
   tabulon::InstallWriteSignalHandling();
   tabulon::CJapaneseLocale japanese;
   QApplication application(argc, argv);

@@ -20,6 +20,7 @@
 #include "app/msg_dlg.h"
 #include "app/tabulon_app.h"
 #include "core/codec.h"
+#include "core/huge_pages.h"
 #include "settings/reg_store.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"
@@ -43,6 +44,8 @@ class Answers : public IMessagePort {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the desktop program starts.
+  tabulon::PreferHugePages(argv);
   if (argc < 4) {
     std::fprintf(stderr, "usage: gui_run FILE_A FILE_B RESULT_FILE [REPORT]\n");
     return 2;
