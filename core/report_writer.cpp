@@ -3,6 +3,7 @@
 #include "core/text_encoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include <unistd.h>
@@ -81,17 +82,27 @@ bool CReportWriter::Write(std::string_view text) {
     recoded = *sjis;
     text = recoded;
   }
-  m_linesWritten += std::count(text.begin(), text.end(), '\n');
   if (!m_toFile) {
+    m_linesWritten += std::count(text.begin(), text.end(), '\n');
     m_view.Append(std::string(text));
     return true;
   }
   // A quoted field's own CR LF (CSVQUOTE) is written as it stands, not as CR CR LF.
+  // Appended a line at a time: a report of millions of lines is too long to go
+  // byte by byte while both threads wait for the next chunk.
   const bool keepCrLf = m_options.CSVQUOTE != 0;
-  for (char c : text) {
-    if (c == '\n' && !(keepCrLf && m_lastByte == '\r')) m_buffer.push_back('\r');
-    m_buffer.push_back(c);
-    m_lastByte = c;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const void* lf = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::size_t end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+    if (end > pos) {
+      m_buffer.append(text.data() + pos, end - pos);
+      m_lastByte = text[end - 1];
+    }
+    if (!lf) break;
+    m_buffer += keepCrLf && m_lastByte == '\r' ? std::string_view("\n") : std::string_view("\r\n");
+    m_lastByte = '\n';
+    ++m_linesWritten;
+    pos = end + 1;
   }
   // Nothing reaches standard output before the whole report is known to convert.
   if (m_recode == ReportRecode::Utf8ToSjis && m_standardOutput) return true;

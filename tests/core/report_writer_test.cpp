@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "core/codec.h"
@@ -98,6 +99,43 @@ TEST_F(ReportFileTest, ViewOrFileWithCrLf) {
   EXPECT_EQ(got.str(), "x\r\ny\r\r\n");
   EXPECT_TRUE(messages.errors.empty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);  // no temporary left
+}
+
+TEST_F(ReportFileTest, LineEndsMatchTheByteByByteRuleInAnyPieces) {
+  // Random texts of line feeds, CRs, quotes and Shift-JIS bytes, written in
+  // random pieces (a CR ending one piece, its LF starting the next), with and
+  // without CSVQUOTE, some long enough to be flushed part-way: the file holds what
+  // turning each LF into CR LF byte by byte gives (under CSVQUOTE, not after a CR).
+  std::mt19937 rng(20261217);
+  const char alphabet[] = {'a', '\r', '\n', '"', '\x82', '\xA0', ','};
+  options.TOFILE = 1;
+  for (int round = 0; round < 120; ++round) {
+    SCOPED_TRACE(round);
+    options.CSVQUOTE = static_cast<std::int32_t>(rng() % 2);
+    const std::size_t length = round % 20 == 0 ? (3u << 20) + rng() % 1000 : rng() % 300;
+    std::string text(length, 'a');
+    for (char& c : text) c = alphabet[rng() % (round % 3 == 0 ? 3 : sizeof alphabet)];
+    std::string expected;
+    char last = 0;
+    for (const char c : text) {
+      if (c == '\n' && !(options.CSVQUOTE != 0 && last == '\r')) expected.push_back('\r');
+      expected.push_back(c);
+      last = c;
+    }
+    chooser.target = ResultTarget{Path("pieces.txt")};
+    CReportWriter writer(options, view, &chooser, messages);
+    ASSERT_TRUE(writer.Open());
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::size_t piece = std::min<std::size_t>(text.size() - pos, rng() % (length > 5000 ? 70000 : 12));
+      ASSERT_TRUE(writer.Write(std::string_view(text).substr(pos, piece)));
+      pos += piece;
+    }
+    ASSERT_TRUE(writer.Close());
+    std::ifstream in(Path("pieces.txt"), std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    ASSERT_EQ(got.str(), expected);
+  }
 }
 
 TEST_F(ReportFileTest, CancelAndUnopenable) {
