@@ -21,9 +21,7 @@ std::string Env(const char* name) {
   return value ? value : "-";
 }
 
-void Note(const std::string& line) {
-  std::ofstream(Env(kOut), std::ios::app) << line << '\n';
-}
+void Note(const std::string& line) { std::ofstream(Env(kOut), std::ios::app) << line << '\n'; }
 
 // Run only as the started-over test program: notes what it started with, then
 // calls the function as main would, and notes the environment it leaves.
