@@ -60,9 +60,9 @@ Fill CKeyFill::Run(bool intoIndex) {
   if (!intoIndex) m_table.Reserve(static_cast<std::size_t>(m_other.recordCount));
   for (std::int64_t first = 0;; first += static_cast<std::int64_t>(chunk)) {
     const std::size_t count = m_pass.ReadChunk(m_other, first);
-    for (std::size_t j = 0; j < count; ++j) {
-      const std::int64_t i = first + static_cast<std::int64_t>(j);
-      if (i % step != 0) continue;
+    // Every step-th record of the chunk, found without dividing for each record.
+    const std::int64_t end = first + static_cast<std::int64_t>(count);
+    for (std::int64_t i = (first + step - 1) / step * step; i < end; i += step) {
       m_progress.PumpMessages();
       if (m_progress.CancelRequested()) return Fill::Cancelled;
       m_progress.SetProgressPos(static_cast<std::int32_t>(i + 1));

@@ -229,9 +229,10 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
         if (!pass.simple) pass.builders[0].BuildKey(pass.records[j], base, pass.layout, key, compare);
         m_counter.Result().examples.push_back(std::move(key));
       }
-      if (!WriteRecord(lookup, j, first + static_cast<std::int64_t>(j), step, serveAt, progress, writer, result,
-                       hidden))
-        break;
+      const std::int64_t k = first + static_cast<std::int64_t>(j);
+      // Most records get no line and no progress turn: passed over without the call.
+      if (k < serveAt && lookup.VerdictOf(j) == Verdict::Skip) continue;
+      if (!WriteRecord(lookup, j, k, step, serveAt, progress, writer, result, hidden)) break;
     }
     if (count < pass.chunk) break;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <set>
 
@@ -548,6 +550,36 @@ TEST_F(EngineTest, StreamsFromFilesWithoutMemory) {
             "# 出力 1 件\t非表示 0 件 <T>\n\n");
   EXPECT_GT(progress.pumps, 100);
   EXPECT_EQ(progress.extractCount, 1);
+}
+
+TEST_F(EngineTest, ProgressTurnsDoNotDependOnTheChunks) {
+  // The progress window is served at every step-th record while keys are filled
+  // and while records are looked up, wherever the chunks happen to end: a turn
+  // lost or doubled at a chunk's edge shows as a different count of turns.
+  std::string a, b;
+  for (int i = 1; i <= 1234; ++i) {
+    a += "k" + std::to_string(i) + ",v\n";
+    b += "k" + std::to_string(i * 2) + ",v\n";
+  }
+  Files(a, b);
+  std::optional<int> turns;
+  for (const std::size_t chunk :
+       {std::size_t{5000}, std::size_t{1}, std::size_t{7}, std::size_t{12}, std::size_t{64}, std::size_t{1000}}) {
+    SCOPED_TRACE(chunk);
+    for (const int direction : {0, 2}) {
+      options.EXECMODE = direction;
+      progress = {};
+      CMatchEngine engine(ctx);
+      engine.SetChunkRecords(chunk, 2);
+      engine.RunCommand(Extract::Differences);
+      // 1,234 records a file, a step of 12: 103 turns a file filled or looked up.
+      EXPECT_EQ(progress.pumps, direction == 0 ? 2 * 103 : 3 * 103) << "direction " << direction;
+      if (direction == 2) {
+        if (!turns) turns = progress.pumps;
+        EXPECT_EQ(progress.pumps, *turns);
+      }
+    }
+  }
 }
 
 TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
