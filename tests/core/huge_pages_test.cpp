@@ -1,6 +1,5 @@
 #include "core/huge_pages.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,15 +22,18 @@ std::string Env(const char* name) {
 
 void Note(const std::string& line) { std::ofstream(Env(kOut), std::ios::app) << line << '\n'; }
 
-// Run only as the started-over test program: notes what it started with, then
-// calls the function as main would, and notes the environment it leaves.
-TEST(HugePagesStartedOver, Notes) {
-  if (!std::getenv(kOut)) GTEST_SKIP() << "run by HugePages tests only";
+// The started-over test program runs no tests: before any, it notes what it
+// started with, calls the function as main would, notes the environment it
+// leaves, and ends.
+[[maybe_unused]] const bool g_startedOver = [] {
+  if (!std::getenv(kOut)) return false;
   Note("again " + Env("GLIBC_TUNABLES"));
-  char* argv[] = {const_cast<char*>("again"), nullptr};
+  char self[] = "again";
+  char* argv[] = {self, nullptr};
   PreferHugePages(argv);
   Note("then " + Env("GLIBC_TUNABLES") + " " + Env("TABULON_HUGE_PAGES_SET"));
-}
+  ::_exit(0);
+}();
 
 // What the runs of a child calling PreferHugePages first thing noted, given the
 // tunables the user set (nullptr: none).
@@ -49,11 +51,8 @@ std::string RunsFrom(const char* userTunables) {
       ::unsetenv("GLIBC_TUNABLES");
     ::unsetenv("TABULON_HUGE_PAGES_SET");
     Note("first");
-    // The started-over test program's own report is not this test's output.
-    if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 1);
     char self[] = "test";
-    char filter[] = "--gtest_filter=HugePagesStartedOver.Notes";
-    char* argv[] = {self, filter, nullptr};
+    char* argv[] = {self, nullptr};
     PreferHugePages(argv);
     Note("went on " + Env("GLIBC_TUNABLES") + " " + Env("TABULON_HUGE_PAGES_SET"));
     ::_exit(0);
