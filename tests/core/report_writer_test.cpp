@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -102,19 +103,21 @@ TEST_F(ReportFileTest, ViewOrFileWithCrLf) {
 }
 
 TEST_F(ReportFileTest, LineEndsMatchTheByteByByteRuleInAnyPieces) {
-  // Random texts of line feeds, CRs, quotes and Shift-JIS bytes, written in
+  // Random texts of line feeds, CRs, quotes and characters, written in
   // random pieces (a CR ending one piece, its LF starting the next), with and
   // without CSVQUOTE, some long enough to be flushed part-way: the file holds what
   // turning each LF into CR LF byte by byte gives (under CSVQUOTE, not after a CR).
   std::mt19937 rng(20261217);
-  const char alphabet[] = {'a', '\r', '\n', '"', '\x82', '\xA0', ','};
+  // Whole characters, cut anywhere by the pieces: kana and the two-code 髙 and 﨑
+  // in Shift-JIS, 𠮷 in UTF-8 (none holds a line feed byte).
+  const char* const tokens[] = {"a", "\r", "\n", "\"", ",", "\x82\xA0", "\xFB\xFC", "\xFA\xB1", "\xF0\xA0\xAE\xB7"};
   options.TOFILE = 1;
   for (int round = 0; round < 120; ++round) {
     SCOPED_TRACE(round);
     options.CSVQUOTE = static_cast<std::int32_t>(rng() % 2);
     const std::size_t length = round % 20 == 0 ? (3u << 20) + rng() % 1000 : rng() % 300;
-    std::string text(length, 'a');
-    for (char& c : text) c = alphabet[rng() % (round % 3 == 0 ? 3 : sizeof alphabet)];
+    std::string text;
+    while (text.size() < length) text += tokens[rng() % (round % 3 == 0 ? 3 : std::size(tokens))];
     std::string expected;
     char last = 0;
     for (const char c : text) {
