@@ -15,10 +15,10 @@ constexpr const char* kMark = "TABULON_HUGE_PAGES_SET";
 }  // namespace
 
 void PreferHugePages(char** argv) {
-  if (const char* mark = std::getenv(kMark)) {
+  if (std::getenv(kMark)) {
     // The library read its tunables when this run started; they need not stay.
     const char* tunables = std::getenv(kTunables);
-    if (std::strcmp(mark, "1") == 0 && tunables && std::strcmp(tunables, kSetting) == 0) ::unsetenv(kTunables);
+    if (tunables && std::strcmp(tunables, kSetting) == 0) ::unsetenv(kTunables);
     ::unsetenv(kMark);
     return;
   }
