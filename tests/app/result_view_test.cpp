@@ -193,7 +193,7 @@ class ResultViewTest : public MainWindowFixture {
   void openingALongFileShowsWhatTheWholeTextShows() {
     std::mt19937 random(20261218);
     const std::vector<std::string> pieces = {"差異(00000001):(なし)\t[K1]\t<なし>",
-                                             "ｱｲｳｴｵ,髙橋,﨑",
+                                             "ｱｲｳｴｵ,髙橋,﨑,纊",
                                              "\r\n",
                                              "\n",
                                              "\r",
@@ -228,6 +228,7 @@ class ResultViewTest : public MainWindowFixture {
       QVERIFY(!view->IsModified());
       QCOMPARE(view->FilePath(), name);
       QVERIFY(frame->findChild<CMsgDlg*>() == nullptr || !frame->findChild<CMsgDlg*>()->isVisible());
+      Screenshot(frame, utf8 ? QStringLiteral("opened-long-utf8") : QStringLiteral("opened-long-sjis"));
       QString error;
       QVERIFY(view->SaveFile(Path("again.txt"), error));
       std::ifstream in(Path("again.txt").toStdString(), std::ios::binary);

@@ -108,9 +108,10 @@ TEST_F(ReportFileTest, LineEndsMatchTheByteByByteRuleInAnyPieces) {
   // without CSVQUOTE, some long enough to be flushed part-way: the file holds what
   // turning each LF into CR LF byte by byte gives (under CSVQUOTE, not after a CR).
   std::mt19937 rng(20261217);
-  // Whole characters, cut anywhere by the pieces: kana and the two-code 髙 and 﨑
-  // in Shift-JIS, 𠮷 in UTF-8 (none holds a line feed byte).
-  const char* const tokens[] = {"a", "\r", "\n", "\"", ",", "\x82\xA0", "\xFB\xFC", "\xFA\xB1", "\xF0\xA0\xAE\xB7"};
+  // Whole characters, cut anywhere by the pieces: kana and the two-code 髙, 﨑 and
+  // 纊 (both its codes) in Shift-JIS, 𠮷 in UTF-8 (none holds a line feed byte).
+  const char* const tokens[] = {
+      "a", "\r", "\n", "\"", ",", "\x82\xA0", "\xFB\xFC", "\xFA\xB1", "\xED\x40", "\xFA\x5C", "\xF0\xA0\xAE\xB7"};
   options.TOFILE = 1;
   for (int round = 0; round < 120; ++round) {
     SCOPED_TRACE(round);
