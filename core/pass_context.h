@@ -60,13 +60,11 @@ struct PassContext {
   // Up to chunk records of file from index first on into records; returns how
   // many there were.
   std::size_t ReadChunk(CDataFile& file, std::int64_t first);
-  // work(from, to, worker) over the count records in hand: split between two
-  // threads where that pays. The result does not depend on the split.
+  // work(from, to, worker) over the count records in hand, as ShareInPieces
+  // shares it. The result does not depend on the split.
   template <class Work>
   void Share(std::size_t count, Work&& work) {
-    const std::size_t half = count / 2;
-    if (count < twoThreadMinimum || !RunAside([&] { work(half, count, 1); }, [&] { work(0, half, 0); }))
-      work(0, count, 0);
+    ShareInPieces(count, twoThreadMinimum, work);
   }
 };
 

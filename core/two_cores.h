@@ -2,6 +2,9 @@
 // Work shared by two threads: one piece on a second thread, the other on the
 // caller's. The machine this is built for has two cores.
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -63,6 +66,27 @@ bool RunAside(Aside&& aside, Here&& here) {
   if (hereError) std::rethrow_exception(hereError);
   if (asideError) std::rethrow_exception(asideError);
   return true;
+}
+
+// work(from, to, worker) over [0, count): alone below least, else on two
+// threads (worker 0 this one, 1 the second) in pieces each takes as it gets to
+// them, so that a thread the machine runs slower takes fewer; a fixed half each
+// left the other waiting. Pieces are about a sixteenth of count and at least
+// half of least, in whole 64s: each 64 items from a multiple of 64 stay with
+// one thread.
+template <typename Work>
+void ShareInPieces(std::size_t count, std::size_t least, Work&& work) {
+  if (count < least) {
+    work(std::size_t{0}, count, 0);
+    return;
+  }
+  const std::size_t piece = (std::max({count / 16, least / 2, std::size_t{1}}) + 63) / 64 * 64;
+  std::atomic<std::size_t> next{0};
+  const auto take = [&](int worker) {
+    for (std::size_t from; (from = next.fetch_add(piece, std::memory_order_relaxed)) < count;)
+      work(from, std::min(count, from + piece), worker);
+  };
+  if (!RunAside([&] { take(1); }, [&] { take(0); })) work(std::size_t{0}, count, 0);
 }
 
 }  // namespace tabulon

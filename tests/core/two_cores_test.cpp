@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <tuple>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -68,6 +72,64 @@ TEST(RunAside, EitherPiecesExceptionComesBackAfterBothAreDone) {
     ASSERT_TRUE(RunAside([&] { ran = true; }, [] {}));
     EXPECT_TRUE(ran);
   }
+}
+
+TEST(ShareInPieces, EveryItemOnceInWhole64sFromEitherThread) {
+  struct Piece {
+    std::size_t from, to;
+    int worker;
+  };
+  for (const std::size_t least : {std::size_t{1}, std::size_t{2}, std::size_t{64}, std::size_t{2048}}) {
+    for (const std::size_t count : {0u, 1u, 2u, 63u, 64u, 65u, 127u, 1000u, 2047u, 2048u, 16383u, 16384u, 16385u}) {
+      SCOPED_TRACE("least " + std::to_string(least) + ", count " + std::to_string(count));
+      std::mutex lock;
+      std::vector<Piece> pieces;
+      ShareInPieces(count, least, [&](std::size_t from, std::size_t to, int worker) {
+        const std::lock_guard<std::mutex> hold(lock);
+        pieces.push_back({from, to, worker});
+      });
+      std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.from < b.from; });
+      if (count < least) {
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(std::tie(pieces[0].from, pieces[0].to, pieces[0].worker), std::make_tuple(std::size_t{0}, count, 0));
+        continue;
+      }
+      std::size_t covered = 0;
+      for (const Piece& p : pieces) {
+        EXPECT_EQ(p.from, covered);
+        EXPECT_LT(p.from, p.to);
+        EXPECT_EQ(p.from % 64, 0u);
+        EXPECT_TRUE(p.worker == 0 || p.worker == 1);
+        covered = p.to;
+      }
+      EXPECT_EQ(covered, count);
+      if (count >= 16384) EXPECT_GE(pieces.size(), 8u);  // small enough to even out two threads
+    }
+  }
+}
+
+TEST(ShareInPieces, AStalledThreadLeavesTheRestToTheOther) {
+  // The second thread's piece waits until every other piece is done: only the
+  // first thread can do those, so it must be free to take them all. 4096 items
+  // go in sixteen pieces of 256.
+  constexpr std::size_t kCount = 4096, kPieces = 16;
+  std::atomic<std::size_t> done{0}, secondPieces{0};
+  std::atomic<bool> waitedTooLong{false};
+  ShareInPieces(kCount, 2, [&](std::size_t from, std::size_t to, int worker) {
+    EXPECT_EQ(to - from, kCount / kPieces);
+    if (worker == 1) {
+      ++secondPieces;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (done.load() + 1 < kPieces && !waitedTooLong) {
+        if (std::chrono::steady_clock::now() >= giveUp) waitedTooLong = true;
+        std::this_thread::yield();
+      }
+    }
+    ++done;
+  });
+  EXPECT_FALSE(waitedTooLong.load());
+  EXPECT_LE(secondPieces.load(), 1u);
+  EXPECT_EQ(done.load(), kPieces);
 }
 
 }  // namespace
