@@ -59,9 +59,8 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
       batch.compare[q].clear();
       batch.keys[q] = r;
     } else if (m_keyFirst) {
-      builder.BuildKeyOnly(r, m_base, m_pass.layout, batch.key[q]);
+      batch.keys[q] = builder.KeyView(r, m_base, m_pass.layout, batch.key[q]);
       batch.compare[q].clear();
-      batch.keys[q] = batch.key[q];
     } else {
       builder.BuildKey(r, m_base, m_pass.layout, batch.key[q], batch.compare[q],
                        m_pass.regions ? &batch.regions[q] : nullptr, m_lazy);

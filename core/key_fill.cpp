@@ -98,8 +98,7 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
       keys[s][q] = r;
       if (m_pass.IsSkipped(r)) continue;
       if (!m_pass.simple) {
-        builder.BuildKeyOnly(r, m_other, m_pass.layout, built[s][q]);
-        keys[s][q] = built[s][q];
+        keys[s][q] = builder.KeyView(r, m_other, m_pass.layout, built[s][q]);
       }
       hashes[s][q] = CKeyTable::LookupHash(keys[s][q]);
     }

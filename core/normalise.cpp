@@ -278,6 +278,28 @@ void CKeyBuilder::BuildKeyOnly(std::string_view record, const CDataFile& file, c
     Join(columns, layout.keyColumns, layout.separator, key);
 }
 
+std::string_view CKeyBuilder::KeyView(std::string_view record, const CDataFile& file, const KeyLayout& layout,
+                                      std::string& key) {
+  if (layout.allColumns || layout.keyColumns.size() != 1 || !file.columnOrder.empty()) {
+    BuildKeyOnly(record, file, layout, key);
+    return key;
+  }
+  // One column: the key is that field as Join would copy it.
+  const std::int32_t n = layout.keyColumns.front();
+  const std::vector<std::string_view>& columns = Split(record, file, n);
+  const std::string_view field = n >= 1 && static_cast<std::size_t>(n) <= columns.size()
+                                     ? columns[static_cast<std::size_t>(n - 1)]
+                                     : std::string_view();
+  // A field an option rewrote lies in this builder's scratch, which the next
+  // split reuses: that one is copied.
+  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(record.data());
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(field.data());
+  if (field.empty() || (at >= begin && at - begin <= record.size() && field.size() <= record.size() - (at - begin)))
+    return field;
+  key.assign(field);
+  return key;
+}
+
 std::string_view CKeyBuilder::CompareRegion(std::string_view record,
                                             const std::vector<std::int32_t>& compareColumns) const {
   if (m_ordered || compareColumns.empty()) return {};

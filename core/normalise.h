@@ -68,6 +68,10 @@ class alignas(64) CKeyBuilder {
                 std::string& compare, std::string_view* region = nullptr, bool lazyCompare = false);
   // The key alone, as BuildKey builds it.
   void BuildKeyOnly(std::string_view record, const CDataFile& file, const KeyLayout& layout, std::string& key);
+  // The same key as a view: of the record itself where the key is one column
+  // that stands in it as it is, else of key, built there. Spares the copy for
+  // the millions of keys a pass hashes.
+  std::string_view KeyView(std::string_view record, const CDataFile& file, const KeyLayout& layout, std::string& key);
 
  private:
   // Splits record into normalised fields, in the file's column order; only the

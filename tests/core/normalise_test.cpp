@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/codec.h"
 #include "core/data_file.h"
 #include "support/fakes.h"
@@ -151,6 +153,58 @@ TEST_F(KeyTest, ColumnOrder) {
   EXPECT_EQ(ApplyColumnOrder(file, {"a", "x"}), (std::vector<std::string>{"", "", "x"}));
   file.columnOrder.clear();
   EXPECT_EQ(ApplyColumnOrder(file, {"a", "x"}), (std::vector<std::string>{"a", "x"}));
+}
+
+TEST(KeyView, GivesBuildKeyOnlysKeyAndOutlivesTheNextKey) {
+  // Random records and options: the view is the key BuildKeyOnly builds, and it
+  // still holds after the same builder keys the next record, whether it points
+  // into the record (a single column left as it is) or into the key buffer.
+  std::mt19937 rng(1217);
+  const std::string pieces[] = {"k1",         " k1",        "k1 ",        "00",     "",         "\"x\"",
+                                "\"a,b\"",    "\"p\"\"q\"", "2024/01/02", "R6.1.2", Sjis("ｶﾞ"), Sjis("ａｂ"),
+                                Sjis("髙﨑"), "\x82",       "\xED\x40",   "abc"};
+  const auto pick = [&](const auto& pool) -> const auto& { return pool[rng() % std::size(pool)]; };
+  const std::vector<std::int32_t> keyLists[] = {{1}, {2}, {3}, {5}, {1, 2}, {2, 1, 2}};
+  const std::vector<std::int32_t> orders[] = {{}, {}, {2, 1}, {3, 1, 5}};
+  for (int round = 0; round < 3000; ++round) {
+    CAppOptions options;
+    for (std::int32_t* flag : {&options.UPP, &options.ZENUPP, &options.FORE, &options.BACK, &options.ZERO,
+                               &options.DELQUOT, &options.DATE, &options.ZENHAN})
+      *flag = static_cast<std::int32_t>(rng() % 4 == 0);
+    options.NULL_ = static_cast<std::int32_t>(rng() % 3 == 0 ? rng() % 4 : 0);
+    options.CHKDELIM = static_cast<std::int32_t>(rng() % 3);
+    const CDateConverter dates;
+    CDataFile file;
+    file.delimiter = ",\t|"[rng() % 3];
+    file.columnCount = 1 + static_cast<std::int32_t>(rng() % 4);
+    file.quoted = rng() % 4 == 0;
+    file.columnOrder = pick(orders);
+    const KeyLayout layout{rng() % 8 == 0, pick(keyLists), {}, JoinSeparator(options.CHKDELIM)};
+    const auto record = [&] {
+      std::string r;
+      for (std::int32_t f = 0, n = 1 + static_cast<std::int32_t>(rng() % 4); f < n; ++f) {
+        if (f) r += file.delimiter;
+        r += pick(pieces);
+      }
+      return r;
+    };
+    const std::string first = record(), second = record();
+    CKeyBuilder builder(options, dates), plain(options, dates);
+    std::string firstKey = "stale", secondKey = "stale", want, wantSecond;
+    const std::string_view view = builder.KeyView(first, file, layout, firstKey);
+    const std::string_view next = builder.KeyView(second, file, layout, secondKey);
+    plain.BuildKeyOnly(first, file, layout, want);
+    plain.BuildKeyOnly(second, file, layout, wantSecond);
+    SCOPED_TRACE(testing::PrintToString(first) + " then " + testing::PrintToString(second));
+    ASSERT_EQ(view, want);
+    ASSERT_EQ(next, wantSecond);
+    const auto within = [](std::string_view part, std::string_view whole) {
+      const auto at = reinterpret_cast<std::uintptr_t>(part.data()),
+                 begin = reinterpret_cast<std::uintptr_t>(whole.data());
+      return !part.empty() && at >= begin && at + part.size() <= begin + whole.size();
+    };
+    ASSERT_TRUE(view.empty() || within(view, first) || within(view, firstKey));
+  }
 }
 
 TEST(CheckColumnLists, RefusesColumnsOutsideEitherFile) {
