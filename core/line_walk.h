@@ -144,7 +144,16 @@ void ForEachBlock(std::string_view text, char delimiter, bool sjis, OnBlock&& bl
   for (std::size_t base = 0; base < n; base += 64) {
     const Masks m = ClassifyAt(p, n, base, static_cast<unsigned char>(delimiter), sjis);
     // A line feed is never a second byte: the lead byte before it stands alone.
-    const std::uint64_t second = SecondBytes(m.lead, runAtEnd);
+    // A second byte follows a lead-range byte, so where no quote or delimiter
+    // does (text of whole characters), the pairing matters only for the run that
+    // reaches the next block.
+    std::uint64_t second = 0;
+    if ((((m.lead << 1) | (runAtEnd != 0 ? 1u : 0u)) & (m.quote | m.delim)) != 0)
+      second = SecondBytes(m.lead, runAtEnd);
+    else if (runAtEnd != 0 && m.lead == ~std::uint64_t{0})
+      runAtEnd += 64;
+    else
+      runAtEnd = static_cast<std::uint64_t>(std::countl_one(m.lead));
     BlockEvents e;
     e.lf = m.lf;
     e.quote = m.quote & ~second;
