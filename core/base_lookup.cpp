@@ -26,6 +26,7 @@ CBaseLookup::CBaseLookup(PassContext& pass, const CDataFile& base, const CDataFi
       m_lazy(pass.regions && pass.mode == Extract::Differences),
       m_keyFirst(m_lazy && plan.useIndex && pass.equalBytesAgree),
       m_verdicts(pass.chunk),
+      m_marks((pass.chunk + 63) / 64),
       m_lines(pass.chunk),
       m_hashes(pass.chunk),
       m_foundAt(plan.note ? pass.chunk : 0),
@@ -211,6 +212,16 @@ void CBaseLookup::JudgeBatch(Batch& batch, std::int64_t first, int worker) {
   if (m_plan.note) m_notes.Note(first, m_foundAt.data(), m_sameCompare.data(), batch.from, batch.from + batch.count);
 }
 
+void CBaseLookup::Mark(std::size_t from, std::size_t to) {
+  for (std::size_t w = from / 64; w * 64 < to; ++w) {
+    std::uint64_t marks = 0;
+    const std::size_t end = std::min(to, w * 64 + 64);
+    for (std::size_t j = std::max(from, w * 64); j < end; ++j)
+      if (m_verdicts[j] != Verdict::Skip || m_hashes[j] != 0) marks |= std::uint64_t{1} << (j % 64);
+    m_marks[w] = marks;
+  }
+}
+
 void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, int worker) {
   Worker& w = m_workers[worker];
   const std::size_t batches = (to - from + kBatch - 1) / kBatch;
@@ -243,6 +254,7 @@ void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, in
     records(i + 1);
     JudgeBatch(at(i), first, worker);
   }
+  Mark(from, to);
 }
 
 void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size_t to, int worker) {
@@ -272,6 +284,7 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     }
     m_lines[j] = ResultLine(k, r, i, baseKey, baseCompare, foundCompare);
   }
+  Mark(from, to);
 }
 
 }  // namespace tabulon

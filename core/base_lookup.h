@@ -50,6 +50,10 @@ class CBaseLookup {
   const std::string& LineOf(std::size_t j) const { return m_lines[j]; }
   // Its key hash (odd) for the count of records that share a key; 0: not counted.
   std::uint64_t HashOf(std::size_t j) const { return m_hashes[j]; }
+  // Bit b of word w: record 64 * w + b has a verdict other than Skip or a hash to
+  // count. The pass visits only those (and its progress turns), instead of every
+  // record's verdict and hash, which the other thread wrote for half of them.
+  std::uint64_t MarksOf(std::size_t w) const { return m_marks[w]; }
 
  private:
   static constexpr std::size_t kBatch = CKeyTable::kMaxBatch;
@@ -111,7 +115,11 @@ class CBaseLookup {
   // Most of those find a record with their very bytes through the index and need
   // nothing but their key; the rest are built in full once looked up.
   const bool m_keyFirst;
+  // The marks of [from, to), ranges Share hands out (a word's records in one).
+  void Mark(std::size_t from, std::size_t to);
+
   std::vector<Verdict> m_verdicts;
+  std::vector<std::uint64_t> m_marks;
   std::vector<std::string> m_lines;
   std::vector<std::uint64_t> m_hashes;
   // For the notes: the other file's record each base record found (-1: none), and

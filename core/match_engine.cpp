@@ -1,6 +1,9 @@
 #include "core/match_engine.h"
 
+#include <algorithm>
+#include <bit>
 #include <new>
+#include <vector>
 
 #include "core/messages.h"
 #include "core/codec.h"
@@ -212,6 +215,8 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
   CBaseLookup lookup(pass, base, other, m_table, m_index, m_notes, plan);
   const std::int32_t step = ProgressStep(base.recordCount);
   std::int64_t serveAt = 0;  // every step-th record, counted on rather than divided
+  std::vector<std::uint32_t> visit;
+  visit.reserve(pass.chunk);
   for (std::int64_t first = 0; !result.Stopped(); first += static_cast<std::int64_t>(pass.chunk)) {
     const std::size_t count = pass.ReadChunk(base, first);
     pass.Share(count, [&](std::size_t from, std::size_t to, int worker) {
@@ -220,8 +225,20 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
       else
         lookup.Judge(first, from, to, worker);
     });
-    for (std::size_t j = 0; j < count; ++j) {
-      if (j + 16 < count && lookup.HashOf(j + 16)) m_counter.Prefetch(lookup.HashOf(j + 16));
+    // Only the marked records and the progress turns are visited: every other
+    // record would be passed over without a line, a turn or a count.
+    visit.clear();
+    std::int64_t turn = serveAt;
+    for (std::size_t w = 0; w * 64 < count; ++w) {
+      std::uint64_t marks = lookup.MarksOf(w);
+      const std::int64_t wordFirst = first + static_cast<std::int64_t>(w * 64);
+      const std::int64_t wordEnd = first + static_cast<std::int64_t>(std::min(count, w * 64 + 64));
+      for (; turn < wordEnd; turn += step) marks |= std::uint64_t{1} << (turn - wordFirst);
+      for (; marks; marks &= marks - 1) visit.push_back(static_cast<std::uint32_t>(w * 64) + std::countr_zero(marks));
+    }
+    for (std::size_t v = 0; v < visit.size(); ++v) {
+      const std::size_t j = visit[v];
+      if (v + 16 < visit.size() && lookup.HashOf(visit[v + 16])) m_counter.Prefetch(lookup.HashOf(visit[v + 16]));
       if (lookup.HashOf(j) && m_counter.Add(lookup.HashOf(j)) && m_counter.Result().examples.size() < 3) {
         // The second record with this key: the key is an example (built again,
         // which happens for three keys at most).
@@ -230,7 +247,7 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
         m_counter.Result().examples.push_back(std::move(key));
       }
       const std::int64_t k = first + static_cast<std::int64_t>(j);
-      // Most records get no line and no progress turn: passed over without the call.
+      // A record marked for its count alone, between turns: no call.
       if (k < serveAt && lookup.VerdictOf(j) == Verdict::Skip) continue;
       if (!WriteRecord(lookup, j, k, step, serveAt, progress, writer, result, hidden)) break;
     }
