@@ -19,7 +19,7 @@ void CPassNotes::Begin(const CDataFile& base, const CDataFile& other) {
   const std::size_t n = static_cast<std::size_t>(std::max(other.recordCount, 0));
   m_base = &base;
   m_other = &other;
-  m_clash = false;
+  m_noted = 0;
   m_counterpart.clear();
   m_counterpart.extend_uninitialized(n);
   if (n) std::memset(m_counterpart.data(), 0xFF, n * sizeof(std::int32_t));
@@ -27,20 +27,30 @@ void CPassNotes::Begin(const CDataFile& base, const CDataFile& other) {
 
 void CPassNotes::Note(std::int64_t first, const std::int32_t* foundAt, const std::uint8_t* sameCompare,
                       std::size_t from, std::size_t to) {
+  // Plain stores, not a compare-and-swap each: a record found twice shows at the
+  // end as fewer notes than were noted (Finish), however the threads met.
+  std::size_t noted = 0;
   for (std::size_t j = from; j < to; ++j) {
     if (foundAt[j] < 0) continue;
     const std::size_t at = static_cast<std::size_t>(foundAt[j]);
-    std::int32_t none = -1;
     const std::int32_t note =
         static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)) | (sameCompare[j] ? 0 : kUnequal);
-    if (!std::atomic_ref<std::int32_t>(m_counterpart[at])
-             .compare_exchange_strong(none, note, std::memory_order_relaxed))
-      m_clash.store(true, std::memory_order_relaxed);
+    std::atomic_ref<std::int32_t>(m_counterpart[at]).store(note, std::memory_order_relaxed);
+    ++noted;
   }
+  m_noted.fetch_add(noted, std::memory_order_relaxed);
 }
 
 void CPassNotes::Finish(bool completed, bool otherUnique) {
-  m_usable = completed && !m_clash.load() && otherUnique && m_base->ReadsFromMemory() && m_other->ReadsFromMemory();
+  m_usable = completed && otherUnique && m_base->ReadsFromMemory() && m_other->ReadsFromMemory();
+  // Every note is a record number, never -1: as many records hold one as were
+  // noted unless two base records found the same record.
+  if (m_usable) {
+    const std::int32_t* notes = m_counterpart.data();
+    const std::size_t held = static_cast<std::size_t>(
+        std::count_if(notes, notes + m_counterpart.size(), [](std::int32_t n) { return n != -1; }));
+    m_usable = held == m_noted.load();
+  }
 }
 
 void CPassNotes::Release() {

@@ -35,7 +35,7 @@ class CPassNotes {
   void Begin(const CDataFile& base, const CDataFile& other);
   // Notes that record first + j of base found record foundAt[j] of other (-1:
   // none) with equal compare values or not, for j in [from, to). Two threads may
-  // note at once; a record found twice is a clash whichever comes first.
+  // note at once; a record found twice makes the notes unusable (Finish).
   void Note(std::int64_t first, const std::int32_t* foundAt, const std::uint8_t* sameCompare, std::size_t from,
             std::size_t to);
   void Prefetch(std::int32_t otherRecord) const {
@@ -58,7 +58,7 @@ class CPassNotes {
   // their compare values differ; -1: none. One array, so that noting a record
   // touches one place in memory.
   PodVector<std::int32_t> m_counterpart;
-  std::atomic<bool> m_clash{false};  // two base records found the same record
+  std::atomic<std::size_t> m_noted{0};  // notes made, one per base record that found one
 };
 
 }  // namespace tabulon
