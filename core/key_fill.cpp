@@ -69,6 +69,7 @@ Fill CKeyFill::Run(bool intoIndex) {
     }
     const std::size_t slots = intoIndex ? 0 : m_table.Extend(count);
     m_pass.Share(count, [&](std::size_t from, std::size_t to, int worker) {
+      m_pass.TakeInPlace(from, to);
       if (intoIndex)
         IndexRange(first, from, to, worker);
       else

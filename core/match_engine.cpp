@@ -220,6 +220,7 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
   for (std::int64_t first = 0; !result.Stopped(); first += static_cast<std::int64_t>(pass.chunk)) {
     const std::size_t count = pass.ReadChunk(base, first);
     pass.Share(count, [&](std::size_t from, std::size_t to, int worker) {
+      pass.TakeInPlace(from, to);
       if (fromNotes)
         lookup.JudgeFromNotes(first, from, to, worker);
       else

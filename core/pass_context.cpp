@@ -24,27 +24,34 @@ PassContext::PassContext(const CAppOptions& o, const CDateConverter& dates, Extr
 }
 
 std::size_t PassContext::ReadChunk(CDataFile& file, std::int64_t first) {
-  // Records in memory are read in place; lines of a file are copied, since the
-  // reader's view lasts only until its next line.
-  const bool inPlace = file.ReadsFromMemory();
-  std::size_t n = 0;
-  if (inPlace) {
-    // Straight from the kept spans: the chunk is read while the other thread waits.
+  // Records in memory are read in place, by the threads that share the chunk;
+  // lines of a file are copied, since the reader's view lasts only until its
+  // next line.
+  inPlace = nullptr;
+  if (file.ReadsFromMemory()) {
     const std::size_t kept = file.KeptCount(), from = static_cast<std::size_t>(first);
-    n = first >= 0 && from < kept ? std::min(chunk, kept - from) : 0;
-    for (std::size_t j = 0; j < n; ++j) records[j] = file.Kept(from + j);
-  } else {
-    if (copies.size() < chunk) copies.resize(chunk);
-    std::string_view r;
-    for (; n < chunk && file.ReadRecord(first + static_cast<std::int64_t>(n), r); ++n) {
-      copies[n].assign(r);
-      records[n] = copies[n];
-    }
+    inPlace = &file;
+    inPlaceFirst = first;
+    return first >= 0 && from < kept ? std::min(chunk, kept - from) : 0;
+  }
+  if (copies.size() < chunk) copies.resize(chunk);
+  std::size_t n = 0;
+  std::string_view r;
+  for (; n < chunk && file.ReadRecord(first + static_cast<std::int64_t>(n), r); ++n) {
+    copies[n].assign(r);
+    records[n] = copies[n];
   }
   // The header names columns: it is never keyed, matched or reported, and keeps
   // its place so that every record keeps its number.
   if (first == 0 && n > 0 && file.header) records[0] = std::string_view(HeaderMark(), 0);
   return n;
+}
+
+void PassContext::TakeInPlace(std::size_t from, std::size_t to) {
+  if (!inPlace) return;
+  const std::size_t base = static_cast<std::size_t>(inPlaceFirst);
+  for (std::size_t j = from; j < to; ++j) records[j] = inPlace->Kept(base + j);
+  if (inPlaceFirst == 0 && from == 0 && to > 0 && inPlace->header) records[0] = std::string_view(HeaderMark(), 0);
 }
 
 }  // namespace tabulon

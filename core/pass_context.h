@@ -46,6 +46,9 @@ struct PassContext {
   const std::size_t twoThreadMinimum;
   std::vector<std::string_view> records;  // the chunk in hand
   std::vector<std::string> copies;        // its records' bytes where they come from a file
+  // The chunk ReadChunk left in memory: its file (none: read already) and first record.
+  const CDataFile* inPlace = nullptr;
+  std::int64_t inPlaceFirst = 0;
 
   // A record no pass keys, matches or reports: a comment, or a file's header
   // (ReadChunk puts HeaderMark in its place).
@@ -57,9 +60,13 @@ struct PassContext {
     static const char mark = 0;
     return &mark;
   }
-  // Up to chunk records of file from index first on into records; returns how
-  // many there were.
+  // Up to chunk records of file from index first on: returns how many there
+  // are. Lines of a file are copied into records here; records in memory are
+  // left for the shared work to take (TakeInPlace), on both threads.
   std::size_t ReadChunk(CDataFile& file, std::int64_t first);
+  // Records [from, to) of the chunk ReadChunk counted, where it left them in
+  // memory; nothing otherwise. Each piece of shared work starts with it.
+  void TakeInPlace(std::size_t from, std::size_t to);
   // work(from, to, worker) over the count records in hand, as ShareInPieces
   // shares it. The result does not depend on the split.
   template <class Work>
