@@ -13,7 +13,26 @@
 #include "core/str_format.h"
 
 namespace tabulon {
-namespace {}  // namespace
+namespace {
+
+// The records of the chunk [first, first + count) the pass visits, in order:
+// those the lookup marked and those where the progress turns (every step-th
+// from serveAt). Every other record would be passed over without a line, a turn
+// or a count.
+void ListVisits(const CBaseLookup& lookup, std::int64_t first, std::size_t count, std::int64_t serveAt,
+                std::int32_t step, std::vector<std::uint32_t>& visit) {
+  visit.clear();
+  std::int64_t turn = serveAt;
+  for (std::size_t w = 0; w * 64 < count; ++w) {
+    std::uint64_t marks = lookup.MarksOf(w);
+    const std::int64_t wordFirst = first + static_cast<std::int64_t>(w * 64);
+    const std::int64_t wordEnd = first + static_cast<std::int64_t>(std::min(count, w * 64 + 64));
+    for (; turn < wordEnd; turn += step) marks |= std::uint64_t{1} << (turn - wordFirst);
+    for (; marks; marks &= marks - 1) visit.push_back(static_cast<std::uint32_t>(w * 64) + std::countr_zero(marks));
+  }
+}
+
+}  // namespace
 
 CMatchEngine::CMatchEngine(EngineContext& ctx) : m_ctx(ctx) {}
 
@@ -226,17 +245,7 @@ PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDat
       else
         lookup.Judge(first, from, to, worker);
     });
-    // Only the marked records and the progress turns are visited: every other
-    // record would be passed over without a line, a turn or a count.
-    visit.clear();
-    std::int64_t turn = serveAt;
-    for (std::size_t w = 0; w * 64 < count; ++w) {
-      std::uint64_t marks = lookup.MarksOf(w);
-      const std::int64_t wordFirst = first + static_cast<std::int64_t>(w * 64);
-      const std::int64_t wordEnd = first + static_cast<std::int64_t>(std::min(count, w * 64 + 64));
-      for (; turn < wordEnd; turn += step) marks |= std::uint64_t{1} << (turn - wordFirst);
-      for (; marks; marks &= marks - 1) visit.push_back(static_cast<std::uint32_t>(w * 64) + std::countr_zero(marks));
-    }
+    ListVisits(lookup, first, count, serveAt, step, visit);
     for (std::size_t v = 0; v < visit.size(); ++v) {
       const std::size_t j = visit[v];
       if (v + 16 < visit.size() && lookup.HashOf(visit[v + 16])) m_counter.Prefetch(lookup.HashOf(visit[v + 16]));
