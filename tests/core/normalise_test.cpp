@@ -163,6 +163,8 @@ TEST(KeyView, GivesBuildKeyOnlysKeyAndOutlivesTheNextKey) {
   const std::string pieces[] = {"k1",         " k1",        "k1 ",        "00",     "",         "\"x\"",
                                 "\"a,b\"",    "\"p\"\"q\"", "2024/01/02", "R6.1.2", Sjis("ｶﾞ"), Sjis("ａｂ"),
                                 Sjis("髙﨑"), "\x82",       "\xED\x40",   "abc"};
+  // The same for a file read in UTF-8, with characters Shift-JIS lacks.
+  const std::string utf8Pieces[] = {"k1", " k1", "ｋ１", "", "\"x\"", "2024/01/02", "ｶﾞ", "髙﨑纊", "𠮷", "😀", "ａｂ"};
   const auto pick = [&](const auto& pool) -> const auto& { return pool[rng() % std::size(pool)]; };
   const std::vector<std::int32_t> keyLists[] = {{1}, {2}, {3}, {5}, {1, 2}, {2, 1, 2}};
   const std::vector<std::int32_t> orders[] = {{}, {}, {2, 1}, {3, 1, 5}};
@@ -179,12 +181,14 @@ TEST(KeyView, GivesBuildKeyOnlysKeyAndOutlivesTheNextKey) {
     file.columnCount = 1 + static_cast<std::int32_t>(rng() % 4);
     file.quoted = rng() % 4 == 0;
     file.columnOrder = pick(orders);
+    const bool utf8 = rng() % 3 == 0;
+    file.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     const KeyLayout layout{rng() % 8 == 0, pick(keyLists), {}, JoinSeparator(options.CHKDELIM)};
     const auto record = [&] {
       std::string r;
       for (std::int32_t f = 0, n = 1 + static_cast<std::int32_t>(rng() % 4); f < n; ++f) {
         if (f) r += file.delimiter;
-        r += pick(pieces);
+        r += utf8 ? pick(utf8Pieces) : pick(pieces);
       }
       return r;
     };
