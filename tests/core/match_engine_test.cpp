@@ -597,6 +597,8 @@ TEST_F(EngineTest, BothWaysTheSecondPassFindsWhatItsOwnSearchWouldFind) {
   } cases[] = {
       {"B repeats a key one record of A has", "k1,a\nk2,b\n", "k1,a\nk1,x\nk3,c\n", ""},
       {"two records of A find the same one of B", "k1,a\nk1,b\nk2,c\n", "k1,a\nk2,d\n", ""},
+      {"two equal records of A find the same one of B", "k1,a\nk1,a\nk2,c\n", "k1,a\nk2,d\n", ""},
+      {"two differing records of A find the same one of B", "k1,x\nk2,c\nk1,y\n", "k1,a\nk2,c\n", ""},
       {"A repeats keys B does not have", "k1,a\nk9,b\nk9,c\n", "k1,a\nk2,a\n", ""},
       {"exception values", "k1,x\nk2,b\nk3,c\n", "k1,y\nk2,x\nk3,d\n", "x"},
       {"records beyond what is kept without memory", longA, longB, ""},
