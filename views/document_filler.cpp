@@ -24,9 +24,9 @@ CDocumentFiller::~CDocumentFiller() {
 }
 
 void CDocumentFiller::Add(QString text) {
-  m_added += text.size();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_added.fetch_add(text.size(), std::memory_order_relaxed);
     m_queue.push_back(std::move(text));
   }
   m_wake.notify_one();
@@ -34,7 +34,12 @@ void CDocumentFiller::Add(QString text) {
 
 bool CDocumentFiller::WaitFilled(std::chrono::milliseconds wait) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  return m_idle.wait_for(lock, wait, [this] { return m_queue.empty() && !m_busy; });
+  return m_taken.wait_for(lock, wait, [this] { return m_queue.empty() && !m_busy; });
+}
+
+bool CDocumentFiller::WaitQueuedAtMost(std::int64_t chars, std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_taken.wait_for(lock, wait, [this, chars] { return Added() - Filled() <= chars; });
 }
 
 std::unique_ptr<QTextDocument> CDocumentFiller::Finish() {
@@ -57,7 +62,7 @@ void CDocumentFiller::Fill() {
     {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_busy = false;
-      if (m_queue.empty()) m_idle.notify_all();
+      m_taken.notify_all();
       m_wake.wait(lock, [this] { return m_drop || m_finish || !m_queue.empty(); });
       if (m_drop) return;
       if (m_queue.empty()) break;  // finishing, and all is in

@@ -36,8 +36,14 @@ class CDocumentFiller {
   // Waits at most wait for every queued text to be in; true when it is. The
   // caller keeps its window answering between waits.
   bool WaitFilled(std::chrono::milliseconds wait);
+  // Waits at most wait for the text queued and not yet in to be at most chars
+  // characters; true when it is. A caller that makes text far faster than the
+  // document takes it keeps the queue short this way: the memory of the pieces
+  // taken is used again for the next ones, instead of all the text waiting at once
+  // in fresh memory.
+  bool WaitQueuedAtMost(std::int64_t chars, std::chrono::milliseconds wait);
   // Characters queued so far, and those already in the document.
-  std::int64_t Added() const { return m_added; }
+  std::int64_t Added() const { return m_added.load(std::memory_order_relaxed); }
   std::int64_t Filled() const { return m_filled.load(std::memory_order_relaxed); }
   // Waits until every queued text is in; the document then belongs to home's
   // thread, with undo and redo off and no layout. Called once.
@@ -50,9 +56,9 @@ class CDocumentFiller {
   const bool m_twoThreads;
   std::mutex m_mutex;
   std::condition_variable m_wake;
-  std::condition_variable m_idle;  // the queue ran empty and its last text is in
-  bool m_busy = false;             // a text taken from the queue is being put in
-  std::int64_t m_added = 0;
+  std::condition_variable m_taken;  // a text taken from the queue is in
+  bool m_busy = false;              // a text taken from the queue is being put in
+  std::atomic<std::int64_t> m_added{0};
   std::atomic<std::int64_t> m_filled{0};
   std::deque<QString> m_queue;
   bool m_finish = false;           // no more text comes; hand the document over

@@ -55,6 +55,9 @@ constexpr qsizetype kShownFirst = 64 * 1024;
 // Text filled aside goes over in smaller pieces, so that little is left to fill
 // when the run ends.
 constexpr qsizetype kHandOverAt = 32 * 1024;
+// Characters of an opened file's text that may wait for the document at a time:
+// a few of its pieces.
+constexpr std::int64_t kQueuedAhead = 4 * 1024 * 1024;
 
 // "ＭＳ ゴシック", else its metric twin IPAGothic, else any Japanese fixed font.
 QFont ResultFont() {
@@ -357,18 +360,28 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
     ShowOpening(*progress, path, msg::Dir().reading);
     progress->SetProgressRange(100);
   }
-  const auto cancelled = [&](std::int64_t done, std::int64_t all) {
+  std::size_t pos = 0;
+  std::int32_t shown = 0;
+  const auto cancelled = [&] {
     if (!progress) return false;
-    progress->SetProgressPos(static_cast<std::int32_t>(all > 0 ? done * 100 / all : 100));
+    // The share of the bytes made into text, times the share of that text the
+    // document holds (it lags by a short queue at most); never going back.
+    const double held = m_filler && m_filler->Added() > 0
+                            ? static_cast<double>(m_filler->Filled()) / static_cast<double>(m_filler->Added())
+                            : 1.0;
+    const double made = text.empty() ? 1.0 : static_cast<double>(pos) / static_cast<double>(text.size());
+    shown = std::max(shown, static_cast<std::int32_t>(100 * made * held));
+    progress->SetProgressPos(shown);
     progress->PumpMessages();
     if (!progress->CancelRequested()) return false;
     progress->Destroy();
     Clear();
     return true;
   };
+  const std::chrono::milliseconds turn(progress ? 20 : 1000);
   // Pieces that end at a line feed: neither encoding has it inside a character.
   constexpr std::size_t kPiece = 1u << 20;
-  for (std::size_t pos = 0; pos < text.size();) {
+  while (pos < text.size()) {
     std::size_t end = std::min(pos + kPiece, text.size());
     if (end < text.size()) {
       const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
@@ -377,14 +390,15 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
     const std::string_view piece = text.substr(pos, end - pos);
     Gather(utf8 ? QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())) : FromSjis(piece));
     pos = end;
-    if (cancelled(static_cast<std::int64_t>(pos), 2 * static_cast<std::int64_t>(text.size())))
-      return OpenResult::Cancelled;
+    if (cancelled()) return OpenResult::Cancelled;
+    // Text is made far faster than the document takes it: a few pieces ahead at most.
+    while (m_filler && !m_filler->WaitQueuedAtMost(kQueuedAhead, turn))
+      if (cancelled()) return OpenResult::Cancelled;
   }
   PassOn(true);
   // The document aside may still be filling: the window answers meanwhile.
-  while (m_filler && !m_filler->WaitFilled(std::chrono::milliseconds(progress ? 20 : 1000))) {
-    if (cancelled(m_filler->Added() + m_filler->Filled(), 2 * m_filler->Added())) return OpenResult::Cancelled;
-  }
+  while (m_filler && !m_filler->WaitFilled(turn))
+    if (cancelled()) return OpenResult::Cancelled;
   FlushPending();
   if (progress) progress->Destroy();
   document()->setModified(false);
