@@ -81,7 +81,8 @@ bool CTabulonApp::InitInstance(const QStringList& arguments, const QRect& screen
   for (const QString& arg : arguments) {
     if (IsServerSwitch(arg)) continue;
     if (arg.endsWith(QStringLiteral(".cif"), Qt::CaseInsensitive)) {
-      conditionFile = arg;
+      // Named from the folder the program started in, which it leaves for DIR.
+      conditionFile = QFileInfo(arg).absoluteFilePath();
       break;
     }
     // A file that cannot be opened is reported once the window is up; the

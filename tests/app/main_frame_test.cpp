@@ -296,6 +296,26 @@ class MainFrameTest : public MainWindowFixture {
     frame = app->Frame();
     QCOMPARE(app->options.UPP, 0);
     QVERIFY(messages.questions.last().startsWith(QStringLiteral("自動実行オプションが指定されています。")));
+    // Named from the folder it was started in, while DIR names another: the
+    // program moves to DIR as it starts and still reads the file named.
+    QVERIFY(QDir().mkpath(Path("elsewhere")));
+    Write(Path("start.cif"), "UPP=1\r\nAUTOEXEC=1\r\n");
+    const QString startedIn = QDir::currentPath();
+    frame->close();
+    app->ExitInstance();
+    store.values["DIR"] = {StoredValue::Kind::Text, Path("elsewhere").toStdString()};
+    QVERIFY(QDir::setCurrent(tmp.path()));
+    app = std::make_unique<CTabulonApp>(store, &messages, &dialogs);
+    messages.answers = {false};
+    messages.errors.clear();
+    messages.questions.clear();
+    QVERIFY(app->InitInstance({QStringLiteral("start.cif")}, QRect(0, 0, 1280, 900)));
+    frame = app->Frame();
+    QCOMPARE(QDir::currentPath(), Path("elsewhere"));
+    QCOMPARE(messages.errors, QStringList());
+    QCOMPARE(app->options.UPP, 1);
+    QCOMPARE(messages.questions.size(), 1);
+    QVERIFY(QDir::setCurrent(startedIn));
 
     // A file that cannot be opened, an absolute path included, still starts the
     // program and says what is wrong; only the known switches are switches.
