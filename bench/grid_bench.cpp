@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  // The program moves its working folder as it starts: paths are made whole first.
+  const auto whole = [](const char* path) {
+    return QFileInfo(QString::fromLocal8Bit(path)).absoluteFilePath().toLocal8Bit().toStdString();
+  };
+  const std::string fileA = whole(argv[1]), fileB = whole(argv[2]);
   bench::NoStore store;
   bench::SilentMessages quiet;
   bench::BenchDialogs files;
@@ -62,10 +68,10 @@ int main(int argc, char** argv) {
   CMainFrame* frame = app.Frame();
   app.options.ONMEMORY = 1;
   app.options.INF = 1;
-  app.fileA.path = argv[1];
-  app.fileB.path = argv[2];
+  app.fileA.path = fileA;
+  app.fileB.path = fileB;
   app.fileA.kind = app.fileB.kind = 1;
-  const double fileKb = static_cast<double>(std::ifstream(argv[1], std::ios::ate | std::ios::binary).tellg()) / 1024;
+  const double fileKb = static_cast<double>(std::ifstream(fileA, std::ios::ate | std::ios::binary).tellg()) / 1024;
 
   // Loading A alone, best of three.
   QElapsedTimer t;
@@ -79,6 +85,10 @@ int main(int argc, char** argv) {
   }
   std::printf("load file A          %lld ms (%zu records, %.0f KB)\n", static_cast<long long>(load),
               app.fileA.KeptCount(), fileKb);
+  if (app.fileA.KeptCount() == 0) {
+    std::fprintf(stderr, "grid_bench: file A gave no records: %s\n", fileA.c_str());
+    return 1;
+  }
 
   // The viewer with every record.
   const long before = StatusKb("VmRSS:");
