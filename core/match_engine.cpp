@@ -88,9 +88,11 @@ RunOutcome CMatchEngine::RunCommand(Extract mode) {
   m_notes.Expect(direction == Direction::BothWays && o.EXPENT.empty());
   PassResult last;
   if (direction != Direction::BToA) {
+    m_passFollows = direction == Direction::BothWays;
     last = RunPass(mode, m_ctx.progress, m_ctx.fileA, m_ctx.fileB, true, scope.Writer());
     outcome.output += last.output;
   }
+  m_passFollows = false;
   if (direction == Direction::BToA || (direction == Direction::BothWays && !last.Stopped())) {
     last = RunPass(mode, m_ctx.progress, m_ctx.fileB, m_ctx.fileA, true, scope.Writer());
     outcome.output += last.output;
@@ -221,7 +223,11 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
     result.stop = PassStop::WriteFailed;
     return result;
   }
-  if (showSummary) m_ctx.messages.Information(CReportWriter::SummaryText(result.output, start, end));
+  if (showSummary) {
+    // The run's last summary is read over all its lines.
+    if (!m_passFollows || result.Stopped()) m_ctx.view.ShowAll();
+    m_ctx.messages.Information(CReportWriter::SummaryText(result.output, start, end));
+  }
   return result;
 }
 
@@ -294,6 +300,7 @@ bool CMatchEngine::WriteRecord(const CBaseLookup& lookup, std::size_t j, std::in
     // The window's count stands at its final value while the message is read.
     progress.SetExtractCount(result.output);
     progress.ShowCounts();
+    m_ctx.view.ShowAll();  // the lines up to the limit, under the message
     m_ctx.messages.Error(msg::Run().limit);
     writer.Write(CReportWriter::StopLine(lookup.Texts()));
     result.stop = PassStop::ScreenLimit;

@@ -143,6 +143,7 @@ class CMatchEngine {
   SharedOf m_shared[2];
   CSharedKeyCounter m_counter;
   bool m_countBaseKeys = false;  // the base file's keys are counted in this run
+  bool m_passFollows = false;    // another pass of the run follows this one if it completes
   CKeyTable m_table;
   // Instead of the table where the other file is in memory and its keys all
   // differ: no keys held, each built again from its record when found.

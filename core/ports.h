@@ -92,6 +92,9 @@ class IResultText {
   // The text ends in the middle of a line (a directory run's summary does): a
   // report appended after it starts on a line of its own.
   virtual bool EndsInsideLine() const { return false; }
+  // Shows all the text appended so far, as a message is about to be read over it;
+  // what the run appends after that (its last lines) still comes in.
+  virtual void ShowAll() {}
 };
 
 // Where a run's report goes when it is written to a file.

@@ -225,6 +225,17 @@ void CTabulonView::PassOn(bool all) {
 void CTabulonView::FlushPending() {
   PassOn(true);
   m_cleared = false;
+  TakeFilled();
+}
+
+void CTabulonView::ShowAll() {
+  PassOn(false);
+  // What comes after (a run's last lines) goes into the view's document itself.
+  m_cleared = false;
+  TakeFilled();
+}
+
+void CTabulonView::TakeFilled() {
   if (!m_filler) return;
   std::unique_ptr<QTextDocument> filled = m_filler->Finish();
   m_filler.reset();

@@ -48,6 +48,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   bool EndsInsideLine() const override;
   // Puts gathered text into the view, waiting for a document being filled aside.
   void FlushPending();
+  void ShowAll() override;
   // Shows gathered text while a run goes on, or hands it to the document being
   // filled aside.
   void ShowPending();
@@ -112,6 +113,8 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // Puts gathered text into the document or hands it to the one filled aside; all
   // of it, or all but a CR at its end.
   void PassOn(bool all);
+  // The view takes the document filled aside, once all handed to it is in.
+  void TakeFilled();
   // Gathers decoded text to be shown.
   void Gather(const QString& text);
   // Throws away gathered text and any document being filled aside.

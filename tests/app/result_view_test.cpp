@@ -486,13 +486,19 @@ class ResultViewTest : public MainWindowFixture {
     app->options.MAXOUTNUM = 65535;
     frame->Bar()->Direction()->setCurrentIndex(2);
     const QTextDocument* before = frame->View()->document();
+    // The run's last summary is read over all its lines.
+    QStringList shownAtSummary;
+    messages.onInformation = [&] { shownAtSummary << frame->View()->toPlainText(); };
     Click(cmd::ExtractDifferences);
+    messages.onInformation = nullptr;
     QVERIFY(frame->View()->document() != before);  // filled aside
     const QString shown = frame->View()->toPlainText();
     QVERIFY(shown.size() > 300000);
     const QString cli =
         Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")}));
     QCOMPARE(Masked(shown), cli);
+    QCOMPARE(shownAtSummary.size(), 2);
+    QCOMPARE(Masked(shownAtSummary[1]), cli);
     QCOMPARE(frame->View()->LineCount(), static_cast<std::int64_t>(shown.count(QLatin1Char('\n')) + 1));
     QVERIFY(frame->View()->IsModified());
     // Scrolled a line per step, as over a document filled in place.

@@ -86,20 +86,25 @@ class RunWindowTest : public MainWindowFixture {
 
   void screenLineLimitStopsTheRun() {
     std::string a, b;
-    for (int i = 0; i < 1500; ++i) a += "k" + std::to_string(i) + ",x\r\n";
+    // Lines long enough for the view to fill its document aside.
+    for (int i = 0; i < 1500; ++i) a += "k" + std::to_string(i) + "," + std::string(100, 'x') + "\r\n";
     b = "z,1\r\n";
     LoadPair(a, b);
     app->options.MAXOUTNUM = 1000;
-    // While the message is up, the progress window shows the count the report ends with.
+    // While the message is up, the progress window shows the count the report ends
+    // with, and the view the lines up to the limit.
     QString shownCount;
+    qsizetype linesShown = 0;
     messages.onError = [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* progress = qobject_cast<CMsgDlg*>(w); progress && progress->isVisible())
           shownCount = progress->findChildren<QLineEdit*>().last()->text();
+      linesShown = frame->View()->toPlainText().count(QStringLiteral("差異("));
     };
     Click(cmd::ExtractDifferences);
     messages.onError = nullptr;
     QCOMPARE(shownCount, QStringLiteral("998"));
+    QCOMPARE(linesShown, 998);
     QCOMPARE(messages.errors,
              QStringList{QStringLiteral(
                  "最大出力行数を超えたのでマッチングを中止します。\n結果をファイル出力にすれば全件出力出来ます。")});

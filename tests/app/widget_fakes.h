@@ -61,7 +61,11 @@ class Messages : public IMessagePort {
     errors << FromSjis(t);
     if (onError) onError();
   }
-  void Information(const std::string& t) override { infos << FromSjis(t); }
+  std::function<void()> onInformation;  // called as each information is shown
+  void Information(const std::string& t) override {
+    infos << FromSjis(t);
+    if (onInformation) onInformation();
+  }
   bool AskYesNo(const std::string& t) override {
     questions << FromSjis(t);
     return answers.isEmpty() ? fallback : answers.takeFirst();
