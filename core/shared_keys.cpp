@@ -19,6 +19,34 @@ std::uint64_t RandomWord() {
 // Read by both threads of a run, written only between runs.
 std::atomic<std::uint64_t> g_start{RandomWord()}, g_end{RandomWord()};
 
+// Bytes [i, end) of p, 1 to 7 of them, as a copy of them into a zeroed word gives
+// them, without the call such a copy of a length known only now costs: most keys
+// are short, and hashing is done for every record of both files.
+inline std::uint64_t TailWord(const char* p, std::size_t i, std::size_t end) {
+  const std::size_t left = end - i;
+  if (end >= 8) {
+    // The last eight bytes of the key, shifted so that only the tail's remain.
+    std::uint64_t w;
+    std::memcpy(&w, p + end - 8, 8);
+    return w >> (8 * (8 - left));
+  }
+  // A short key: two overlapping loads from its two ends.
+  p += i;
+  if (left >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + left - 4, 4);
+    return a | static_cast<std::uint64_t>(b) << (8 * (left - 4));
+  }
+  if (left >= 2) {
+    std::uint16_t a, b;
+    std::memcpy(&a, p, 2);
+    std::memcpy(&b, p + left - 2, 2);
+    return a | static_cast<std::uint64_t>(b) << (8 * (left - 2));
+  }
+  return static_cast<unsigned char>(p[0]);
+}
+
 }  // namespace
 
 void ReseedKeyHash() {
@@ -62,11 +90,7 @@ std::uint64_t KeyHash(std::string_view key) {
     h = (h ^ w) * 0xff51afd7ed558ccdull;
     h ^= h >> 32;
   }
-  if (i < end) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, key.data() + i, end - i);
-    h = (h ^ w) * 0xff51afd7ed558ccdull;
-  }
+  if (i < end) h = (h ^ TailWord(key.data(), i, end)) * 0xff51afd7ed558ccdull;
   h += g_end.load(std::memory_order_relaxed);
   h ^= h >> 33;
   h *= 0xc4ceb9fe1a85ec53ull;
