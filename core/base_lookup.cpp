@@ -233,6 +233,8 @@ void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, in
     batch.count = std::min(kBatch, to - batch.from);
     KeyBatch(batch, worker);
     if (m_plan.useIndex) FetchSlots(batch);
+    // The next batch's records are keyed next.
+    m_pass.PrefetchRecords(batch.from + batch.count, std::min(to, batch.from + batch.count + kBatch));
   };
   const auto spans = [&](std::size_t i) {
     if (i < batches && m_plan.useIndex) FetchSpans(at(i));

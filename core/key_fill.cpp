@@ -106,6 +106,8 @@ void CKeyFill::IndexRange(std::int64_t first, std::size_t from, std::size_t to, 
     // The slots fetched in a loop of their own, as for the lookups.
     for (std::size_t q = 0; q < n; ++q)
       if (!m_pass.IsSkipped(records[b + q])) m_index.Prefetch(hashes[s][q], true);
+    // The next batch's records are keyed next.
+    m_pass.PrefetchRecords(b + n, std::min(to, b + n + kBatch));
   };
   // Past its probe budget the index gives up as on a repeated key: the table's
   // sort cannot be made quadratic.
@@ -144,6 +146,8 @@ void CKeyFill::TableRange(std::int64_t first, std::size_t slots, std::size_t fro
   const PassContext& pass = m_pass;
   std::string key, compare;
   for (std::size_t j = from; j < to; ++j) {
+    if ((j - from) % CKeyTable::kMaxBatch == 0)
+      pass.PrefetchRecords(j + CKeyTable::kMaxBatch, std::min(to, j + 2 * CKeyTable::kMaxBatch));
     const std::string_view r = pass.records[j];
     const std::int32_t index = static_cast<std::int32_t>(first + static_cast<std::int64_t>(j));
     if (pass.IsSkipped(r)) {

@@ -67,6 +67,17 @@ struct PassContext {
   // Records [from, to) of the chunk ReadChunk counted, where it left them in
   // memory; nothing otherwise. Each piece of shared work starts with it.
   void TakeInPlace(std::size_t from, std::size_t to);
+  // Fetches the bytes of records [from, to) of the chunk into the cache ahead of
+  // their use, where they lie one after another in memory: the hardware fetches a
+  // stream ahead only within a page, and records are read a page after another.
+  void PrefetchRecords(std::size_t from, std::size_t to) const {
+    if (from >= to) return;
+    // As addresses: the views may lie in different objects (copies, the header's mark).
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(records[from].data());
+    const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(records[to - 1].data()) + records[to - 1].size();
+    if (last <= first || last - first > 64 * 256) return;
+    for (std::uintptr_t p = first; p < last; p += 64) __builtin_prefetch(reinterpret_cast<const void*>(p));
+  }
   // work(from, to, worker) over the count records in hand, as ShareInPieces
   // shares it. The result does not depend on the split.
   template <class Work>
