@@ -263,6 +263,10 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
   const PassContext& pass = m_pass;
   CKeyBuilder& builder = m_pass.builders[worker];
   Worker& w = m_workers[worker];
+  // The verdicts first, from the notes alone. The counterparts of the few records
+  // that get a line lie anywhere in the other file: where each lies is fetched
+  // meanwhile, then its bytes, a few lines ahead of building them.
+  w.lined.clear();
   for (std::size_t j = from; j < to; ++j) {
     const std::int64_t k = first + static_cast<std::int64_t>(j);
     const std::string_view r = pass.records[j];
@@ -274,6 +278,23 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     m_verdicts[j] =
         Decide(pass.options, pass.mode, pass.layout.allColumns, i >= 0, i >= 0 && (note & CPassNotes::kUnequal) == 0);
     if (m_verdicts[j] != Verdict::Line) continue;
+    w.lined.push_back({static_cast<std::uint32_t>(j), i});
+    if (i >= 0) m_other.PrefetchKept(static_cast<std::size_t>(i));
+  }
+  constexpr std::size_t kAhead = 8;
+  const auto fetch = [&](std::size_t t) {
+    if (t >= w.lined.size() || w.lined[t].found < 0) return;
+    const std::string_view o = m_other.Kept(static_cast<std::size_t>(w.lined[t].found));
+    __builtin_prefetch(o.data());
+    if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
+  };
+  for (std::size_t t = 0; t < kAhead; ++t) fetch(t);
+  for (std::size_t t = 0; t < w.lined.size(); ++t) {
+    fetch(t + kAhead);
+    const std::size_t j = w.lined[t].j;
+    const std::int32_t i = w.lined[t].found;
+    const std::int64_t k = first + static_cast<std::int64_t>(j);
+    const std::string_view r = pass.records[j];
     std::string_view baseKey = r, baseCompare, foundCompare;
     if (!pass.simple) {
       builder.BuildKey(r, m_base, pass.layout, w.againKey, w.againCompare);

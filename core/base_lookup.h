@@ -80,6 +80,13 @@ class CBaseLookup {
     std::string otherKey, otherCompare;  // an entry's compare value where it holds only its region
     std::string againKey, againCompare;  // a base record's compare value built after all
     std::string_view otherRegion;
+    // Judging from the notes: the records of the range that get a line, and the
+    // other file's record each found (-1: none).
+    struct Lined {
+      std::uint32_t j;
+      std::int32_t found;
+    };
+    std::vector<Lined> lined;
   };
   // The counterpart: its record, and its compare value or the stretch of record
   // that value came from.
