@@ -19,9 +19,10 @@ std::uint64_t RandomWord() {
 // Read by both threads of a run, written only between runs.
 std::atomic<std::uint64_t> g_start{RandomWord()}, g_end{RandomWord()};
 
-// Bytes [i, end) of p, 1 to 7 of them, as a copy of them into a zeroed word gives
-// them, without the call such a copy of a length known only now costs: most keys
-// are short, and hashing is done for every record of both files.
+// Bytes [i, end) of p, 1 to 7 of them, as copying them into a zeroed word gives
+// them (little-endian, as the whole words above are read), without the call such
+// a copy of a length known only now costs: most keys are short, and every record
+// of both files is hashed.
 inline std::uint64_t TailWord(const char* p, std::size_t i, std::size_t end) {
   const std::size_t left = end - i;
   if (end >= 8) {
