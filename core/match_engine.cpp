@@ -224,8 +224,8 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
     return result;
   }
   if (showSummary) {
-    // The run's last summary is read over all its lines.
-    if (!m_passFollows || result.Stopped()) m_ctx.view.ShowAll();
+    // A summary is read over the lines of its pass.
+    m_ctx.view.ShowAll(m_passFollows && !result.Stopped());
     m_ctx.messages.Information(CReportWriter::SummaryText(result.output, start, end));
   }
   return result;
@@ -300,7 +300,7 @@ bool CMatchEngine::WriteRecord(const CBaseLookup& lookup, std::size_t j, std::in
     // The window's count stands at its final value while the message is read.
     progress.SetExtractCount(result.output);
     progress.ShowCounts();
-    m_ctx.view.ShowAll();  // the lines up to the limit, under the message
+    m_ctx.view.ShowAll(false);  // the lines up to the limit, under the message
     m_ctx.messages.Error(msg::Run().limit);
     writer.Write(CReportWriter::StopLine(lookup.Texts()));
     result.stop = PassStop::ScreenLimit;

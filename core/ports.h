@@ -92,9 +92,10 @@ class IResultText {
   // The text ends in the middle of a line (a directory run's summary does): a
   // report appended after it starts on a line of its own.
   virtual bool EndsInsideLine() const { return false; }
-  // Shows all the text appended so far, as a message is about to be read over it;
-  // what the run appends after that (its last lines) still comes in.
-  virtual void ShowAll() {}
+  // Shows the text appended so far, as a message is about to be read over it:
+  // all of it where no more follows than a run's last lines; where a pass
+  // follows, what can be shown without slowing that pass down.
+  virtual void ShowAll([[maybe_unused]] bool passFollows) {}
 };
 
 // Where a run's report goes when it is written to a file.

@@ -228,8 +228,11 @@ void CTabulonView::FlushPending() {
   TakeFilled();
 }
 
-void CTabulonView::ShowAll() {
+void CTabulonView::ShowAll(bool passFollows) {
   PassOn(false);
+  // A document being filled aside is taken at the run's end: taken now, the next
+  // pass would have to fill all of it aside again.
+  if (passFollows) return;
   // What comes after (a run's last lines) goes into the view's document itself.
   m_cleared = false;
   TakeFilled();

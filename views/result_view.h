@@ -48,7 +48,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   bool EndsInsideLine() const override;
   // Puts gathered text into the view, waiting for a document being filled aside.
   void FlushPending();
-  void ShowAll() override;
+  void ShowAll(bool passFollows) override;
   // Shows gathered text while a run goes on, or hands it to the document being
   // filled aside.
   void ShowPending();

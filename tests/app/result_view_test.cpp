@@ -472,6 +472,26 @@ class ResultViewTest : public MainWindowFixture {
     gone.reset();
   }
 
+  // Both ways with a short report, each summary is read over all the lines so far.
+  void shortReportBothWaysShowsEachPassBeforeItsSummary() {
+    std::string a, b;
+    for (int i = 0; i < 40; ++i) {
+      a += "K" + std::to_string(i) + ",髙橋" + std::to_string(i) + "\r\n";
+      b += "K" + std::to_string(i) + ",山﨑" + std::to_string(i) + "\r\n";
+    }
+    LoadPair(a, b);
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    QStringList shownAtSummary;
+    messages.onInformation = [&] { shownAtSummary << frame->View()->toPlainText(); };
+    Click(cmd::ExtractDifferences);
+    messages.onInformation = nullptr;
+    QCOMPARE(shownAtSummary.size(), 2);
+    QCOMPARE(Masked(shownAtSummary[0]),
+             Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("0")})));
+    QCOMPARE(Masked(shownAtSummary[1]),
+             Masked(CliReport({Path("a.csv"), Path("b.csv"), QStringLiteral("--direction"), QStringLiteral("2")})));
+  }
+
   // A run whose report is long enough to be filled aside shows what the command
   // line reports, and the window counts its lines.
   void longReportInTheViewMatchesTheCommandLine() {
