@@ -24,9 +24,9 @@ CDocumentFiller::~CDocumentFiller() {
 }
 
 void CDocumentFiller::Add(QString text) {
+  m_added += text.size();
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_added.fetch_add(text.size(), std::memory_order_relaxed);
     m_queue.push_back(std::move(text));
   }
   m_wake.notify_one();

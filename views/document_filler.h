@@ -43,7 +43,7 @@ class CDocumentFiller {
   // in fresh memory.
   bool WaitQueuedAtMost(std::int64_t chars, std::chrono::milliseconds wait);
   // Characters queued so far, and those already in the document.
-  std::int64_t Added() const { return m_added.load(std::memory_order_relaxed); }
+  std::int64_t Added() const { return m_added; }
   std::int64_t Filled() const { return m_filled.load(std::memory_order_relaxed); }
   // Waits until every queued text is in; the document then belongs to home's
   // thread, with undo and redo off and no layout. Called once.
@@ -58,7 +58,7 @@ class CDocumentFiller {
   std::condition_variable m_wake;
   std::condition_variable m_taken;  // a text taken from the queue is in
   bool m_busy = false;              // a text taken from the queue is being put in
-  std::atomic<std::int64_t> m_added{0};
+  std::int64_t m_added = 0;         // only the caller's thread counts and reads it
   std::atomic<std::int64_t> m_filled{0};
   std::deque<QString> m_queue;
   bool m_finish = false;           // no more text comes; hand the document over
