@@ -358,6 +358,27 @@ CTabulonView::OpenResult ReadWholeOf(const QString& path, IProgressPort* progres
 
 }  // namespace
 
+bool CTabulonView::GatherPieces(std::string_view text, bool utf8, std::chrono::milliseconds turn,
+                                const std::function<bool(std::size_t)>& going) {
+  // Pieces that end at a line feed: neither encoding has it inside a character.
+  constexpr std::size_t kPiece = 1u << 20;
+  for (std::size_t pos = 0; pos < text.size();) {
+    std::size_t end = std::min(pos + kPiece, text.size());
+    if (end < text.size()) {
+      const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
+      end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
+    }
+    const std::string_view piece = text.substr(pos, end - pos);
+    Gather(utf8 ? QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())) : FromSjis(piece));
+    pos = end;
+    if (!going(pos)) return false;
+    // Text is made far faster than the document takes it: a few pieces ahead at most.
+    while (m_filler && !m_filler->WaitQueuedAtMost(kQueuedAhead, turn))
+      if (!going(pos)) return false;
+  }
+  return true;
+}
+
 CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& error, IProgressPort* progress) {
   // Read whole first: which encoding it is in is found from all of it.
   PodVector<char> raw;
@@ -374,45 +395,30 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
     ShowOpening(*progress, path, msg::Dir().reading);
     progress->SetProgressRange(100);
   }
-  std::size_t pos = 0;
   std::int32_t shown = 0;
-  const auto cancelled = [&] {
-    if (!progress) return false;
+  // Whether to go on, with made bytes of the text made into the view's text.
+  const auto going = [&](std::size_t made) {
+    if (!progress) return true;
     // The share of the bytes made into text, times the share of that text the
     // document holds (it lags by a short queue at most); never going back.
     const double held = m_filler && m_filler->Added() > 0
                             ? static_cast<double>(m_filler->Filled()) / static_cast<double>(m_filler->Added())
                             : 1.0;
-    const double made = text.empty() ? 1.0 : static_cast<double>(pos) / static_cast<double>(text.size());
-    shown = std::max(shown, static_cast<std::int32_t>(100 * made * held));
+    const double share = text.empty() ? 1.0 : static_cast<double>(made) / static_cast<double>(text.size());
+    shown = std::max(shown, static_cast<std::int32_t>(100 * share * held));
     progress->SetProgressPos(shown);
     progress->PumpMessages();
-    if (!progress->CancelRequested()) return false;
+    if (!progress->CancelRequested()) return true;
     progress->Destroy();
     Clear();
-    return true;
+    return false;
   };
   const std::chrono::milliseconds turn(progress ? 20 : 1000);
-  // Pieces that end at a line feed: neither encoding has it inside a character.
-  constexpr std::size_t kPiece = 1u << 20;
-  while (pos < text.size()) {
-    std::size_t end = std::min(pos + kPiece, text.size());
-    if (end < text.size()) {
-      const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
-      end = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : text.size();
-    }
-    const std::string_view piece = text.substr(pos, end - pos);
-    Gather(utf8 ? QString::fromUtf8(piece.data(), static_cast<qsizetype>(piece.size())) : FromSjis(piece));
-    pos = end;
-    if (cancelled()) return OpenResult::Cancelled;
-    // Text is made far faster than the document takes it: a few pieces ahead at most.
-    while (m_filler && !m_filler->WaitQueuedAtMost(kQueuedAhead, turn))
-      if (cancelled()) return OpenResult::Cancelled;
-  }
+  if (!GatherPieces(text, utf8, turn, going)) return OpenResult::Cancelled;
   PassOn(true);
   // The document aside may still be filling: the window answers meanwhile.
   while (m_filler && !m_filler->WaitFilled(turn))
-    if (cancelled()) return OpenResult::Cancelled;
+    if (!going(text.size())) return OpenResult::Cancelled;
   FlushPending();
   if (progress) progress->Destroy();
   document()->setModified(false);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string_view>
 // The result view: an editable plain-text view holding the report, with the four
 // text operations the matching core uses, find and replace, fonts, printing and
 // plain-text (Shift-JIS) open and save.
@@ -115,6 +118,12 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   void PassOn(bool all);
   // The view takes the document filled aside, once all handed to it is in.
   void TakeFilled();
+  // Makes an opened file's text (its bytes, in UTF-8 or Shift-JIS) into the
+  // view's text a piece at a time, a few pieces ahead of the document filled
+  // aside at most, waiting turn at a time. going(made) is told how many bytes
+  // are made into text so far and returns false to stop; false then.
+  bool GatherPieces(std::string_view text, bool utf8, std::chrono::milliseconds turn,
+                    const std::function<bool(std::size_t)>& going);
   // Gathers decoded text to be shown.
   void Gather(const QString& text);
   // Throws away gathered text and any document being filled aside.
