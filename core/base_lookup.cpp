@@ -88,10 +88,7 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
 
 [[gnu::always_inline]] inline void CBaseLookup::FetchRecords(const Batch& batch) const {
   for (std::size_t q = 0; q < batch.count; ++q) {
-    if (batch.likely[q] < 0) continue;
-    const std::string_view o = m_other.Kept(static_cast<std::size_t>(batch.likely[q]));
-    __builtin_prefetch(o.data());
-    if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
+    if (batch.likely[q] >= 0) m_other.PrefetchKeptBytes(static_cast<std::size_t>(batch.likely[q]));
   }
 }
 
@@ -283,10 +280,8 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
   }
   constexpr std::size_t kAhead = 8;
   const auto fetch = [&](std::size_t t) {
-    if (t >= w.lined.size() || w.lined[t].found < 0) return;
-    const std::string_view o = m_other.Kept(static_cast<std::size_t>(w.lined[t].found));
-    __builtin_prefetch(o.data());
-    if (!o.empty()) __builtin_prefetch(o.data() + o.size() - 1);
+    if (t < w.lined.size() && w.lined[t].found >= 0)
+      m_other.PrefetchKeptBytes(static_cast<std::size_t>(w.lined[t].found));
   };
   for (std::size_t t = 0; t < kAhead; ++t) fetch(t);
   for (std::size_t t = 0; t < w.lined.size(); ++t) {

@@ -98,6 +98,14 @@ class CDataFile {
 
   // Fetches where Kept(i) lies into the cache, ahead of its use.
   void PrefetchKept(std::size_t i) const { m_kept.Prefetch(i); }
+  // Fetches Kept(i)'s bytes into the cache, its first and its last line (most
+  // records are shorter than two), ahead of comparing or splitting them. Reads
+  // where it lies: fetched with PrefetchKept before, that is at hand.
+  void PrefetchKeptBytes(std::size_t i) const {
+    const std::string_view r = Kept(i);
+    __builtin_prefetch(r.data());
+    if (!r.empty()) __builtin_prefetch(r.data() + r.size() - 1);
+  }
 
   // Forgets the file: closes its viewer, empties kept records, column order and path.
   void Release();
