@@ -286,40 +286,50 @@ class ResultViewTest : public MainWindowFixture {
   // A file many times longer than the text let wait for the document: its progress
   // climbs and never goes back, and 中止 part-way leaves the view empty and unnamed.
   void openingALargeFileClimbsAndStopsPartWay() {
-    std::string text;
-    for (int i = 0; text.size() < 12000000; ++i)
-      text += "差異(" + std::to_string(i) + "):(なし)\t[髙橋,山﨑,ｶﾅ]\t<" +
-              std::string(static_cast<std::size_t>(i % 90), 'v') + ">\n";
-    std::ofstream(Path("large.txt").toStdString(), std::ios::binary) << Sjis(text);
-    std::vector<int> seen;
-    bool cancelAsked = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, frame, [&] {
-      auto* progress = frame->findChild<CMsgDlg*>();
-      auto* bar = progress ? progress->findChild<QProgressBar*>() : nullptr;
-      if (!bar || !progress->isVisible()) return;
-      if (seen.empty() || seen.back() != bar->value()) seen.push_back(bar->value());
-      if (bar->value() >= 40 && !cancelAsked) {
-        cancelAsked = true;
-        progress->AskCancel();
+    for (const bool utf8 : {false, true}) {
+      // 纊 by both its codes in Shift-JIS; in UTF-8, characters Shift-JIS lacks too.
+      std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+      QString expected;
+      for (int i = 0; bytes.size() < 12000000; ++i) {
+        const std::string head = "差異(" + std::to_string(i) + "):(なし)\t[髙橋,山﨑,ｶﾅ,";
+        const std::string tail = "]\t<" + std::string(static_cast<std::size_t>(i % 90), 'v') + ">\n";
+        const std::string odd = utf8 ? (i % 2 ? "𠮷野家" : "😀") : "纊";
+        bytes += utf8 ? head + odd + tail : Sjis(head) + (i % 2 ? "\xED\x40" : "\xFA\x5C") + Sjis(tail);
+        expected += QString::fromStdString(head + odd + tail);
       }
-    });
-    watch.start(1);
-    messages.answers = {true};
-    dialogs.openFile = Path("large.txt");
-    frame->RunCommand(cmd::OpenText);
-    watch.stop();
-    QVERIFY(cancelAsked);
-    QVERIFY2(std::is_sorted(seen.begin(), seen.end()), "the progress went back");
-    QVERIFY(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 40; }));
-    QCOMPARE(frame->View()->toPlainText(), QString());
-    QVERIFY(frame->View()->FilePath().isEmpty());
-    QVERIFY(!frame->View()->IsModified());
-    // Not stopped, the whole of it.
-    frame->RunCommand(cmd::OpenText);
-    QCOMPARE(frame->View()->LineCount(), static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    QVERIFY(frame->View()->toPlainText().endsWith(
-        QString::fromStdString(text.substr(text.rfind('\n', text.size() - 2) + 1))));
+      std::ofstream(Path("large.txt").toStdString(), std::ios::binary) << bytes;
+      std::vector<int> seen;
+      bool cancelAsked = false;
+      QTimer watch;
+      connect(&watch, &QTimer::timeout, frame, [&] {
+        auto* progress = frame->findChild<CMsgDlg*>();
+        auto* bar = progress ? progress->findChild<QProgressBar*>() : nullptr;
+        if (!bar || !progress->isVisible()) return;
+        if (seen.empty() || seen.back() != bar->value()) seen.push_back(bar->value());
+        if (bar->value() >= 40 && !cancelAsked) {
+          cancelAsked = true;
+          progress->AskCancel();
+        }
+      });
+      watch.start(1);
+      messages.answers = {true};
+      dialogs.openFile = Path("large.txt");
+      frame->RunCommand(cmd::OpenText);
+      watch.stop();
+      QVERIFY(cancelAsked);
+      QVERIFY2(std::is_sorted(seen.begin(), seen.end()), "the progress went back");
+      QVERIFY(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 40; }));
+      QCOMPARE(frame->View()->toPlainText(), QString());
+      QVERIFY(frame->View()->FilePath().isEmpty());
+      QVERIFY(!frame->View()->IsModified());
+      // Not stopped, the whole of it, character for character.
+      messages.answers = {true};
+      frame->RunCommand(cmd::OpenText);
+      // Compared, not printed: 12 MB.
+      QVERIFY2(frame->View()->toPlainText() == expected, utf8 ? "UTF-8" : "Shift-JIS");
+      QCOMPARE(frame->View()->Utf8(), utf8);
+      frame->View()->Clear();
+    }
   }
 
   // The pairs read from an unedited report's bytes are those its document's lines
