@@ -215,20 +215,23 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
   if (!result.Stopped() && (plan.countAll || plan.countUnfound)) NoteShared(base, m_counter.Result(), false);
   if (plan.note) m_notes.Finish(!result.Stopped(), otherUnique);
 
-  // The footer.
+  EndPass(result, hidden, start, texts, showSummary, writer);
+  return result;
+}
+
+void CMatchEngine::EndPass(PassResult& result, std::int32_t hidden, const std::string& start,
+                           const msg::ReportTexts& texts, bool showSummary, CReportWriter& writer) {
   const std::string end = CReportWriter::TimeStamp();
-  if (o.INF != 0) writer.Write(CReportWriter::FooterLine(result.output, hidden, end, texts));
+  if (m_ctx.options.INF != 0) writer.Write(CReportWriter::FooterLine(result.output, hidden, end, texts));
   // A report that did not reach its file in full is no success to announce.
   if (!writer.Flush()) {
     result.stop = PassStop::WriteFailed;
-    return result;
+    return;
   }
-  if (showSummary) {
-    // A summary is read over the lines of its pass.
-    m_ctx.view.ShowAll(m_passFollows && !result.Stopped());
-    m_ctx.messages.Information(CReportWriter::SummaryText(result.output, start, end));
-  }
-  return result;
+  if (!showSummary) return;
+  // A summary is read over the lines of its pass.
+  m_ctx.view.ShowAll(m_passFollows && !result.Stopped());
+  m_ctx.messages.Information(CReportWriter::SummaryText(result.output, start, end));
 }
 
 PassResult CMatchEngine::LookUp(PassContext& pass, IProgressPort& progress, CDataFile& base, const CDataFile& other,

@@ -122,6 +122,10 @@ class CMatchEngine {
   bool PrepareEncodings(CDataFile& a, CDataFile& b);
   PassResult Pass(Extract mode, IProgressPort& progress, CDataFile& base, CDataFile& other, bool showSummary,
                   CReportWriter& writer);
+  // The end of a pass that ran to its lookups' end or stopped in them: its footer,
+  // the report flushed (a failure stops it), and its summary (showSummary).
+  void EndPass(PassResult& result, std::int32_t hidden, const std::string& start, const msg::ReportTexts& texts,
+               bool showSummary, CReportWriter& writer);
   // The lookup phase: every base record judged and its line written in order.
   PassResult LookUp(PassContext& pass, IProgressPort& progress, CDataFile& base, const CDataFile& other,
                     CBaseLookup::Plan plan, bool fromNotes, CReportWriter& writer, std::int32_t& hidden);
