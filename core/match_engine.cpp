@@ -169,7 +169,9 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
   progress.SetProgressPos(0);
   progress.SetProgressRange(base.recordCount);
   progress.SetLineCount(base.recordCount);
-  PassContext pass(o, m_ctx.dates, mode, base, other, m_chunk, m_twoThreadMinimum);
+  // No larger than the files need: each pass makes its arrays for a whole chunk.
+  const std::size_t most = static_cast<std::size_t>(std::max({base.recordCount, other.recordCount, 0})) + 1;
+  PassContext pass(o, m_ctx.dates, mode, base, other, std::min(m_chunk, most), m_twoThreadMinimum);
   const CPassNotes::Use notes = m_notes.Start(base, other);
 
   // Fill and arrange: the other file's keys, unless the first pass's notes answer
