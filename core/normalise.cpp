@@ -286,10 +286,20 @@ std::string_view CKeyBuilder::KeyView(std::string_view record, const CDataFile& 
   }
   // One column: the key is that field as Join would copy it.
   const std::int32_t n = layout.keyColumns.front();
-  const std::vector<std::string_view>& columns = Split(record, file, n);
-  const std::string_view field = n >= 1 && static_cast<std::size_t>(n) <= columns.size()
-                                     ? columns[static_cast<std::size_t>(n - 1)]
-                                     : std::string_view();
+  std::string_view field;
+  const bool utf8 = file.encoding == TextEncoding::Utf8;
+  if (!file.quoted && n >= 1 && n <= file.columnCount &&
+      (utf8 || !IsLeadByte(static_cast<unsigned char>(file.delimiter)))) {
+    // Only that field found and normalised, as the split would: no other is needed.
+    if (m_scratch.size() < static_cast<std::size_t>(n)) m_scratch.resize(static_cast<std::size_t>(n));
+    field =
+        NormaliseFieldView(utf8 ? Utf8FieldOfLine(record, n, file.delimiter) : FieldOfLine(record, n, file.delimiter),
+                           m_flags[0][utf8 ? 1 : 0], m_dates, m_scratch[static_cast<std::size_t>(n - 1)]);
+  } else {
+    const std::vector<std::string_view>& columns = Split(record, file, n);
+    field = n >= 1 && static_cast<std::size_t>(n) <= columns.size() ? columns[static_cast<std::size_t>(n - 1)]
+                                                                    : std::string_view();
+  }
   // A field an option rewrote lies in this builder's scratch, which the next
   // split reuses: that one is copied.
   const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(record.data());

@@ -149,6 +149,57 @@ inline constexpr auto kTrailLength = [] {
 }();
 }  // namespace detail
 
+namespace detail {
+// Where the field of line starting at p ends: at the next delimiter (a byte that
+// is no character's second byte), or at n or past it when none follows. The
+// FindCharMb walk, inlined: this runs for every field of every record.
+inline std::size_t FieldEnd(const char* s, std::size_t n, std::size_t p, unsigned char delim) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const bool swar = delim < 0x80;  // the word scan finds ASCII delimiters
+  const std::uint64_t delimiters = kOnes * delim;
+  std::size_t d = p;
+  while (d < n) {
+    if (swar && d + 8 <= n) {
+      // Eight bytes at a time up to the first delimiter or non-ASCII byte.
+      std::uint64_t w;
+      std::memcpy(&w, s + d, 8);
+      const std::uint64_t x = w ^ delimiters;
+      const std::uint64_t hits = ((x - kOnes) & ~x & kHigh) | (w & kHigh);
+      if (hits == 0) {
+        d += 8;
+        continue;
+      }
+      d += static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
+    }
+    const unsigned char b = static_cast<unsigned char>(s[d]);
+    if (b == delim) break;
+    // A branch, not arithmetic on the byte: the walk then does not wait for each
+    // load before it can compute the next address.
+    if (__builtin_expect(kTrailLength[b] != 0, 0))
+      d += 2;
+    else
+      ++d;
+  }
+  return d;
+}
+}  // namespace detail
+
+// Field number (from 1) of line as SplitFieldsWith sets it, before normalising,
+// for a delimiter that is no lead byte: empty where the line ends before it.
+inline std::string_view FieldOfLine(std::string_view line, int number, char delimiter) {
+  const char* s = line.data();
+  const std::size_t n = line.size();
+  const unsigned char delim = static_cast<unsigned char>(delimiter);
+  std::size_t p = 0;
+  for (int i = 1; i < number; ++i) {
+    const std::size_t d = detail::FieldEnd(s, n, p, delim);
+    if (d >= n) return {s, 0};
+    p = d + 1;
+  }
+  const std::size_t d = detail::FieldEnd(s, n, p, delim);
+  return {s + p, (d < n ? d : n) - p};
+}
+
 template <typename Text, typename Normalise>
 void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vector<Text>& fields, Normalise&& normalise,
                      int needed) {
@@ -161,36 +212,10 @@ void SplitFieldsWith(std::string_view line, int count, char delimiter, std::vect
   const unsigned char delim = static_cast<unsigned char>(delimiter);
   // A lead byte can never stand alone, so such a delimiter never splits.
   const bool canSplit = !IsLeadByte(delim);
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const bool swar = delim < 0x80;  // the word scan finds ASCII delimiters
-  const std::uint64_t delimiters = kOnes * delim;
   std::size_t p = 0;
   int i = 0;
   while (p < n && canSplit) {
-    // The FindCharMb walk, inlined: this runs for every field of every record.
-    std::size_t d = p;
-    while (d < n) {
-      if (swar && d + 8 <= n) {
-        // Eight bytes at a time up to the first delimiter or non-ASCII byte.
-        std::uint64_t w;
-        std::memcpy(&w, s + d, 8);
-        const std::uint64_t x = w ^ delimiters;
-        const std::uint64_t hits = ((x - kOnes) & ~x & kHigh) | (w & kHigh);
-        if (hits == 0) {
-          d += 8;
-          continue;
-        }
-        d += static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
-      }
-      const unsigned char b = static_cast<unsigned char>(s[d]);
-      if (b == delim) break;
-      // A branch, not arithmetic on the byte: the walk then does not wait for each
-      // load before it can compute the next address.
-      if (__builtin_expect(detail::kTrailLength[b] != 0, 0))
-        d += 2;
-      else
-        ++d;
-    }
+    const std::size_t d = detail::FieldEnd(s, n, p, delim);
     if (d >= n) break;
     detail::SetField(fields[i], s + p, d - p);
     normalise(fields[i]);

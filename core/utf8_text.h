@@ -54,6 +54,21 @@ void SplitUtf8FieldsWith(std::string_view line, int count, char delimiter, std::
   detail::FinishSplit(fields, i, last, s, p, n, normalise);
 }
 
+// Field number (from 1) of line as SplitUtf8FieldsWith sets it, before
+// normalising: empty where the line ends before it.
+inline std::string_view Utf8FieldOfLine(std::string_view line, int number, char delimiter) {
+  const char* s = line.data();
+  const std::size_t n = line.size();
+  std::size_t p = 0;
+  for (int i = 1; i < number; ++i) {
+    const void* hit = p < n ? std::memchr(s + p, delimiter, n - p) : nullptr;
+    if (!hit) return {s, 0};
+    p = static_cast<std::size_t>(static_cast<const char*>(hit) - s) + 1;
+  }
+  const void* hit = p < n ? std::memchr(s + p, delimiter, n - p) : nullptr;
+  return {s + p, (hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s) : n) - p};
+}
+
 // CountFields for UTF-8: delimiters outside double quotes, plus one.
 int CountFieldsUtf8(std::string_view line, char delimiter);
 
