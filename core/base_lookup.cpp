@@ -77,12 +77,12 @@ std::string CBaseLookup::ResultLine(std::int64_t k, std::string_view r, std::int
   for (std::size_t q = 0; q < batch.count; ++q) m_index.Prefetch(batch.lookupHashes[q]);
 }
 
-[[gnu::always_inline]] inline void CBaseLookup::FetchSpans(Batch& batch) const {
+[[gnu::always_inline]] inline void CBaseLookup::FetchSpans(Batch& batch, int worker) const {
   for (std::size_t q = 0; q < batch.count; ++q) {
     batch.likely[q] = batch.comment[q] ? -1 : m_index.Likely(batch.lookupHashes[q]);
     if (batch.likely[q] < 0) continue;
     m_other.PrefetchKept(static_cast<std::size_t>(batch.likely[q]));
-    if (m_plan.note) m_notes.Prefetch(batch.likely[q]);
+    if (m_plan.note) m_notes.Prefetch(batch.likely[q], worker);
   }
 }
 
@@ -206,7 +206,8 @@ void CBaseLookup::JudgeBatch(Batch& batch, std::int64_t first, int worker) {
     if (!batch.comment[q]) JudgeRecord(batch, q, j, first + static_cast<std::int64_t>(j), e, worker);
   }
   // Noted while the notes fetched for this batch are at hand.
-  if (m_plan.note) m_notes.Note(first, m_foundAt.data(), m_sameCompare.data(), batch.from, batch.from + batch.count);
+  if (m_plan.note)
+    m_notes.Note(first, m_foundAt.data(), m_sameCompare.data(), batch.from, batch.from + batch.count, worker);
 }
 
 void CBaseLookup::Mark(std::size_t from, std::size_t to) {
@@ -234,7 +235,7 @@ void CBaseLookup::Judge(std::int64_t first, std::size_t from, std::size_t to, in
     m_pass.PrefetchRecords(batch.from + batch.count, std::min(to, batch.from + batch.count + kBatch));
   };
   const auto spans = [&](std::size_t i) {
-    if (i < batches && m_plan.useIndex) FetchSpans(at(i));
+    if (i < batches && m_plan.useIndex) FetchSpans(at(i), worker);
   };
   const auto records = [&](std::size_t i) {
     if (i < batches && m_plan.useIndex) FetchRecords(at(i));
@@ -271,9 +272,12 @@ void CBaseLookup::JudgeFromNotes(std::int64_t first, std::size_t from, std::size
     m_hashes[j] = 0;
     if (pass.IsSkipped(r)) continue;
     const std::int32_t note = m_notes.NoteOf(k);
+    // Found with equal compare values, by a record not kept: a verdict that needs
+    // no line (CPassNotes::Begin).
+    const bool agreed = note == CPassNotes::kAgreed;
     const std::int32_t i = note < 0 ? -1 : note & ~CPassNotes::kUnequal;
-    m_verdicts[j] =
-        Decide(pass.options, pass.mode, pass.layout.allColumns, i >= 0, i >= 0 && (note & CPassNotes::kUnequal) == 0);
+    m_verdicts[j] = Decide(pass.options, pass.mode, pass.layout.allColumns, agreed || i >= 0,
+                           agreed || (i >= 0 && (note & CPassNotes::kUnequal) == 0));
     if (m_verdicts[j] != Verdict::Line) continue;
     w.lined.push_back({static_cast<std::uint32_t>(j), i});
     if (i >= 0) m_other.PrefetchKept(static_cast<std::size_t>(i));

@@ -100,7 +100,7 @@ class CBaseLookup {
   // slots fetched; the spans they name; those records' bytes; judged.
   void KeyBatch(Batch& batch, int worker);
   void FetchSlots(const Batch& batch) const;
-  void FetchSpans(Batch& batch) const;
+  void FetchSpans(Batch& batch, int worker) const;
   void FetchRecords(const Batch& batch) const;
   void JudgeBatch(Batch& batch, std::int64_t first, int worker);
   Counterpart FromIndex(Batch& batch, std::size_t q, std::string_view r, int worker);

@@ -206,7 +206,9 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
   const std::size_t baseRecords = static_cast<std::size_t>(std::max(base.recordCount, 0));
   if (plan.countAll) m_counter.Reset(baseRecords);
   if (plan.countUnfound) m_counter.Reset(baseRecords / 64);
-  if (plan.note) m_notes.Begin(base, other);
+  // Records found with equal values need their finder noted only where the second
+  // pass gives them a line.
+  if (plan.note) m_notes.Begin(base, other, Decide(o, mode, pass.layout.allColumns, true, true) != Verdict::Skip);
   std::int32_t hidden = 0;
   PassResult result = LookUp(pass, progress, base, other, plan, notes.answer, writer, hidden);
   base.EndRead();
