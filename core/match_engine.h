@@ -153,9 +153,7 @@ class CMatchEngine {
   // differ: no keys held, each built again from its record when found.
   CRecordIndex m_index;
   CPassNotes m_notes;
-  // Large enough that the threads meet seldom and each piece's prefetching runs
-  // long, while the window is still served many times a second.
-  std::size_t m_chunk = 65536;
+  std::size_t m_chunk = 16384;
   std::size_t m_twoThreadMinimum = 2048;
 };
 
