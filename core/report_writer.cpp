@@ -27,7 +27,16 @@ constexpr std::size_t kFlushAt = 1u << 20;
 
 const char* OnOff(std::int32_t v) { return v != 0 ? "ON" : "OFF"; }
 
-std::string Number8(std::int64_t n) { return StrFormat("%08lld", static_cast<long long>(n)); }
+// As "%08lld" prints it, without a formatted print: a report line has two.
+std::string Number8(std::int64_t n) {
+  if (n < 0) return StrFormat("%08lld", static_cast<long long>(n));
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  for (auto u = static_cast<std::uint64_t>(n); p == end || u != 0; u /= 10) *--p = static_cast<char>('0' + u % 10);
+  while (end - p < 8) *--p = '0';
+  return std::string(p, end);
+}
 
 }  // namespace
 
@@ -217,6 +226,7 @@ std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view recor
                                     std::string_view baseCompare, std::string_view otherCompare, bool found,
                                     const msg::ReportTexts& t) {
   std::string info;
+  info.reserve(record.size() + key.size() + baseCompare.size() + otherCompare.size() + t.none.size() + 8);
   if (o.LINE != 0) {
     info.append(record);
   } else if (found) {
@@ -235,7 +245,10 @@ std::string CReportWriter::InfoPart(const CAppOptions& o, std::string_view recor
 std::string CReportWriter::ResultLine(const CAppOptions& o, Extract mode, std::int64_t baseNumber,
                                       std::int64_t otherNumber, std::string_view info, const msg::ReportTexts& t) {
   if (o.INF == 0) return std::string(info);
-  std::string line = (otherNumber >= 0 && mode == Extract::Agreements) ? t.agree : t.diff;
+  const std::string& head = (otherNumber >= 0 && mode == Extract::Agreements) ? t.agree : t.diff;
+  std::string line;
+  line.reserve(head.size() + t.none.size() + info.size() + 32);
+  line += head;
   line += Number8(baseNumber);
   line += "):(";
   line += otherNumber >= 0 ? Number8(otherNumber) : t.none;
