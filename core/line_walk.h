@@ -41,14 +41,15 @@ inline Masks Classify(const unsigned char* p, unsigned char delim) {
   Masks m;
 #if defined(__SSE2__)
   const __m128i lf = _mm_set1_epi8('\n'), quote = _mm_set1_epi8('"'), d = _mm_set1_epi8(static_cast<char>(delim));
-  const __m128i low = _mm_set1_epi8(static_cast<char>(0x81)), lowSpan = _mm_set1_epi8(0x9F - 0x81);
-  const __m128i high = _mm_set1_epi8(static_cast<char>(0xE0)), highSpan = _mm_set1_epi8(0xFC - 0xE0);
+  // With bit 5 flipped the two lead ranges are one: 0x81-0x9F goes to 0xA1-0xBF and
+  // 0xE0-0xFC to 0xC0-0xDC, and no other byte lands in 0xA1-0xDC.
+  const __m128i flip = _mm_set1_epi8(0x20), leadBase = _mm_set1_epi8(static_cast<char>(0xA1));
+  const __m128i leadSpan = _mm_set1_epi8(0xDC - 0xA1);
   for (int k = 0; k < 4; ++k) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-    // x - base, unsigned, at most span: x in [base, base + span].
-    const __m128i a = _mm_sub_epi8(x, low), b = _mm_sub_epi8(x, high);
-    const __m128i lead =
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(a, lowSpan), a), _mm_cmpeq_epi8(_mm_min_epu8(b, highSpan), b));
+    // y - base, unsigned, at most span: y in [base, base + span].
+    const __m128i a = _mm_sub_epi8(_mm_xor_si128(x, flip), leadBase);
+    const __m128i lead = _mm_cmpeq_epi8(_mm_min_epu8(a, leadSpan), a);
     const int shift = 16 * k;
     m.lf |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lf)))) << shift;
     m.quote |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, quote))))
@@ -75,29 +76,30 @@ inline Masks Classify(const unsigned char* p, unsigned char delim) {
 // line feed stands alone). runAtEnd carries the length of the run that reaches the
 // end of the block, 0 for none.
 inline std::uint64_t SecondBytes(std::uint64_t lead, std::uint64_t& runAtEnd) {
-  std::uint64_t second = 0;
-  std::uint64_t rest = lead;
-  if (runAtEnd != 0) {
-    // The run before goes on for as many bytes as this block starts with.
-    const int on = std::countr_one(lead);
-    if (on == 64) {
-      runAtEnd += 64;
-      return 0;
-    }
-    if ((runAtEnd + static_cast<std::uint64_t>(on)) & 1) second |= std::uint64_t{1} << on;
-    rest &= ~((std::uint64_t{1} << on) - 1);
+  // Without a loop over the runs: a run's second bytes are those an odd distance
+  // from its start, the byte after it included. Adding a bit at the start of each
+  // run of one kind (starting at an even place, or an odd one) clears those runs
+  // and sets the bit after each; runs never touch, so no carry reaches another.
+  constexpr std::uint64_t kEven = 0x5555555555555555u;
+  std::uint64_t starts = lead & ~(lead << 1);
+  std::uint64_t evenStarts = starts & kEven, oddStarts = starts & ~kEven;
+  // A run going on from the block before starts where its length says: before
+  // bit 0 by that many bytes, as if at an odd place when that length is odd.
+  const bool oddBefore = (runAtEnd & 1) != 0;
+  if (oddBefore && (lead & 1)) {
+    evenStarts &= ~std::uint64_t{1};
+    oddStarts |= 1;
   }
-  runAtEnd = 0;
-  while (rest) {
-    const int start = std::countr_zero(rest);
-    const int length = std::countr_one(rest >> start);
-    if (start + length == 64) {
-      runAtEnd = static_cast<std::uint64_t>(length);
-      break;
-    }
-    if (length & 1) second |= std::uint64_t{1} << (start + length);
-    rest &= ~(((std::uint64_t{1} << length) - 1) << start);
-  }
+  const std::uint64_t evenSum = lead + evenStarts, oddSum = lead + oddStarts;
+  const std::uint64_t evenRuns = (lead & ~evenSum) | (evenSum & ~lead);
+  const std::uint64_t oddRuns = (lead & ~oddSum) | (oddSum & ~lead);
+  std::uint64_t second = (evenRuns & ~kEven) | (oddRuns & kEven);
+  // An odd run that ended with the block before takes this block's first byte.
+  if (oddBefore && !(lead & 1)) second |= 1;
+  if (lead == ~std::uint64_t{0})
+    runAtEnd += 64;
+  else
+    runAtEnd = static_cast<std::uint64_t>(std::countl_one(lead));
   return second;
 }
 
