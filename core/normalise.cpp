@@ -288,8 +288,7 @@ std::string_view CKeyBuilder::KeyView(std::string_view record, const CDataFile& 
   const std::int32_t n = layout.keyColumns.front();
   std::string_view field;
   const bool utf8 = file.encoding == TextEncoding::Utf8;
-  if (!file.quoted && n >= 1 && n <= file.columnCount &&
-      (utf8 || !IsLeadByte(static_cast<unsigned char>(file.delimiter)))) {
+  if (!file.quoted && n >= 1 && n <= file.columnCount) {
     // Only that field found and normalised, as the split would: no other is needed.
     if (m_scratch.size() < static_cast<std::size_t>(n)) m_scratch.resize(static_cast<std::size_t>(n));
     field =

@@ -184,12 +184,14 @@ inline std::size_t FieldEnd(const char* s, std::size_t n, std::size_t p, unsigne
 }
 }  // namespace detail
 
-// Field number (from 1) of line as SplitFieldsWith sets it, before normalising,
-// for a delimiter that is no lead byte: empty where the line ends before it.
+// Field number (from 1) of line as SplitFieldsWith sets it, before normalising:
+// empty where the line ends before it.
 inline std::string_view FieldOfLine(std::string_view line, int number, char delimiter) {
   const char* s = line.data();
   const std::size_t n = line.size();
   const unsigned char delim = static_cast<unsigned char>(delimiter);
+  // A lead byte can never stand alone, so such a delimiter never splits.
+  if (IsLeadByte(delim)) return number == 1 ? line : std::string_view(s, 0);
   std::size_t p = 0;
   for (int i = 1; i < number; ++i) {
     const std::size_t d = detail::FieldEnd(s, n, p, delim);

@@ -230,6 +230,34 @@ TEST(WalkLines, AgreesWithCountFieldsLineByLine) {
   }
 }
 
+TEST(FieldOfLine, IsTheFieldTheSplitSets) {
+  // One field found alone must be the one the whole split sets: lines shorter
+  // and longer than the count, trailing delimiters, lead bytes that take a
+  // delimiter as their second byte, and delimiters that are lead bytes.
+  const std::vector<std::string> pieces = {",",     "|",        "\t",   "",     "a",        "k01",         "\x83|",
+                                           "\x83,", "\x82\xA0", "\x81", "\xE0", "\x93\x8C", Sjis("髙﨑纊")};
+  std::mt19937 rng(1218);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    for (int k = 0, n = static_cast<int>(rng() % 8); k < n; ++k) line += pieces[rng() % pieces.size()];
+    for (const char delimiter : {',', '|', '\t', '\x81', '\xE0'}) {
+      const int count = 1 + static_cast<int>(rng() % 5);
+      for (int number = 1; number <= count; ++number) {
+        std::vector<std::string_view> fields;
+        SplitFieldsWith(
+            line, count, delimiter, fields, [](std::string_view&) {}, number);
+        ASSERT_EQ(FieldOfLine(line, number, delimiter), fields[static_cast<std::size_t>(number - 1)])
+            << testing::PrintToString(line) << " delimiter " << int(delimiter) << " field " << number;
+        if (static_cast<unsigned char>(delimiter) >= 0x80) continue;  // UTF-8 delimiters are ASCII
+        SplitUtf8FieldsWith(
+            line, count, delimiter, fields, [](std::string_view&) {}, number);
+        ASSERT_EQ(Utf8FieldOfLine(line, number, delimiter), fields[static_cast<std::size_t>(number - 1)])
+            << "UTF-8: " << testing::PrintToString(line) << " delimiter " << int(delimiter) << " field " << number;
+      }
+    }
+  }
+}
+
 TEST(SplitFields, FixedCountPaddingAndDropping) {
   using V = std::vector<std::string>;
   struct Case {
