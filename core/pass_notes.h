@@ -1,6 +1,7 @@
 #pragma once
 // Both ways, the first pass notes which base record found each record of the
-// other file. Where each was found by one record at most, keys in the other file
+// other file (or only that one did, where the second pass gives it no line).
+// Where each was found by one record at most, keys in the other file
 // all differ and no exception values are set, that is all the second pass needs:
 // the record the classic search would find for it is that one, and equality of
 // compare values does not depend on which side asks. The second pass then builds
