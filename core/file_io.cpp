@@ -16,6 +16,9 @@
 namespace tabulon {
 namespace {
 
+// Written bytes the disk is started on at a time.
+constexpr std::uint64_t kDiskStretch = 2u << 20;
+
 // Temporary files that exist right now, for the signal handler; it may only read
 // them, so each slot is filled before it is marked used and freed after.
 constexpr int kSlots = 8;
@@ -154,6 +157,7 @@ CSafeFileWriter::~CSafeFileWriter() { Abandon(); }
 
 bool CSafeFileWriter::Open(const std::string& path) {
   Abandon();
+  m_written = m_sentToDisk = 0;
   if (path.empty()) return false;
   const std::optional<std::string> target = ResolveLinks(path);
   if (!target) return false;
@@ -189,7 +193,18 @@ bool CSafeFileWriter::Open(const std::string& path) {
   return true;
 }
 
-bool CSafeFileWriter::Write(std::string_view bytes) { return m_fd >= 0 && WriteAll(m_fd, bytes); }
+bool CSafeFileWriter::Write(std::string_view bytes) {
+  if (m_fd < 0 || !WriteAll(m_fd, bytes)) return false;
+  m_written += bytes.size();
+  // The disk is started on each stretch as it is written, so that Commit's fsync
+  // waits for the last stretch only, not for the whole file after the writing.
+  if (m_mode != Mode::Direct && m_written - m_sentToDisk >= kDiskStretch) {
+    ::sync_file_range(m_fd, static_cast<off_t>(m_sentToDisk), static_cast<off_t>(m_written - m_sentToDisk),
+                      SYNC_FILE_RANGE_WRITE);  // a hint: where it fails, fsync does it all
+    m_sentToDisk = m_written;
+  }
+  return true;
+}
 
 bool CSafeFileWriter::CopyInPlace() {
   // Every link keeps seeing the one file, so its content is rewritten. The old

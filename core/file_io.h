@@ -8,6 +8,7 @@
 // complete, and put back if it fails), and a target that is not a regular file (a
 // device, a FIFO) is written directly.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,7 +45,9 @@ class CSafeFileWriter {
 
   int m_fd = -1;
   Mode m_mode = Mode::Replace;
-  std::string m_target;  // the file finally written (a symbolic link resolved)
+  std::uint64_t m_written = 0;     // bytes written so far
+  std::uint64_t m_sentToDisk = 0;  // of them, those the disk was started on
+  std::string m_target;            // the file finally written (a symbolic link resolved)
   std::string m_temp;
 };
 

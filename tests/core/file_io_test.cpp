@@ -107,6 +107,46 @@ TEST_F(SafeWriteTest, HardLinkedFileIsRewrittenInPlace) {
   EXPECT_EQ(Leftovers({"a.txt", "b.txt"}), std::vector<std::string>{});
 }
 
+// Several megabytes in uneven pieces: the disk is started on the file stretch by
+// stretch as it is written, and the bytes, their order and the old file's fate
+// must not depend on where those stretches fall.
+TEST_F(SafeWriteTest, LongFileInUnevenPiecesComesOutWholeOrNotAtAll) {
+  std::string bytes(7u << 20, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  struct Case {
+    const char* name;
+    bool exists, hardLinked, commit;
+  };
+  for (const Case& c : {Case{"new", false, false, true}, Case{"replaced", true, false, true},
+                        Case{"linked", true, true, true}, Case{"dropped", true, false, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(std::string(c.name) + ".txt");
+    if (c.exists) Write(std::string(c.name) + ".txt", "old");
+    if (c.hardLinked) fs::create_hard_link(path, dir_ / "other name.txt");
+    CSafeFileWriter out;
+    ASSERT_TRUE(out.Open(path));
+    std::size_t at = 0;
+    for (std::size_t piece = 1; at < bytes.size(); piece = piece * 7 + 13) {
+      const std::size_t n = std::min(piece % (3u << 20), bytes.size() - at);
+      ASSERT_TRUE(out.Write(std::string_view(bytes).substr(at, n)));
+      at += n;
+    }
+    if (c.commit) {
+      ASSERT_TRUE(out.Commit());
+      EXPECT_TRUE(ReadAll(path) == bytes);
+      if (c.hardLinked) {
+        EXPECT_TRUE(ReadAll(Path("other name.txt")) == bytes);
+      }
+    } else {
+      out.Abandon();
+      EXPECT_EQ(ReadAll(path), "old");
+    }
+    if (c.hardLinked) fs::remove(dir_ / "other name.txt");
+    fs::remove(path);
+    EXPECT_EQ(Leftovers({}), std::vector<std::string>{});
+  }
+}
+
 TEST_F(SafeWriteTest, FifoIsWrittenDirectlyAndStaysAFifo) {
   const std::string fifo = Path("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
