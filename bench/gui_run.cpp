@@ -6,13 +6,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "app/command_ids.h"
 #include "app/dialog_bar.h"
@@ -148,6 +153,27 @@ int main(int argc, char** argv) {
     std::printf("open a saved report: %lld ms, view lines %lld, longest without events %lld ms\n",
                 static_cast<long long>(opened), static_cast<long long>(frame->View()->LineCount()),
                 static_cast<long long>(stall));
+    // The floor under that: the same lines put into a bare document by the
+    // toolkit's own insertion, in the pieces the view uses, text made beforehand.
+    QFile in(report);
+    if (in.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = in.readAll();
+      const QString text = FromSjis(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      std::vector<QString> pieces;
+      for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), std::min(pos + (qsizetype{1} << 20), text.size()));
+        const qsizetype end = lf < 0 ? text.size() : lf + 1;
+        pieces.push_back(text.mid(pos, end - pos));
+        pos = end;
+      }
+      QTextDocument bare;
+      bare.setUndoRedoEnabled(false);
+      QTextCursor cursor(&bare);
+      t.restart();
+      for (const QString& piece : pieces) cursor.insertText(piece);
+      std::printf("the same lines into a bare document: %lld ms, %d blocks\n", static_cast<long long>(t.elapsed()),
+                  bare.blockCount());
+    }
   }
   frame->close();
   app.ExitInstance();

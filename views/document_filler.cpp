@@ -1,17 +1,12 @@
 #include "views/document_filler.h"
 
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextDocument>
 #include <QThread>
 
-#include "core/two_cores.h"
-
 namespace tabulon {
 
-CDocumentFiller::CDocumentFiller(QThread* home, bool twoThreads)
-    : m_home(home), m_twoThreads(twoThreads), m_thread([this] { Fill(); }) {}
+CDocumentFiller::CDocumentFiller(QThread* home) : m_home(home), m_thread([this] { Fill(); }) {}
 
 CDocumentFiller::~CDocumentFiller() {
   {
@@ -70,20 +65,11 @@ void CDocumentFiller::Fill() {
       m_queue.pop_front();
       m_busy = true;
     }
-    QTextBlock block = cursor.block();
+    // Only the blocks: their layout objects are the view's to make when it takes
+    // the document (it goes over every block then anyway). Made here they cost
+    // more than they save: about 0.6 s more for 500,000 lines, in fresh memory of
+    // this thread's own.
     cursor.insertText(text);
-    // Each block's layout object: the view would make one for every block on its
-    // own thread when it takes the document. On two threads, each makes those of
-    // its own blocks and only reads the document's structure, which nothing
-    // changes meanwhile.
-    const auto layouts = [](QTextBlock from, const QTextBlock& to) {
-      for (; from.isValid() && from != to; from = from.next()) from.layout();
-    };
-    const int first = block.blockNumber(), last = doc->blockCount() - 1;
-    const QTextBlock middle =
-        m_twoThreads && last - first >= 1024 ? doc->findBlockByNumber((first + last) / 2) : QTextBlock();
-    if (!middle.isValid() || !RunAside([&] { layouts(middle, QTextBlock()); }, [&] { layouts(block, middle); }))
-      layouts(block, QTextBlock());
     m_filled.fetch_add(text.size(), std::memory_order_relaxed);
   }
   cursor = QTextCursor();

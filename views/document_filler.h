@@ -23,9 +23,7 @@ namespace tabulon {
 class CDocumentFiller {
  public:
   // The document is handed to home (the thread that will show it) when done.
-  // With twoThreads, each piece's blocks get their layout objects on two threads
-  // (for a file being opened: nothing else wants the second core).
-  explicit CDocumentFiller(QThread* home, bool twoThreads = false);
+  explicit CDocumentFiller(QThread* home);
   // Stops the filling and throws the document away if Finish was not called.
   ~CDocumentFiller();
   CDocumentFiller(const CDocumentFiller&) = delete;
@@ -53,7 +51,6 @@ class CDocumentFiller {
   void Fill();
 
   QThread* m_home;
-  const bool m_twoThreads;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_taken;  // a text taken from the queue is in

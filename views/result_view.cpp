@@ -199,7 +199,7 @@ void CTabulonView::PassOn(bool all) {
   // that stretch, as long as nothing but the report is in it.
   if (!m_filler && m_cleared && document()->characterCount() + text.size() > kShownFirst) {
     try {
-      m_filler = std::make_unique<CDocumentFiller>(thread(), m_opening);
+      m_filler = std::make_unique<CDocumentFiller>(thread());
       m_filledBreaks = document()->blockCount() - 1;
       if (!document()->isEmpty()) m_filler->Add(document()->toRawText());
     } catch (const std::system_error&) {
@@ -389,7 +389,6 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
   Clear();
   m_utf8 = utf8;
   m_bytesKept = false;  // the bytes are kept whole once all is in
-  const QScopedValueRollback<bool> opening(m_opening, true);
   if (utf8) text.remove_prefix(Utf8BomLength(text));
   if (progress) {
     ShowOpening(*progress, path, msg::Dir().reading);

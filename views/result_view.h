@@ -146,7 +146,6 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   std::unique_ptr<CDocumentFiller> m_filler;
   std::int64_t m_filledBreaks = 0;
   bool m_cleared = false;    // nothing but appended report text since Clear
-  bool m_opening = false;    // a file is being read in: no run wants the second core
   bool m_ownChange = false;  // the view itself is changing the text
   QList<QAction*> m_contextActions;
   QStringList m_contextTexts;
