@@ -48,6 +48,7 @@
 #include "core/load_sequence.h"
 #include "core/match_engine.h"
 #include "views/file_view_dlg.h"
+#include "views/long_wait.h"
 #include "views/view_data_dlg.h"
 #include "views/view_data_dlg2.h"
 #include "core/str_format.h"
@@ -223,7 +224,16 @@ bool CMainFrame::SaveAs() {
 
 bool CMainFrame::SaveTo(const QString& path) {
   QString error;
-  if (!m_view->SaveFile(path, error)) {
+  CTabulonView::SaveResult saved;
+  {
+    // An edited report of many lines takes a while to make into bytes.
+    CLongWait wait(this, m_app.Dialogs(), m_app.Messages(), S("ファイル保存"), PathForDisplay(ToNative(path)),
+                   S("ファイル出力中"), false);
+    saved =
+        m_view->SaveFile(path, error, [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+  }
+  if (saved == CTabulonView::SaveResult::Cancelled) return false;  // the file is as it was
+  if (saved == CTabulonView::SaveResult::Failed) {
     if (const auto text = ToSjis(path + QStringLiteral(" : ") + error)) m_app.Messages().Error(*text);
     return false;
   }

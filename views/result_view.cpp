@@ -83,11 +83,9 @@ qsizetype BlockBreaks(const QString& text) {
   return breaks;
 }
 
-// Shift-JIS text with every line end as the view has it (LF, CR LF, a lone CR)
-// written CR LF, as a save of the view's text writes it.
-std::string WithCrLf(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
+// Text bytes (Shift-JIS or UTF-8) with every line end as the view has it (LF, CR
+// LF, a lone CR) written CR LF, as a save of the view's text writes it, after out.
+void AppendWithCrLf(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const char c = bytes[i];
     if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
@@ -96,6 +94,12 @@ std::string WithCrLf(std::string_view bytes) {
     else
       out.push_back(c);
   }
+}
+
+std::string WithCrLf(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16);
+  AppendWithCrLf(out, bytes);
   return out;
 }
 
@@ -269,37 +273,55 @@ void CTabulonView::SetFilePath(const QString& path) {
   emit titleChanged();
 }
 
-bool CTabulonView::SaveFile(const QString& path, QString& error) {
+CTabulonView::SaveResult CTabulonView::SaveFile(const QString& path, QString& error,
+                                                const std::function<bool(std::int64_t, std::int64_t)>& going) {
   FlushPending();
-  std::optional<std::string> bytes;
+  std::string bytes;
   if (m_bytesKept) {
     // Unedited, the text is saved as the bytes it came as: a character with two
     // codes keeps the one it had.
     bytes = WithCrLf(std::string_view(m_bytes.data(), m_bytes.size()));
   } else {
-    QString text = toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    // An edited report keeps the encoding it came in.
-    bytes = m_utf8 ? std::optional<std::string>(text.toStdString()) : ToSjis(text);
-  }
-  if (!bytes) {
-    error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
-    return false;
+    // An edited report keeps the encoding it came in. Line ends become CR LF in
+    // the bytes: QString::replace took a second over 500,000 line feeds.
+    const QString text = toPlainText();
+    constexpr qsizetype kPiece = 1 << 20;
+    bytes.reserve(static_cast<std::size_t>(text.size()) + static_cast<std::size_t>(text.size()) / 16);
+    for (qsizetype pos = 0; pos < text.size();) {
+      // A piece ends after a line feed: no character is cut in two.
+      qsizetype end = std::min(pos + kPiece, text.size());
+      if (end < text.size()) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), end);
+        end = lf < 0 ? text.size() : lf + 1;
+      }
+      const QStringView piece = QStringView(text).mid(pos, end - pos);
+      const std::optional<std::string> encoded =
+          m_utf8 ? std::optional<std::string>(piece.toUtf8().toStdString())
+                 : Utf16ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(piece.utf16()),
+                                                   static_cast<std::size_t>(piece.size())));
+      if (!encoded) {
+        error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
+        return SaveResult::Failed;
+      }
+      AppendWithCrLf(bytes, *encoded);
+      pos = end;
+      if (going && !going(pos, text.size())) return SaveResult::Cancelled;
+    }
   }
   // The program's one safe write: links followed, devices written directly, modes
   // kept, and a failed write leaves the file as it was.
-  switch (WriteFileWhole(ToNative(path), *bytes)) {
+  switch (WriteFileWhole(ToNative(path), bytes)) {
     case WriteError::None:
       break;
     case WriteError::Create:
       error = QStringLiteral("ファイルを作成できません。");
-      return false;
+      return SaveResult::Failed;
     case WriteError::Write:
       error = QStringLiteral("書き込みに失敗しました。");
-      return false;
+      return SaveResult::Failed;
   }
   document()->setModified(false);
-  return true;
+  return SaveResult::Saved;
 }
 
 namespace {

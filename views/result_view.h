@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -62,8 +63,13 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   QString FilePath() const { return m_path; }
   void SetFilePath(const QString& path);
 
-  // Plain text in Shift-JIS with CR LF line ends. False with a reason on failure.
-  bool SaveFile(const QString& path, QString& error);
+  // Plain text with CR LF line ends, in the encoding it came in (Shift-JIS for a
+  // run's report). Failed with a reason in error. An edited text is made into
+  // bytes a piece at a time; going (if given) hears how many of how many
+  // characters are done after each, and false from it cancels: nothing is written.
+  enum class SaveResult { Saved, Failed, Cancelled };
+  SaveResult SaveFile(const QString& path, QString& error,
+                      const std::function<bool(std::int64_t, std::int64_t)>& going = {});
   // Reads a Shift-JIS or UTF-8 text file into the view (CR LF or LF); unmodified
   // afterwards. A long file is filled aside while progress (if given) shows how
   // far it got and answers; cancelled there, the view is left empty.

@@ -26,7 +26,7 @@ class ResultViewTest : public MainWindowFixture {
     QVERIFY(shown.contains(QStringLiteral("[髙橋]\t<山﨑>,<纊≒>")));
     for (const QChar c : shown) QVERIFY(c.unicode() < 0xE000 || c.unicode() > 0xF8FF);  // no private use, no box
     QString error;
-    QVERIFY(view->SaveFile(Path("unedited.txt"), error));
+    QCOMPARE(view->SaveFile(Path("unedited.txt"), error), CTabulonView::SaveResult::Saved);
     std::ifstream in(Path("unedited.txt").toStdString(), std::ios::binary);
     std::string expected = report;
     expected.replace(expected.find("\n\r"), 2, "\r\n\r\n");
@@ -35,7 +35,7 @@ class ResultViewTest : public MainWindowFixture {
     // Edited, the text is saved as its characters encode: each in its standard code.
     QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(view, QStringLiteral("x"));
-    QVERIFY(view->SaveFile(Path("edited.txt"), error));
+    QCOMPARE(view->SaveFile(Path("edited.txt"), error), CTabulonView::SaveResult::Saved);
     std::ifstream edited(Path("edited.txt").toStdString(), std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(edited), {});
     QVERIFY(bytes.find("\xFB\xFC\x8B\xB4") != std::string::npos);  // 髙橋
@@ -230,10 +230,39 @@ class ResultViewTest : public MainWindowFixture {
       QVERIFY(frame->findChild<CMsgDlg*>() == nullptr || !frame->findChild<CMsgDlg*>()->isVisible());
       Screenshot(frame, utf8 ? QStringLiteral("opened-long-utf8") : QStringLiteral("opened-long-sjis"));
       QString error;
-      QVERIFY(view->SaveFile(Path("again.txt"), error));
+      QCOMPARE(view->SaveFile(Path("again.txt"), error), CTabulonView::SaveResult::Saved);
       std::ifstream in(Path("again.txt").toStdString(), std::ios::binary);
       const std::string saved(std::istreambuf_iterator<char>(in), {});
       QVERIFY(saved == (utf8 ? "\xEF\xBB\xBF" + crLf : Sjis(crLf)));
+      // Edited, it is made into bytes a piece at a time: the same bytes as the
+      // whole text at once, the progress heard after each piece. Stopped at the
+      // first piece, the file is left as it was and still modified.
+      QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClicks(view, QStringLiteral("x"));
+      std::vector<std::int64_t> heard;
+      const auto stopAtFirst = [&heard](std::int64_t done, std::int64_t) {
+        heard.push_back(done);
+        return false;
+      };
+      QCOMPARE(view->SaveFile(Path("again.txt"), error, stopAtFirst), CTabulonView::SaveResult::Cancelled);
+      QCOMPARE(heard.size(), std::size_t{1});
+      QVERIFY(view->IsModified());
+      std::ifstream kept(Path("again.txt").toStdString(), std::ios::binary);
+      QVERIFY(std::string(std::istreambuf_iterator<char>(kept), {}) == saved);
+      heard.clear();
+      std::int64_t total = 0;
+      const auto hear = [&](std::int64_t done, std::int64_t all) {
+        heard.push_back(done);
+        total = all;
+        return true;
+      };
+      QCOMPARE(view->SaveFile(Path("again.txt"), error, hear), CTabulonView::SaveResult::Saved);
+      QVERIFY(heard.size() >= 2);
+      QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+      QCOMPARE(heard.back(), total);
+      std::ifstream edited(Path("again.txt").toStdString(), std::ios::binary);
+      QVERIFY(std::string(std::istreambuf_iterator<char>(edited), {}) == (utf8 ? crLf : Sjis(crLf)) + "x");
+      QVERIFY(!view->IsModified());
     }
     // 中止 while it fills: the view is left empty and unnamed, nothing half-shown.
     QTimer::singleShot(0, frame, [this] {
