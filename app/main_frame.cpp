@@ -111,6 +111,7 @@ const CommandDef kCommands[] = {
 CMainFrame::CMainFrame(CAppState& app) : m_app(app) {
   setWindowIcon(AppIcon());
   m_view = new CTabulonView(this);
+  m_view->SetWaits(m_app.Dialogs(), m_app.Messages());
   setCentralWidget(m_view);
   m_bar = new CDialogBar(this);
   m_dock = new QDockWidget(QStringLiteral("Tabulon"), this);

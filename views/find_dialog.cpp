@@ -12,9 +12,15 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <string>
+
+#include "core/codec.h"
+#include "views/long_wait.h"
+
 namespace tabulon {
 
-CFindDialog::CFindDialog(QPlainTextEdit* editor) : QDialog(editor), m_editor(editor) {
+CFindDialog::CFindDialog(QPlainTextEdit* editor, IDetailDialogs* dialogs, IMessagePort* messages)
+    : QDialog(editor), m_editor(editor), m_dialogs(dialogs), m_messages(messages) {
   setWindowTitle(QStringLiteral("検索"));
   m_find = new QLineEdit(this);
   m_replace = new QLineEdit(this);
@@ -42,7 +48,7 @@ CFindDialog::CFindDialog(QPlainTextEdit* editor) : QDialog(editor), m_editor(edi
   layout->addLayout(buttons);
   connect(next, &QPushButton::clicked, this, &CFindDialog::FindNext);
   connect(m_replaceOne, &QPushButton::clicked, this, &CFindDialog::ReplaceOne);
-  connect(m_replaceAll, &QPushButton::clicked, this, &CFindDialog::ReplaceAll);
+  connect(m_replaceAll, &QPushButton::clicked, this, [this] { ReplaceAll(); });
   connect(close, &QPushButton::clicked, this, &QDialog::hide);
 }
 
@@ -101,20 +107,45 @@ bool CFindDialog::ReplaceOne() {
 }
 
 int CFindDialog::ReplaceAll() {
+  if (!m_dialogs || !m_messages) return ReplaceAll({});
+  CLongWait wait(this, *m_dialogs, *m_messages, Sjis("置換"), std::string(), Sjis("すべて置換"), false);
+  return ReplaceAll([&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+}
+
+int CFindDialog::ReplaceAll(const std::function<bool(std::int64_t, std::int64_t)>& going) {
   if (m_find->text().isEmpty()) return 0;
-  QTextCursor start = m_editor->textCursor();
-  start.movePosition(QTextCursor::Start);
-  m_editor->setTextCursor(start);
   QTextDocument::FindFlags flags;
   if (m_case->isChecked()) flags |= QTextDocument::FindCaseSensitively;
-  int n = 0;
-  QTextCursor edit(m_editor->document());
+  QTextDocument* doc = m_editor->document();
+  // Found and replaced through a cursor of its own: the view's cursor, moved to
+  // each match, would scroll the view there every time (80 us a match).
+  QTextCursor edit(doc);
   edit.beginEditBlock();
-  while (m_editor->find(m_find->text(), flags)) {
-    m_editor->textCursor().insertText(m_replace->text());
+  int n = 0;
+  bool stopped = false;
+  QTextCursor last(doc);
+  for (QTextCursor at(doc);;) {
+    at = doc->find(m_find->text(), at, flags);
+    if (at.isNull()) break;
+    if (going && n % 256 == 0 && !going(at.position(), doc->characterCount())) {
+      stopped = true;
+      break;
+    }
+    at.insertText(m_replace->text());
+    last = at;
     ++n;
   }
   edit.endEditBlock();
+  // Stopped, what was replaced goes back: the one step just made (a document
+  // that keeps no undo keeps them, and the view's cursor stays).
+  if (stopped && (n == 0 || doc->isUndoRedoEnabled())) {
+    if (n > 0) doc->undo();
+    return 0;
+  }
+  if (stopped) return n;
+  // The view's cursor ends after the last replacement (at the start when there
+  // was none), as it would have replacing one after another.
+  m_editor->setTextCursor(last);
   return n;
 }
 

@@ -450,12 +450,12 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
 }
 
 void CTabulonView::ShowFind() {
-  if (!m_find) m_find = new CFindDialog(this);
+  if (!m_find) m_find = new CFindDialog(this, m_dialogs, m_messages);
   m_find->ShowMode(false);
 }
 
 void CTabulonView::ShowReplace() {
-  if (!m_find) m_find = new CFindDialog(this);
+  if (!m_find) m_find = new CFindDialog(this, m_dialogs, m_messages);
   m_find->ShowMode(true);
 }
 

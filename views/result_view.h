@@ -23,6 +23,7 @@ class QTextDocument;
 namespace tabulon {
 
 class CDocumentFiller;
+class IDetailDialogs;
 class CFindDialog;
 
 // The start of a result text line that decides its pair: scanned as the whole
@@ -56,6 +57,12 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // Shows gathered text while a run goes on, or hands it to the document being
   // filled aside.
   void ShowPending();
+
+  // Where a long replacement of everything shows its progress window.
+  void SetWaits(IDetailDialogs& dialogs, IMessagePort& messages) {
+    m_dialogs = &dialogs;
+    m_messages = &messages;
+  }
 
   // The document's title and path ("抽出結果.txt" for a new one). Clear makes the
   // document a new one: text a run puts there is not the file opened before.
@@ -157,6 +164,8 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   QStringList m_contextTexts;
   std::unique_ptr<QPrinter> m_printer;
   CFindDialog* m_find = nullptr;
+  IDetailDialogs* m_dialogs = nullptr;
+  IMessagePort* m_messages = nullptr;
 };
 
 }  // namespace tabulon

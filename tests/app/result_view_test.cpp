@@ -127,6 +127,63 @@ class ResultViewTest : public MainWindowFixture {
     QVERIFY(!frame->Action(cmd::ReadConditions)->isEnabled());
   }
 
+  // Replacing everything: every match once (a replacement holding the searched
+  // text is not searched again), one step to undo, the view's cursor after the
+  // last one; stopped part way (the progress window's cancel), nothing changed.
+  void replaceAllIsOneStepAndStopsCleanly() {
+    QString original;
+    for (int i = 0; i < 1000; ++i) original += QStringLiteral("髙橋 abc ABC %1\n").arg(i);
+    struct Case {
+      QString find, replace;
+      bool matchCase;
+      int count;
+      QString firstLine;
+    };
+    const Case cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("abcabc"), false, 2000, QStringLiteral("髙橋 abcabc abcabc 0")},
+        {QStringLiteral("ABC"), QString(), true, 1000, QStringLiteral("髙橋 abc  0")},
+        {QStringLiteral("髙橋"), QStringLiteral("高橋"), true, 1000, QStringLiteral("高橋 abc ABC 0")},
+    };
+    CTabulonView* view = frame->View();
+    view->ShowReplace();
+    auto* dialog = view->findChild<CFindDialog*>();
+    QVERIFY(dialog);
+    auto* matchCase = dialog->findChild<QCheckBox*>();
+    QVERIFY(matchCase && matchCase->text().startsWith(QStringLiteral("大文字と小文字")));
+    for (const Case& c : cases) {
+      view->setPlainText(original);
+      view->moveCursor(QTextCursor::End);
+      dialog->SetText(c.find, c.replace);
+      matchCase->setChecked(c.matchCase);
+      std::vector<std::int64_t> heard;
+      const auto stopAtSecond = [&heard](std::int64_t done, std::int64_t) {
+        heard.push_back(done);
+        return heard.size() < 2;
+      };
+      QCOMPARE(dialog->ReplaceAll(stopAtSecond), 0);
+      QCOMPARE(heard.size(), std::size_t{2});
+      QCOMPARE(view->toPlainText(), original);
+      heard.clear();
+      const auto hear = [&heard](std::int64_t done, std::int64_t) {
+        heard.push_back(done);
+        return true;
+      };
+      QCOMPARE(dialog->ReplaceAll(hear), c.count);
+      QCOMPARE(heard.size(), static_cast<std::size_t>((c.count + 255) / 256));
+      QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+      const QString replaced = view->toPlainText();
+      QCOMPARE(replaced.section(QLatin1Char('\n'), 0, 0), c.firstLine);
+      QCOMPARE(replaced.count(c.replace.isEmpty() ? QStringLiteral("  ") : c.replace),
+               c.replace.isEmpty() ? 1000 : c.count);
+      const int lastEnd = replaced.lastIndexOf(c.replace.isEmpty() ? QStringLiteral("abc ") : c.replace) +
+                          (c.replace.isEmpty() ? 4 : c.replace.size());
+      QCOMPARE(view->textCursor().position(), lastEnd);
+      view->document()->undo();
+      QCOMPARE(view->toPlainText(), original);
+    }
+    matchCase->setChecked(false);
+  }
+
   void saveAsWritesShiftJis() {
     LoadPair("K1,あ\r\n", "K1,い\r\n");
     app->options.KEYCOL = "1";
