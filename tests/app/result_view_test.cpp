@@ -623,7 +623,16 @@ class ResultViewTest : public MainWindowFixture {
     QCOMPARE(frame->View()->verticalScrollBar()->maximum() + frame->View()->verticalScrollBar()->pageStep(),
              frame->View()->document()->blockCount());
     Screenshot(frame, QStringLiteral("main-window-long-report"));
-    // The next run asks before throwing it away, as for any report.
+    // Choosing another file asks before throwing it away, and No keeps every line.
+    for (const int command : {cmd::ChooseFileA, cmd::ChooseFileB}) {
+      const qsizetype asked = messages.questions.size();
+      messages.answers = {false};
+      Click(command);
+      QCOMPARE(messages.questions.size(), asked + 1);
+      QCOMPARE(messages.questions.last(), QStringLiteral("現在の編集を破棄しますか？"));
+      QCOMPARE(frame->View()->toPlainText(), shown);
+    }
+    // The next run asks too, as for any report (No: it appends).
     messages.answers = {false};
     Click(cmd::ExtractDifferences);
     QCOMPARE(messages.questions.last(), QStringLiteral("現在の編集を破棄しますか？"));
