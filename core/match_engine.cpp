@@ -219,6 +219,9 @@ PassResult CMatchEngine::Pass(Extract mode, IProgressPort& progress, CDataFile& 
   if (!result.Stopped() && (plan.countAll || plan.countUnfound)) NoteShared(base, m_counter.Result(), false);
   if (plan.note) m_notes.Finish(!result.Stopped(), otherUnique);
 
+  // The window's count waits for its next repaint: it shows the pass's own while
+  // the summary is read.
+  progress.ShowCounts();
   EndPass(result, hidden, start, texts, showSummary, writer);
   return result;
 }

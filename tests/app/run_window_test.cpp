@@ -84,6 +84,30 @@ class RunWindowTest : public MainWindowFixture {
     QVERIFY(messages.infos.isEmpty());  // cancelled while building: no summary
   }
 
+  // Each pass's summary is read over the progress window's count of that pass's
+  // lines, however briefly before it the last line came.
+  void summaryIsReadOverThePassesOwnCount() {
+    std::string a, b;
+    for (int i = 0; i < 3000; ++i) {
+      a += "k" + std::to_string(i) + ",髙橋" + std::to_string(i) + "\r\n";
+      b += "k" + std::to_string(i) + (i % 7 == 0 ? ",髙橋" : ",山﨑") + std::to_string(i) + "\r\n";
+    }
+    b += "k-extra,1\r\n";
+    LoadPair(a, b);
+    app->options.MAXOUTNUM = 65535;
+    frame->Bar()->Direction()->setCurrentIndex(2);
+    QStringList shownCounts;
+    messages.onInformation = [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CMsgDlg*>(w); progress && progress->isVisible())
+          shownCounts << progress->findChildren<QLineEdit*>().last()->text();
+    };
+    Click(cmd::ExtractDifferences);
+    messages.onInformation = nullptr;
+    // 3,000 records differ each way but the 429 that agree; B has one more.
+    QCOMPARE(shownCounts, (QStringList{QStringLiteral("2571"), QStringLiteral("2572")}));
+  }
+
   void screenLineLimitStopsTheRun() {
     std::string a, b;
     // Lines long enough for the view to fill its document aside.
