@@ -42,6 +42,7 @@
 #include "core/messages.h"
 #include "views/document_filler.h"
 #include "views/find_dialog.h"
+#include "views/long_wait.h"
 #include "views/qt_text.h"
 
 namespace tabulon {
@@ -104,6 +105,18 @@ std::string WithCrLf(std::string_view bytes) {
 }
 
 void HalfInchMargins(QPrinter& printer) { printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch); }
+
+// The view's printer: a document printing on it asks for each next page here,
+// which is where a long print run can show how far it got and be stopped.
+class CPagedPrinter : public QPrinter {
+ public:
+  CPagedPrinter() : QPrinter(QPrinter::HighResolution) {}
+  void SetBeforeNewPage(std::function<bool()> before) { m_before = std::move(before); }
+  bool newPage() override { return (!m_before || m_before()) && QPrinter::newPage(); }
+
+ private:
+  std::function<bool()> m_before;
+};
 
 }  // namespace
 
@@ -477,7 +490,7 @@ void CTabulonView::ChooseFont() {
 
 QPrinter& CTabulonView::Printer() {
   if (!m_printer) {
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer = std::make_unique<CPagedPrinter>();
     HalfInchMargins(*m_printer);
   }
   return *m_printer;
@@ -499,7 +512,35 @@ std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer) {
   return doc;
 }
 
-void CTabulonView::PrintTo(QPrinter& printer) { PrintDocument(printer)->print(&printer); }
+void CTabulonView::PrintTo(QPrinter& printer) {
+  if (!m_dialogs || !m_messages) return PrintTo(printer, {});
+  CLongWait wait(this, *m_dialogs, *m_messages, Sjis("印刷"), ToSjisLossy(m_title), Sjis("印刷..."), false);
+  PrintTo(printer, [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+}
+
+void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
+  const std::unique_ptr<QTextDocument> doc = PrintDocument(printer);
+  auto* paged = dynamic_cast<CPagedPrinter*>(&printer);
+  if (!going || !paged) {
+    doc->print(&printer);
+    return;
+  }
+  // The document prints a page, then asks the printer for the next: there the
+  // progress is heard, and a stop ends the run. The printing system here cannot
+  // take back the pages already made; a PDF file of some of the pages is removed.
+  const std::int64_t pages = doc->pageCount();
+  std::int64_t printed = 0;
+  bool partLeft = false;
+  paged->SetBeforeNewPage([&] {
+    if (going(++printed, pages)) return true;
+    partLeft = !printer.abort();  // where it aborts, the run leaves nothing
+    return false;
+  });
+  doc->print(&printer);
+  paged->SetBeforeNewPage({});
+  if (partLeft && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    QFile::remove(printer.outputFileName());
+}
 
 void CTabulonView::Print() {
   QPrintDialog dialog(&Printer(), this);

@@ -117,8 +117,12 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // The text laid out for printer: wrapped within the page so nothing is cut
   // off, no margin beyond the printer's own. The caller owns it.
   std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer);
-  // Paints every page of the text on printer.
+  // Paints every page of the text on printer; past half a second with the
+  // progress window, whose cancel stops the print run.
   void PrintTo(QPrinter& printer);
+  // The same, going (if given) hearing after each page how many of how many are
+  // done: false from it aborts the print run there.
+  void PrintTo(QPrinter& printer, const std::function<bool(std::int64_t done, std::int64_t all)>& going);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -68,6 +68,36 @@ class ResultViewTest : public MainWindowFixture {
     QVERIFY(view->PrintDocument(printer)->pageSize().width() > doc->pageSize().width());
   }
 
+  // A long print run is heard after each page; stopped, it ends there and a PDF
+  // file of some of the pages is not left behind.
+  void printingHearsEachPageAndAStopLeavesNoPartialFile() {
+    CTabulonView* view = frame->View();
+    QString text;
+    for (int i = 0; i < 600; ++i)
+      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
+    view->setPlainText(text);
+    QPrinter& printer = view->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const int pages = view->PrintDocument(printer)->pageCount();
+    QVERIFY(pages > 5);
+    for (const int stopAt : {0, 3}) {
+      const QString pdf = Path(QStringLiteral("run%1.pdf").arg(stopAt));
+      printer.setOutputFileName(pdf);
+      std::vector<std::int64_t> heard;
+      std::int64_t total = 0;
+      view->PrintTo(printer, [&](std::int64_t done, std::int64_t all) {
+        heard.push_back(done);
+        total = all;
+        return stopAt == 0 || done < stopAt;
+      });
+      QCOMPARE(total, std::int64_t{pages});
+      QCOMPARE(heard.size(), static_cast<std::size_t>(stopAt == 0 ? pages - 1 : stopAt));
+      QVERIFY(std::is_sorted(heard.begin(), heard.end()));
+      QCOMPARE(QFile::exists(pdf), stopAt == 0);
+    }
+    view->Clear();
+  }
+
   void tabsAlwaysAdvanceWhateverTheFontSize() {
     CTabulonView* view = frame->View();
     view->Clear();
