@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
 #include "main_window_fixture.h"
 
 using namespace tabulon;
@@ -95,6 +98,40 @@ class ResultViewTest : public MainWindowFixture {
       QVERIFY(std::is_sorted(heard.begin(), heard.end()));
       QCOMPARE(QFile::exists(pdf), stopAt == 0);
     }
+    view->Clear();
+  }
+
+  // The preview's pages of a long report (several seconds here) are made with the
+  // progress window up: every page is in the preview, and the cursor is given back.
+  void printPreviewHoldsEveryPageAndGivesTheCursorBack() {
+    CTabulonView* view = frame->View();
+    QString text;
+    for (int i = 0; i < 40000; ++i)
+      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
+    view->setPlainText(text);
+    QPrinter& printer = view->Printer();
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setOutputFileName(QString());
+    const int pages = view->PrintDocument(printer)->pageCount();
+    int shown = -1;
+    bool progressUp = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        progressUp = progressUp || (qobject_cast<CMsgDlg*>(w) && w->isVisible());
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(w);
+        auto* pagesShown = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!pagesShown || !dialog->isVisible() || pagesShown->pageCount() == 0) continue;
+        shown = pagesShown->pageCount();
+        dialog->reject();
+      }
+    });
+    look.start(50);
+    view->PrintPreview();
+    look.stop();
+    QCOMPARE(shown, pages);
+    QVERIFY(progressUp);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     view->Clear();
   }
 
