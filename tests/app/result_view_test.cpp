@@ -17,6 +17,17 @@ class ResultViewTest : public MainWindowFixture {
   void init() { QVERIFY(SetUpWindow()); }
   void cleanup() { TearDownWindow(); }
 
+ private:
+  // count report lines with 髙 and 﨑, for printing.
+  static QString ReportLines(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
+    return text;
+  }
+
+ private slots:
+
   void charactersWithTwoCodesShowAsThemselvesAndAnUneditedSaveKeepsTheBytes() {
     CTabulonView* view = frame->View();
     view->Clear();
@@ -75,10 +86,7 @@ class ResultViewTest : public MainWindowFixture {
   // file of some of the pages is not left behind.
   void printingHearsEachPageAndAStopLeavesNoPartialFile() {
     CTabulonView* view = frame->View();
-    QString text;
-    for (int i = 0; i < 600; ++i)
-      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
-    view->setPlainText(text);
+    view->setPlainText(ReportLines(600));
     QPrinter& printer = view->Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     const int pages = view->PrintDocument(printer)->pageCount();
@@ -105,10 +113,7 @@ class ResultViewTest : public MainWindowFixture {
   // progress window up: every page is in the preview, and the cursor is given back.
   void printPreviewHoldsEveryPageAndGivesTheCursorBack() {
     CTabulonView* view = frame->View();
-    QString text;
-    for (int i = 0; i < 40000; ++i)
-      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
-    view->setPlainText(text);
+    view->setPlainText(ReportLines(40000));
     QPrinter& printer = view->Printer();
     printer.setOutputFormat(QPrinter::NativeFormat);
     printer.setOutputFileName(QString());
