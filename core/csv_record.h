@@ -60,25 +60,9 @@ void SplitQuotedFieldsWith(std::string_view record, int count, char delimiter, T
   const std::size_t n = record.size();
   const unsigned char delim = static_cast<unsigned char>(delimiter);
   const bool sjis = encoding == TextEncoding::ShiftJis;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  // Only in Shift-JIS does a byte of 0x80 or more change how the walk goes on.
-  const std::uint64_t high = sjis ? kHigh : 0;
-  // Eight bytes at a time up to the first byte equal to c or, in Shift-JIS, of 0x80 or more.
-  const auto skip = [&](std::size_t d, unsigned char c) {
-    const std::uint64_t cs = kOnes * c;
-    while (d + 8 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, s + d, 8);
-      const std::uint64_t x = w ^ cs;
-      const std::uint64_t hits = ((x - kOnes) & ~x & kHigh) | (w & high);
-      if (hits == 0) {
-        d += 8;
-        continue;
-      }
-      return d + static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
-    }
-    return d;
-  };
+  // Up to the first byte equal to c or, in Shift-JIS (where only such a byte
+  // changes how the walk goes on), of 0x80 or more.
+  const auto skip = [&](std::size_t d, unsigned char c) { return detail::SkipWords(s, n, d, c, sjis); };
   const auto next = [&](std::size_t d) {
     return sjis && IsLeadByte(static_cast<unsigned char>(s[d])) && d + 1 < n && s[d + 1] != '\n' ? d + 2 : d + 1;
   };

@@ -150,27 +150,31 @@ inline constexpr auto kTrailLength = [] {
 }  // namespace detail
 
 namespace detail {
+// The first position from d on whose byte is c or, with high, 0x80 or more,
+// found eight bytes at a time; where fewer than eight are left, the first of them.
+inline std::size_t SkipWords(const char* s, std::size_t n, std::size_t d, unsigned char c, bool high) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const std::uint64_t cs = kOnes * c, highs = high ? kHigh : 0;
+  while (d + 8 <= n) {
+    std::uint64_t w;
+    std::memcpy(&w, s + d, 8);
+    const std::uint64_t x = w ^ cs;
+    const std::uint64_t hits = ((x - kOnes) & ~x & kHigh) | (w & highs);
+    if (hits != 0) return d + static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
+    d += 8;
+  }
+  return d;
+}
+
 // Where the field of line starting at p ends: at the next delimiter (a byte that
 // is no character's second byte), or at n or past it when none follows. The
 // FindCharMb walk, inlined: this runs for every field of every record.
 inline std::size_t FieldEnd(const char* s, std::size_t n, std::size_t p, unsigned char delim) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  const bool swar = delim < 0x80;  // the word scan finds ASCII delimiters
-  const std::uint64_t delimiters = kOnes * delim;
+  const bool words = delim < 0x80;  // the word scan finds ASCII delimiters
   std::size_t d = p;
   while (d < n) {
-    if (swar && d + 8 <= n) {
-      // Eight bytes at a time up to the first delimiter or non-ASCII byte.
-      std::uint64_t w;
-      std::memcpy(&w, s + d, 8);
-      const std::uint64_t x = w ^ delimiters;
-      const std::uint64_t hits = ((x - kOnes) & ~x & kHigh) | (w & kHigh);
-      if (hits == 0) {
-        d += 8;
-        continue;
-      }
-      d += static_cast<std::size_t>(__builtin_ctzll(hits) >> 3);
-    }
+    // Up to the first delimiter or non-ASCII byte.
+    if (words && (d = SkipWords(s, n, d, delim, true)) >= n) break;
     const unsigned char b = static_cast<unsigned char>(s[d]);
     if (b == delim) break;
     // A branch, not arithmetic on the byte: the walk then does not wait for each
