@@ -261,6 +261,13 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool RemoveHalfWritten(const std::string& path) {
+  const std::optional<std::string> target = ResolveLinks(path);
+  struct stat st;
+  if (!target || ::lstat(target->c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+  return ::unlink(target->c_str()) == 0;
+}
+
 bool RemoveOnInterrupt(const std::string& path) { return Register(path) >= 0; }
 void ForgetOnInterrupt(const std::string& path) { Unregister(path); }
 

@@ -57,6 +57,12 @@ bool WriteAll(int fd, std::string_view bytes);
 // Whether two paths (native) name one existing file, through links of either kind.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Removes what another program left half written as path (native): the file it
+// finally names through symbolic links, when that is a regular file with no other
+// name. A device, a FIFO or a file of several names keeps what it got, and a loop
+// of links is left alone. True when a file was removed.
+bool RemoveHalfWritten(const std::string& path);
+
 // Writes bytes as path (native) through CSafeFileWriter.
 WriteError WriteFileWhole(const std::string& path, std::string_view bytes);
 

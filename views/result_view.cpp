@@ -7,7 +7,6 @@
 #include "views/japanese_font.h"
 
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFontDatabase>
@@ -527,7 +526,8 @@ void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int6
   }
   // The document prints a page, then asks the printer for the next: there the
   // progress is heard, and a stop ends the run. The printing system here cannot
-  // take back the pages already made; a PDF file of some of the pages is removed.
+  // take back the pages already made; a PDF file of some of the pages is removed
+  // where it is a file of its own.
   const std::int64_t pages = doc->pageCount();
   std::int64_t printed = 0;
   bool partLeft = false;
@@ -539,7 +539,7 @@ void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int6
   doc->print(&printer);
   paged->SetBeforeNewPage({});
   if (partLeft && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-    QFile::remove(printer.outputFileName());
+    RemoveHalfWritten(ToNative(printer.outputFileName()));
 }
 
 void CTabulonView::Print() {

@@ -106,6 +106,23 @@ class ResultViewTest : public MainWindowFixture {
       QVERIFY(std::is_sorted(heard.begin(), heard.end()));
       QCOMPARE(QFile::exists(pdf), stopAt == 0);
     }
+    // Stopped on a link, what it points to goes and the link stays; a device keeps
+    // what it got and stays a device.
+    const auto stopAtFirst = [](std::int64_t, std::int64_t) { return false; };
+    QVERIFY(QFile::link(QStringLiteral("pointed.pdf"), Path(QStringLiteral("link.pdf"))));
+    printer.setOutputFileName(Path(QStringLiteral("link.pdf")));
+    view->PrintTo(printer, stopAtFirst);
+    QVERIFY(QFileInfo(Path(QStringLiteral("link.pdf"))).isSymLink());
+    QVERIFY(!QFile::exists(Path(QStringLiteral("pointed.pdf"))));
+    if (::geteuid() == 0) {
+      const QByteArray node = Path(QStringLiteral("printer-null")).toLocal8Bit();
+      QCOMPARE(::mknod(node.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+      printer.setOutputFileName(QString::fromLocal8Bit(node));
+      view->PrintTo(printer, stopAtFirst);
+      struct stat st {};
+      QCOMPARE(::lstat(node.constData(), &st), 0);
+      QVERIFY(S_ISCHR(st.st_mode));
+    }
     view->Clear();
   }
 

@@ -167,8 +167,50 @@ TEST_F(SafeWriteTest, CharacterDeviceIsWrittenDirectlyAndStaysADevice) {
   const std::string node = Path("mynull");
   ASSERT_EQ(::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
   ASSERT_EQ(WriteFileWhole(node, "into the void"), WriteError::None);
+  // A long write too, past the stretches the disk is started on for a file.
+  CSafeFileWriter out;
+  ASSERT_TRUE(out.Open(node));
+  const std::string piece(3u << 20, 'x');
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(out.Write(piece));
+  ASSERT_TRUE(out.Commit());
   EXPECT_TRUE(S_ISCHR(StatOf(node).st_mode));
   EXPECT_EQ(Leftovers({"mynull"}), std::vector<std::string>{});
+}
+
+// What another program left half written goes only where it is a file of its
+// own: through links to it, but never a device, a FIFO or a file of other names.
+TEST_F(SafeWriteTest, HalfWrittenFilesGoOnlyWhereTheyAreFilesOfTheirOwn) {
+  Write("plain.pdf", "half");
+  Write("target.pdf", "half");
+  fs::create_symlink("target.pdf", dir_ / "link.pdf");
+  Write("linked.pdf", "half");
+  fs::create_hard_link(dir_ / "linked.pdf", dir_ / "other name.pdf");
+  ASSERT_EQ(::mkfifo(Path("fifo.pdf").c_str(), 0600), 0);
+  fs::create_symlink("loop-b.pdf", dir_ / "loop-a.pdf");
+  fs::create_symlink("loop-a.pdf", dir_ / "loop-b.pdf");
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::mknod(Path("device.pdf").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  struct Case {
+    const char* name;
+    bool removed;
+  } const cases[] = {{"plain.pdf", true},   {"link.pdf", true},     {"linked.pdf", false}, {"fifo.pdf", false},
+                     {"loop-a.pdf", false}, {"missing.pdf", false}, {"device.pdf", false}};
+  for (const Case& c : cases) {
+    if (!root && std::string(c.name) == "device.pdf") continue;
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RemoveHalfWritten(Path(c.name)), c.removed);
+  }
+  EXPECT_FALSE(fs::exists(Path("plain.pdf")));
+  EXPECT_FALSE(fs::exists(Path("target.pdf")));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.pdf"));  // the link stays, pointing nowhere now
+  EXPECT_EQ(ReadAll(Path("linked.pdf")), "half");
+  EXPECT_EQ(ReadAll(Path("other name.pdf")), "half");
+  EXPECT_TRUE(S_ISFIFO(StatOf(Path("fifo.pdf"), false).st_mode));
+  if (root) {
+    EXPECT_TRUE(S_ISCHR(StatOf(Path("device.pdf"), false).st_mode));
+  }
 }
 
 TEST_F(SafeWriteTest, AbandonedOrRefusedWritesLeaveTheFileAsItWas) {
