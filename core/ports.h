@@ -70,7 +70,7 @@ class IProgressPort {
   virtual void SetLineCount(std::int32_t count) = 0;
   virtual void SetExtractCount(std::int32_t count) = 0;
   // Shows the counts set so far at once (they may wait for the next pump), before
-  // a message that stops the run.
+  // a message is read over them: one that stops the run, or a pass's summary.
   virtual void ShowCounts() {}
   virtual void SetCaption(const std::string&) {}
   virtual void PumpMessages() = 0;

@@ -221,7 +221,7 @@ class ResultViewTest : public MainWindowFixture {
   // last one; stopped part way (the progress window's cancel), nothing changed.
   void replaceAllIsOneStepAndStopsCleanly() {
     QString original;
-    for (int i = 0; i < 1000; ++i) original += QStringLiteral("髙橋 abc ABC %1\n").arg(i);
+    for (int i = 0; i < 1000; ++i) original += QStringLiteral("髙橋 abc ABC 𠮷 %1\n").arg(i);
     struct Case {
       QString find, replace;
       bool matchCase;
@@ -229,9 +229,10 @@ class ResultViewTest : public MainWindowFixture {
       QString firstLine;
     };
     const Case cases[] = {
-        {QStringLiteral("abc"), QStringLiteral("abcabc"), false, 2000, QStringLiteral("髙橋 abcabc abcabc 0")},
-        {QStringLiteral("ABC"), QString(), true, 1000, QStringLiteral("髙橋 abc  0")},
-        {QStringLiteral("髙橋"), QStringLiteral("高橋"), true, 1000, QStringLiteral("高橋 abc ABC 0")},
+        {QStringLiteral("abc"), QStringLiteral("abcabc"), false, 2000, QStringLiteral("髙橋 abcabc abcabc 𠮷 0")},
+        {QStringLiteral("ABC"), QString(), true, 1000, QStringLiteral("髙橋 abc  𠮷 0")},
+        {QStringLiteral("髙橋"), QStringLiteral("高橋"), true, 1000, QStringLiteral("高橋 abc ABC 𠮷 0")},
+        {QStringLiteral("𠮷"), QStringLiteral("😀"), true, 1000, QStringLiteral("髙橋 abc ABC 😀 0")},
     };
     CTabulonView* view = frame->View();
     view->ShowReplace();
