@@ -100,7 +100,7 @@ void CMainFrame::ShowFile(Side side) {
   const QString path = FromNative(file.path);
   switch (m_app.options.VIEWPRG) {
     case 0:
-      OpenFileViewer(file, m_app.options.FILENUM, this);
+      OpenFileViewer(file, m_app.options.FILENUM, this, &m_app.Dialogs(), &m_app.Messages());
       break;
     case 1:
       if (!QFileInfo::exists(path)) return;

@@ -1,6 +1,7 @@
 // The grid windows on big data, offscreen: the content viewer of every record of
-// file A, a detail window of 10,000 pairs against the run that produced them, and
-// the export of a 1,000,000-row grid, each against loading the file.
+// file A (opened, scrolled, all of it copied), a detail window of 10,000 pairs
+// against the run that produced them, and the export of a 1,000,000-row grid,
+// each against loading the file.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -107,6 +108,17 @@ int main(int argc, char** argv) {
     Paint(*viewer);
   }
   std::printf("viewer, 100 jumps    %.1f ms a repaint\n", t.elapsed() / 100.0);
+  // Every cell selected and copied, as a user takes a whole file to a spreadsheet.
+  {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long rssBefore = StatusKb("VmRSS:");
+    t.start();
+    viewer->Grid().SelectAllCells();
+    viewer->Grid().CopySelection();
+    const qint64 copied = t.elapsed();
+    std::printf("viewer, copy all     %lld ms = %.2fx load, peak memory +%ld KB\n", static_cast<long long>(copied),
+                static_cast<double>(copied) / std::max<qint64>(load, 1), std::max(0L, StatusKb("VmHWM:") - rssBefore));
+  }
   app.fileA.CloseViewer();
 
   // The run that reports the pairs, then 10,000 of them in each detail window.

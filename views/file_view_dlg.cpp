@@ -71,9 +71,11 @@ CFileViewDlg::~CFileViewDlg() {
 
 void CFileViewDlg::Close() { delete this; }
 
-CFileViewDlg* OpenFileViewer(CDataFile& file, std::int32_t filenum, QWidget* parent) {
+CFileViewDlg* OpenFileViewer(CDataFile& file, std::int32_t filenum, QWidget* parent, IDetailDialogs* dialogs,
+                             IMessagePort* messages) {
   file.CloseViewer();
   auto* viewer = new CFileViewDlg(file, filenum, parent);
+  viewer->Grid().SetWaits(dialogs, messages);
   file.viewer = viewer;
   file.viewerOpen = true;
   viewer->show();

@@ -11,6 +11,7 @@ namespace tabulon {
 
 class CDataFile;
 class CGridCtrl;
+class IDetailDialogs;
 
 class CFileViewDlg : public QDialog, public IContentViewer {
   Q_OBJECT
@@ -32,7 +33,9 @@ class CFileViewDlg : public QDialog, public IContentViewer {
   int m_rows = 0;
 };
 
-// Ends the viewer open for file, if any, and opens a new one over parent.
-CFileViewDlg* OpenFileViewer(CDataFile& file, std::int32_t filenum, QWidget* parent);
+// Ends the viewer open for file, if any, and opens a new one over parent; with
+// dialogs and messages, a long copy from it shows the progress window.
+CFileViewDlg* OpenFileViewer(CDataFile& file, std::int32_t filenum, QWidget* parent, IDetailDialogs* dialogs = nullptr,
+                             IMessagePort* messages = nullptr);
 
 }  // namespace tabulon

@@ -7,9 +7,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolTip>
+#include <QItemSelection>
 #include <algorithm>
+#include <climits>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "views/long_wait.h"
 #include "views/qt_text.h"
 
 namespace tabulon {
@@ -119,29 +124,77 @@ void CGridCtrl::AutoSize() {
   updateGeometries();
 }
 
-QString CGridCtrl::SelectedText() const {
-  const QModelIndexList selected = selectionModel()->selectedIndexes();
-  if (selected.isEmpty()) return {};
-  int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
-  for (const QModelIndex& i : selected) {
-    top = std::min(top, i.row());
-    bottom = std::max(bottom, i.row());
-    left = std::min(left, i.column());
-    right = std::max(right, i.column());
+QString CGridCtrl::SelectedText(const std::function<bool(std::int64_t, std::int64_t)>& going) const {
+  // From the selection's ranges, not its list of cells: all of a million-row grid
+  // is one range, while its cell list alone took hundreds of megabytes and seconds.
+  struct Box {
+    int top, bottom, left, right;
+  };
+  std::vector<Box> ranges;
+  Box all{INT_MAX, -1, INT_MAX, -1};
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    if (!range.isValid() || range.model() != m_model) continue;
+    ranges.push_back({range.top(), range.bottom(), range.left(), range.right()});
+    all = {std::min(all.top, range.top()), std::max(all.bottom, range.bottom()), std::min(all.left, range.left()),
+           std::max(all.right, range.right())};
   }
+  if (ranges.empty()) return {};
+  const std::size_t width = static_cast<std::size_t>(all.right - all.left + 1);
+  const std::size_t height = static_cast<std::size_t>(all.bottom - all.top + 1);
+  // Ranges may leave holes in the box they span; a cell in a hole is empty.
+  std::vector<bool> selected;
+  if (ranges.size() > 1) {
+    selected.assign(width * height, false);
+    for (const Box& b : ranges)
+      for (int r = b.top; r <= b.bottom; ++r)
+        for (int c = b.left; c <= b.right; ++c)
+          selected[static_cast<std::size_t>(r - all.top) * width + static_cast<std::size_t>(c - all.left)] = true;
+  }
+  // Gathered in the grid's encoding and turned into text a stretch at a time, as
+  // the cells are shown: tabs and line feeds end any character, so the stretches
+  // read as the cells would one by one.
+  constexpr std::size_t kStretch = 1u << 20;
   QString text;
-  for (int r = top; r <= bottom; ++r) {
-    for (int c = left; c <= right; ++c) {
-      if (c > left) text += QLatin1Char('\t');
-      if (selectionModel()->isSelected(m_model->index(r, c)))
-        text += FromSjis(m_model->Text(r + m_model->FixedRows(), c + m_model->FixedColumns()));
+  std::string stretch;
+  const bool utf8 = m_model->Utf8();
+  const auto flush = [&] {
+    if (utf8) {
+      text.append(QString::fromUtf8(stretch.data(), static_cast<qsizetype>(stretch.size())));
+    } else {
+      const std::u16string u = SjisToUtf16(stretch);
+      text.append(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
     }
-    text += QLatin1Char('\n');
+    stretch.clear();
+  };
+  for (int r = all.top; r <= all.bottom; ++r) {
+    const std::size_t row = static_cast<std::size_t>(r - all.top) * width;
+    for (int c = all.left; c <= all.right; ++c) {
+      if (c > all.left) stretch += '\t';
+      if (selected.empty() || selected[row + static_cast<std::size_t>(c - all.left)])
+        stretch += m_model->Text(r + m_model->FixedRows(), c + m_model->FixedColumns());
+    }
+    stretch += '\n';
+    if (stretch.size() >= kStretch) {
+      flush();
+      if (going && !going(r - all.top + 1, static_cast<std::int64_t>(height))) return {};
+    }
   }
+  flush();
   return text;
 }
 
-void CGridCtrl::CopySelection() const { QApplication::clipboard()->setText(SelectedText()); }
+void CGridCtrl::CopySelection() {
+  QString text;
+  if (m_dialogs && m_messages) {
+    CLongWait wait(window(), *m_dialogs, *m_messages, ToSjisLossy(window()->windowTitle()), std::string(),
+                   Sjis("コピー"), false);
+    text = SelectedText([&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+    if (wait.Stopped()) return;
+  } else {
+    text = SelectedText();
+  }
+  QApplication::clipboard()->setText(text);
+}
 
 void CGridCtrl::SelectAllCells() { selectAll(); }
 

@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QTableView>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "views/grid_model.h"
@@ -11,6 +13,9 @@
 class QLabel;
 
 namespace tabulon {
+
+class IDetailDialogs;
+class IMessagePort;
 
 class CGridCtrl : public QTableView {
   Q_OBJECT
@@ -44,9 +49,16 @@ class CGridCtrl : public QTableView {
   // Fits the column widths to the titles and data (a sample of the rows when
   // there are many) and the rows to the font.
   void AutoSize();
-  // The selected cells as lines of tab-separated texts.
-  QString SelectedText() const;
-  void CopySelection() const;
+  // The selected cells as lines of tab-separated texts; going hears of the rows
+  // done of all now and then, and a null text comes back once it says stop.
+  QString SelectedText(const std::function<bool(std::int64_t, std::int64_t)>& going = {}) const;
+  // Onto the clipboard. With the means for it (SetWaits), a long copy shows the
+  // progress window, and one stopped there leaves the clipboard as it was.
+  void CopySelection();
+  void SetWaits(IDetailDialogs* dialogs, IMessagePort* messages) {
+    m_dialogs = dialogs;
+    m_messages = messages;
+  }
   void SelectAllCells();
   void DeleteAllItems() { m_model->Clear(); }
 
@@ -65,6 +77,8 @@ class CGridCtrl : public QTableView {
   QLabel* m_corner = nullptr;     // made after the model is set
   bool m_selectsColumns = false;  // a column title's click selects its column
   bool m_tips = true;
+  IDetailDialogs* m_dialogs = nullptr;
+  IMessagePort* m_messages = nullptr;
 };
 
 }  // namespace tabulon

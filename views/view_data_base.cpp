@@ -54,6 +54,7 @@ CViewDataBase::CViewDataBase(DetailContext context, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_grid);
   m_grid->SetListMode(false);
+  m_grid->SetWaits(&m_ctx.dialogs, &m_ctx.messages);
   m_grid->SetFixedRowSelection(false);
   m_grid->EnableTitleTips(true);
   m_grid->Model().SetDefaultBackground(detail_colour::kCellBackground);

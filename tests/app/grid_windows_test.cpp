@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <random>
 #include <tuple>
@@ -250,6 +252,107 @@ class GridWindowsTest : public FrameFixture {
     grid.SetGridFont(bigger);
     QCOMPARE(grid.verticalHeader()->defaultSectionSize(), QFontMetrics(bigger).height() + 6);
     QCOMPARE(grid.rowHeight(5000), QFontMetrics(bigger).height() + 6);
+  }
+
+  // What a copy puts on the clipboard is what the selected cells show, one line a
+  // row of the selection's span, tabs between its columns and nothing for a cell
+  // left out: checked against that rule cell by cell over random selections with
+  // holes, in both encodings, on cells ending in half a character.
+  void copiedTextIsWhatTheSelectedCellsShow() {
+    const std::vector<std::string> sjisCells = {Sjis("髙橋"), Sjis("﨑"), "\x81", "a\x81",    "\xB1\xB2",  "",
+                                                "x\x82\xA0",  "\x80",     "\xFD", "\xEF\x40", Sjis("ｶﾀｶﾅ")};
+    const std::vector<std::string> utf8Cells = {"𠮷野家😀",   "髙", "﨑",   "\xE3\x81", "\xFF",
+                                                "a\xF0\x9F", "",   "ｶﾀｶﾅ", "\xC3",     "plain"};
+    std::mt19937 random(7);
+    for (const bool utf8 : {false, true}) {
+      for (const bool sourced : {false, true}) {
+        const std::vector<std::string>& pool = utf8 ? utf8Cells : sjisCells;
+        const auto cell = [&pool](int r, int c) { return pool[static_cast<std::size_t>(r * 7 + c * 3) % pool.size()]; };
+        CGridCtrl grid;
+        QVERIFY(grid.SetColumnCount(7));
+        QVERIFY(grid.SetRowCount(41));
+        grid.SetFixedRowCount(1);
+        grid.SetFixedColumnCount(1);
+        grid.Model().SetUtf8(utf8);
+        if (sourced) {
+          grid.Model().SetRowSource([&cell](int row, CGridModel::SourcedRow& out) {
+            for (int c = 0; c < 7; ++c) out.cells.push_back(cell(row, c));
+          });
+        } else {
+          for (int r = 0; r < 41; ++r)
+            for (int c = 0; c < 7; ++c) grid.SetItemText(r, c, cell(r, c));
+        }
+        grid.Model().Refresh();
+        QItemSelectionModel* selection = grid.selectionModel();
+        QAbstractItemModel* model = grid.model();
+        for (int round = 0; round < 60; ++round) {
+          if (round % 6 == 0) selection->clearSelection();
+          std::uniform_int_distribution<int> row(0, model->rowCount() - 1), column(0, model->columnCount() - 1);
+          const int r1 = row(random), r2 = row(random), c1 = column(random), c2 = column(random);
+          const QItemSelection box(model->index(std::min(r1, r2), std::min(c1, c2)),
+                                   model->index(std::max(r1, r2), std::max(c1, c2)));
+          const QItemSelectionModel::SelectionFlags how[] = {QItemSelectionModel::Select, QItemSelectionModel::Deselect,
+                                                             QItemSelectionModel::Toggle,
+                                                             QItemSelectionModel::Select | QItemSelectionModel::Rows};
+          selection->select(box, how[random() % 4]);
+          // The rule, cell by cell.
+          QString expected;
+          const QModelIndexList chosen = selection->selectedIndexes();
+          if (!chosen.isEmpty()) {
+            int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+            for (const QModelIndex& i : chosen) {
+              top = std::min(top, i.row());
+              bottom = std::max(bottom, i.row());
+              left = std::min(left, i.column());
+              right = std::max(right, i.column());
+            }
+            for (int r = top; r <= bottom; ++r) {
+              for (int c = left; c <= right; ++c) {
+                if (c > left) expected += QLatin1Char('\t');
+                if (selection->isSelected(model->index(r, c)))
+                  expected += model->data(model->index(r, c), Qt::DisplayRole).toString();
+              }
+              expected += QLatin1Char('\n');
+            }
+          }
+          QCOMPARE(grid.SelectedText(), expected);
+        }
+        selection->select(QItemSelection(model->index(0, 0), model->index(model->rowCount() - 1, 0)),
+                          QItemSelectionModel::ClearAndSelect);
+        grid.CopySelection();
+        QCOMPARE(QApplication::clipboard()->text(), grid.SelectedText());
+        if (utf8) QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("𠮷野家😀")));
+      }
+    }
+  }
+
+  // A long copy hears how far it got, in order, and stops when told to, leaving
+  // no text.
+  void aLongCopyReportsItsRowsAndStops() {
+    CGridCtrl grid;
+    QVERIFY(grid.SetColumnCount(2));
+    QVERIFY(grid.SetRowCount(6001));
+    grid.SetFixedRowCount(1);
+    const std::string wide = Sjis("髙橋") + std::string(400, 'x');
+    for (int r = 1; r <= 6000; ++r) grid.SetItemText(r, 1, wide);
+    grid.Model().Refresh();
+    grid.SelectAllCells();
+    std::vector<std::int64_t> seen;
+    std::int64_t total = -1;
+    const QString whole = grid.SelectedText([&](std::int64_t done, std::int64_t all) {
+      seen.push_back(done);
+      total = all;
+      return true;
+    });
+    QCOMPARE(total, 6000);
+    QVERIFY(seen.size() >= 2);
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()) && seen.back() <= 6000);
+    QCOMPARE(whole.count(QLatin1Char('\n')), 6000);
+    QVERIFY(whole.startsWith(QStringLiteral("\t髙橋xxx")));
+    int calls = 0;
+    const QString stopped = grid.SelectedText([&](std::int64_t, std::int64_t) { return ++calls < 2; });
+    QCOMPARE(calls, 2);
+    QVERIFY(stopped.isNull());
   }
 
   void headerNamesTitleTheViewerAndTheDetailWindows() {
