@@ -4,6 +4,7 @@
 // the result view. Prints what happened and how long it took, and for the opening
 // the longest the window went without handling its events.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,7 @@
 #include "core/codec.h"
 #include "core/huge_pages.h"
 #include "settings/reg_store.h"
+#include "views/find_dialog.h"
 #include "views/qt_text.h"
 #include "views/result_view.h"
 #include "gui_fakes.h"
@@ -153,6 +155,23 @@ int main(int argc, char** argv) {
     std::printf("open a saved report: %lld ms, view lines %lld, longest without events %lld ms\n",
                 static_cast<long long>(opened), static_cast<long long>(frame->View()->LineCount()),
                 static_cast<long long>(stall));
+    // Waits inside the view on that text: all of it copied, and a search for
+    // what it does not hold (both ends of the text searched).
+    t.restart();
+    frame->View()->selectAll();
+    frame->View()->copy();
+    std::printf("select all and copy: %lld ms, %lld characters\n", static_cast<long long>(t.elapsed()),
+                static_cast<long long>(QApplication::clipboard()->text().size()));
+    QTextCursor top(frame->View()->document());
+    frame->View()->setTextCursor(top);
+    frame->View()->ShowFind();
+    if (auto* find = frame->View()->findChild<tabulon::CFindDialog*>()) {
+      find->SetText(QStringLiteral("見つからない文字列"), QString());
+      t.restart();
+      const bool found = find->FindNext();
+      std::printf("find what is not there: %lld ms, found %d\n", static_cast<long long>(t.elapsed()), found ? 1 : 0);
+      find->hide();
+    }
     // The floor under that: the same lines put into a bare document by the
     // toolkit's own insertion, in the pieces the view uses, text made beforehand.
     QFile in(report);

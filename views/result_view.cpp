@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMenu>
+#include <QMimeData>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -49,6 +50,8 @@ namespace {
 
 // Flushing this much text at once keeps a long run's appends cheap.
 constexpr qsizetype kFlushAt = 256 * 1024;
+// Selections longer than this are copied out of the whole text.
+constexpr int kWholeTextFrom = 1 << 20;
 // A report is shown as it comes for its first few hundred lines, and filled aside
 // after them.
 constexpr qsizetype kShownFirst = 64 * 1024;
@@ -459,6 +462,26 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
   m_bytesKept = true;
   SetFilePath(path);
   return OpenResult::Opened;
+}
+
+QMimeData* CTabulonView::createMimeDataFromSelection() const {
+  const QTextCursor cursor = textCursor();
+  QString text;
+  // A long selection is cut from the whole text in one piece, which is made at
+  // its full size at once, not grown piece by piece of the document.
+  const int start = cursor.selectionStart(), length = cursor.selectionEnd() - start;
+  if (length > kWholeTextFrom)
+    text = document()->toRawText().mid(start, length);
+  else
+    text = cursor.selectedText();
+  // The plain text the toolkit would give: line ends as line feeds, no-break
+  // spaces as spaces.
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.replace(QChar::Nbsp, QLatin1Char(' '));
+  auto* data = new QMimeData;
+  data->setText(text);
+  return data;
 }
 
 void CTabulonView::ShowFind() {

@@ -17,6 +17,7 @@
 #include "core/ports.h"
 
 class QMenu;
+class QMimeData;
 class QPrinter;
 class QTextDocument;
 
@@ -126,6 +127,10 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // What a copy or cut puts on the clipboard: the plain text alone. The toolkit's
+  // own also writes the selection out as HTML and as an office document, ten
+  // seconds for a long report, on the first paste or look at the clipboard.
+  QMimeData* createMimeDataFromSelection() const override;
   void changeEvent(QEvent* event) override;
 
  private:

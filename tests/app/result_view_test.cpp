@@ -2,7 +2,13 @@
 
 #include <fcntl.h>
 
+#include <QMimeData>
 #include <QPrintPreviewDialog>
+#include <QTextDocumentFragment>
+
+#include <random>
+#include <utility>
+#include <vector>
 #include <QPrintPreviewWidget>
 
 #include "main_window_fixture.h"
@@ -189,6 +195,48 @@ class ResultViewTest : public MainWindowFixture {
     }
     view->setFont(original);
     view->Clear();
+  }
+
+  // A copy or cut puts on the clipboard the plain text the toolkit makes of the
+  // selection, and nothing else (the toolkit's HTML of a long report took ten
+  // seconds): short and long selections, from a text with 髙, 﨑, 𠮷, emoji,
+  // no-break spaces and line separators.
+  void copyAndCutGiveThePlainTextOfTheSelection() {
+    QString text = ReportLines(30000);
+    text.insert(17, QStringLiteral("a\u00A0b\u2028c𠮷😀"));
+    text += QStringLiteral("末尾\u00A0の行𠮷");
+    CTabulonView* view = frame->View();
+    view->setPlainText(text);
+    const int end = view->document()->characterCount() - 1;
+    std::mt19937 random(11);
+    std::vector<std::pair<int, int>> selections = {{0, end}, {10, 40}, {3, end}, {end - 5, end}, {0, 1}};
+    for (int i = 0; i < 12; ++i) {
+      std::uniform_int_distribution<int> at(0, end);
+      selections.emplace_back(at(random), at(random));
+    }
+    for (const auto& [from, to] : selections) {
+      QTextCursor cursor(view->document());
+      cursor.setPosition(from);
+      cursor.setPosition(to, QTextCursor::KeepAnchor);
+      view->setTextCursor(cursor);
+      frame->OnCommand(cmd::Copy);
+      const QMimeData* data = QApplication::clipboard()->mimeData();
+      QVERIFY(data);
+      QCOMPARE(data->formats(), QStringList{QStringLiteral("text/plain")});
+      QCOMPARE(data->text(), QTextDocumentFragment(cursor).toPlainText());
+    }
+    // A cut gives the same and takes the text out; one undo puts it back.
+    QTextCursor cursor(view->document());
+    cursor.setPosition(5);
+    cursor.setPosition(end - 7, QTextCursor::KeepAnchor);
+    const QString expected = QTextDocumentFragment(cursor).toPlainText();
+    const QString whole = view->document()->toRawText();
+    view->setTextCursor(cursor);
+    frame->OnCommand(cmd::Cut);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QCOMPARE(view->document()->characterCount(), 1 + 5 + 7);
+    view->undo();
+    QCOMPARE(view->document()->toRawText(), whole);
   }
 
   void findReplaceAndCommandStates() {
