@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -18,6 +19,56 @@
 #include "views/long_wait.h"
 
 namespace tabulon {
+
+namespace {
+
+// Blocks searched between two words with the progress window.
+constexpr std::int64_t kBlocksAStep = 4096;
+
+// Whether block holds what from offset on (up to it, backward), read as the
+// toolkit's search reads a block: no-break spaces as spaces.
+bool BlockHolds(const QTextBlock& block, const QString& what, int offset, QTextDocument::FindFlags flags) {
+  QString text = block.text();
+  text.replace(QChar::Nbsp, QLatin1Char(' '));
+  if (offset < 0 || offset > text.size()) return false;
+  const Qt::CaseSensitivity cs =
+      flags.testFlag(QTextDocument::FindCaseSensitively) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  return (flags.testFlag(QTextDocument::FindBackward) ? text.lastIndexOf(what, offset, cs)
+                                                      : text.indexOf(what, offset, cs)) >= 0;
+}
+
+}  // namespace
+
+QTextCursor FindInSteps(const QTextDocument& doc, const QString& what, const QTextCursor& from,
+                        QTextDocument::FindFlags flags, const FindProgress& going, bool& stopped) {
+  stopped = false;
+  // Whole words take more than this reading; the toolkit searches them alone.
+  if (what.isEmpty() || flags.testFlag(QTextDocument::FindWholeWords)) return doc.find(what, from, flags);
+  const bool backward = flags.testFlag(QTextDocument::FindBackward);
+  const int start = from.isNull() ? 0 : backward ? from.selectionStart() : from.selectionEnd();
+  // The blocks and offsets the toolkit's search goes through: backward, the
+  // character before the position on, a block's end left out.
+  const int pos = backward ? start - 1 : start;
+  if (pos < 0) return {};
+  QTextBlock block = doc.findBlock(pos);
+  int offset = pos - block.position();
+  if (backward && offset == block.length() - 1) --offset;
+  std::int64_t done = 0;
+  const std::int64_t all = doc.blockCount();
+  for (bool first = true; block.isValid(); first = false) {
+    // The toolkit's own search, started where it would come to this block, finds
+    // the match here; every block before held none.
+    if (BlockHolds(block, what, offset, flags))
+      return doc.find(what, first ? start : backward ? block.position() + block.length() - 1 : block.position(), flags);
+    block = backward ? block.previous() : block.next();
+    offset = backward ? block.length() - 2 : 0;
+    if (going && ++done % kBlocksAStep == 0 && !going(done, all)) {
+      stopped = true;
+      return {};
+    }
+  }
+  return {};
+}
 
 CFindDialog::CFindDialog(QPlainTextEdit* editor, IDetailDialogs* dialogs, IMessagePort* messages)
     : QDialog(editor), m_editor(editor), m_dialogs(dialogs), m_messages(messages) {
@@ -46,7 +97,7 @@ CFindDialog::CFindDialog(QPlainTextEdit* editor, IDetailDialogs* dialogs, IMessa
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(options);
   layout->addLayout(buttons);
-  connect(next, &QPushButton::clicked, this, &CFindDialog::FindNext);
+  connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
   connect(m_replaceOne, &QPushButton::clicked, this, &CFindDialog::ReplaceOne);
   connect(m_replaceAll, &QPushButton::clicked, this, [this] { ReplaceAll(); });
   connect(close, &QPushButton::clicked, this, &QDialog::hide);
@@ -74,22 +125,41 @@ void CFindDialog::SetText(const QString& find, const QString& replace) {
 
 bool CFindDialog::FindNext() {
   if (m_find->text().isEmpty()) return false;
+  if (!m_dialogs || !m_messages) return FindNext({});
+  CLongWait wait(this, *m_dialogs, *m_messages, Sjis("検索"), std::string(), Sjis("次を検索"), false);
+  return FindNext([&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+}
+
+bool CFindDialog::FindNext(const FindProgress& going) {
+  if (m_find->text().isEmpty()) return false;
   QTextDocument::FindFlags flags;
   if (m_case->isChecked()) flags |= QTextDocument::FindCaseSensitively;
   if (m_backward->isChecked()) flags |= QTextDocument::FindBackward;
   m_status->clear();
-  if (m_editor->find(m_find->text(), flags)) return true;
+  const QTextDocument& doc = *m_editor->document();
+  // The window's bar spans both ends' searches.
+  std::int64_t before = 0;
+  const std::int64_t all = 2 * static_cast<std::int64_t>(doc.blockCount());
+  const FindProgress step = [&](std::int64_t done, std::int64_t) { return !going || going(before + done, all); };
+  bool stopped = false;
+  QTextCursor found = FindInSteps(doc, m_find->text(), m_editor->textCursor(), flags, step, stopped);
+  if (stopped) return false;
+  if (!found.isNull()) {
+    m_editor->setTextCursor(found);
+    return true;
+  }
   // Past the last match the search goes round once from the other end.
-  const QTextCursor from = m_editor->textCursor();
+  before = all / 2;
   QTextCursor end(m_editor->document());
   end.movePosition(m_backward->isChecked() ? QTextCursor::End : QTextCursor::Start);
-  m_editor->setTextCursor(end);
-  if (m_editor->find(m_find->text(), flags)) {
+  found = FindInSteps(doc, m_find->text(), end, flags, step, stopped);
+  if (stopped) return false;
+  if (!found.isNull()) {
+    m_editor->setTextCursor(found);
     m_status->setText(m_backward->isChecked() ? QStringLiteral("末尾から検索しました。")
                                               : QStringLiteral("先頭から検索しました。"));
     return true;
   }
-  m_editor->setTextCursor(from);
   // The beep alone is often not heard; the dialog says it too.
   QApplication::beep();
   m_status->setText(QStringLiteral("「%1」が見つかりません。").arg(m_find->text()));
@@ -112,7 +182,7 @@ int CFindDialog::ReplaceAll() {
   return ReplaceAll([&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
 }
 
-int CFindDialog::ReplaceAll(const std::function<bool(std::int64_t, std::int64_t)>& going) {
+int CFindDialog::ReplaceAll(const FindProgress& going) {
   if (m_find->text().isEmpty()) return 0;
   QTextDocument::FindFlags flags;
   if (m_case->isChecked()) flags |= QTextDocument::FindCaseSensitively;

@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <random>
 #include <utility>
 #include <vector>
@@ -237,6 +238,116 @@ class ResultViewTest : public MainWindowFixture {
     QCOMPARE(view->document()->characterCount(), 1 + 5 + 7);
     view->undo();
     QCOMPARE(view->document()->toRawText(), whole);
+  }
+
+  // The search in steps finds what the toolkit's own search finds, from any
+  // cursor or selection, either way, with and without case: random texts of
+  // full-width letters, 𠮷 (two code units), 髙, no-break spaces and empty lines,
+  // for strings taken from them (across line ends too) and made up.
+  void searchInStepsFindsWhatTheToolkitFinds() {
+    const QStringList pieces = {QStringLiteral("a"),  QStringLiteral("A"),      QStringLiteral("ｂ"),
+                                QStringLiteral("Ｂ"), QStringLiteral("𠮷"),     QStringLiteral("髙"),
+                                QStringLiteral(" "),  QStringLiteral("\u00A0"), QStringLiteral("\n"),
+                                QStringLiteral("\n"), QStringLiteral("x")};
+    std::mt19937 random(5);
+    const auto pick = [&](int most) {
+      QString t;
+      for (int n = std::uniform_int_distribution<int>(1, most)(random); n > 0; --n)
+        t += pieces[static_cast<int>(random() % pieces.size())];
+      return t;
+    };
+    int found = 0, checks = 0;
+    for (int round = 0; round < 40; ++round) {
+      QTextDocument doc;
+      doc.setPlainText(pick(400));
+      const QString raw = doc.toRawText();
+      const int end = doc.characterCount() - 1;
+      for (int k = 0; k < 25; ++k) {
+        QString what = pick(3);
+        if (k % 2 == 0 && !raw.isEmpty()) {
+          const int at = static_cast<int>(random() % raw.size());
+          what = raw.mid(at, 1 + static_cast<int>(random() % 3));
+        }
+        QTextCursor from(&doc);
+        std::uniform_int_distribution<int> position(0, end);
+        from.setPosition(position(random));
+        if (k % 3 == 0) from.setPosition(position(random), QTextCursor::KeepAnchor);
+        for (const bool backward : {false, true}) {
+          for (const bool cased : {false, true}) {
+            QTextDocument::FindFlags flags;
+            if (backward) flags |= QTextDocument::FindBackward;
+            if (cased) flags |= QTextDocument::FindCaseSensitively;
+            const QTextCursor start = k == 24 ? QTextCursor() : from;
+            const QTextCursor expected = doc.find(what, start, flags);
+            bool stopped = true;
+            const QTextCursor got = FindInSteps(doc, what, start, flags, {}, stopped);
+            QVERIFY(!stopped);
+            QCOMPARE(got.isNull(), expected.isNull());
+            if (!expected.isNull()) {
+              QCOMPARE(got.anchor(), expected.anchor());
+              QCOMPARE(got.position(), expected.position());
+              ++found;
+            }
+            ++checks;
+          }
+        }
+      }
+    }
+    QVERIFY(found > checks / 4 && found < checks);  // both outcomes were tried
+    // A long search hears how far it got, and stops when told to.
+    QTextDocument doc;
+    doc.setPlainText(ReportLines(20000));
+    std::vector<std::int64_t> heard;
+    bool stopped = false;
+    QVERIFY(FindInSteps(
+                doc, QStringLiteral("無い"), QTextCursor(&doc), {},
+                [&](std::int64_t done, std::int64_t all) {
+                  heard.push_back(done);
+                  return all == doc.blockCount();
+                },
+                stopped)
+                .isNull());
+    QVERIFY(!stopped && heard.size() >= 4 && std::is_sorted(heard.begin(), heard.end()));
+    int calls = 0;
+    QTextCursor last(&doc);
+    last.movePosition(QTextCursor::End);
+    QVERIFY(FindInSteps(
+                doc, QStringLiteral("無い"), last, QTextDocument::FindBackward,
+                [&](std::int64_t, std::int64_t) { return ++calls < 2; }, stopped)
+                .isNull());
+    QVERIFY(stopped);
+    QCOMPARE(calls, 2);
+  }
+
+  // Stopped at the progress window, a search leaves the cursor where it was; let
+  // to run, it goes round from the top as before, its bar over both ends' searches.
+  void aLongSearchStopsWhereItStood() {
+    CTabulonView* view = frame->View();
+    view->setPlainText(ReportLines(20000) + QStringLiteral("最後"));
+    QTextCursor at(view->document());
+    at.setPosition(100);
+    view->setTextCursor(at);
+    view->ShowFind();
+    auto* dialog = view->findChild<CFindDialog*>();
+    QVERIFY(dialog);
+    dialog->SetText(QStringLiteral("差異(00000000)"));
+    std::int64_t most = 0, all = 0;
+    int calls = 0;
+    QVERIFY(!dialog->FindNext([&](std::int64_t done, std::int64_t of) {
+      most = std::max(most, done);
+      all = of;
+      return ++calls < 3;
+    }));
+    QCOMPARE(calls, 3);
+    QCOMPARE(view->textCursor().position(), 100);
+    QCOMPARE(all, 2 * view->document()->blockCount());
+    QVERIFY(most > 0 && most < all / 2);
+    QVERIFY(dialog->FindNext({}));
+    QCOMPARE(view->textCursor().selectionStart(), 0);
+    QCOMPARE(dialog->StatusText(), QStringLiteral("先頭から検索しました。"));
+    dialog->SetText(QStringLiteral("最後"));
+    QVERIFY(dialog->FindNext());
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("最後"));
   }
 
   void findReplaceAndCommandStates() {
