@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -171,6 +173,25 @@ int main(int argc, char** argv) {
       const bool found = find->FindNext();
       std::printf("find what is not there: %lld ms, found %d\n", static_cast<long long>(t.elapsed()), found ? 1 : 0);
       find->hide();
+    }
+    // The print document of that text, made and laid out in steps: the time, and
+    // the longest between two steps (the progress window's longest wait).
+    {
+      QPrinter printer;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("gui_run.pdf")));
+      QElapsedTimer sinceStep;
+      qint64 longest = 0;
+      int steps = 0;
+      t.restart();
+      sinceStep.start();
+      const auto doc = frame->View()->PrintDocument(printer, [&](std::int64_t, std::int64_t) {
+        longest = std::max(longest, sinceStep.restart());
+        ++steps;
+        return true;
+      });
+      std::printf("print document made and laid out: %lld ms, %d pages, %d steps, longest between two %lld ms\n",
+                  static_cast<long long>(t.elapsed()), doc->pageCount(), steps, static_cast<long long>(longest));
     }
     // The floor under that: the same lines put into a bare document by the
     // toolkit's own insertion, in the pieces the view uses, text made beforehand.

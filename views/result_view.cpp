@@ -52,6 +52,10 @@ namespace {
 constexpr qsizetype kFlushAt = 256 * 1024;
 // Selections longer than this are copied out of the whole text.
 constexpr int kWholeTextFrom = 1 << 20;
+// A print document is made this many characters at a time (to a line's end), and
+// laid out this many blocks at a time.
+constexpr qsizetype kPrintPiece = qsizetype{1} << 20;
+constexpr std::int64_t kLaidOutAtOnce = 2048;
 // A report is shown as it comes for its first few hundred lines, and filled aside
 // after them.
 constexpr qsizetype kShownFirst = 64 * 1024;
@@ -518,19 +522,46 @@ QPrinter& CTabulonView::Printer() {
   return *m_printer;
 }
 
-std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer) {
+std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer) { return PrintDocument(printer, {}); }
+
+std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(
+    QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
   FlushPending();
   auto doc = std::make_unique<QTextDocument>();
+  doc->setUndoRedoEnabled(false);
   doc->setDefaultFont(font());
   QTextOption option = doc->defaultTextOption();
   // Report lines are longer than a page is wide; they continue on the next line.
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   doc->setDefaultTextOption(option);
   doc->setDocumentMargin(0);
-  doc->setPlainText(toPlainText());
+  // A long report takes seconds to put in and more to lay out: both go a stretch
+  // at a time, so that the progress window answers between them.
+  // The steps: its characters put in, then its blocks laid out.
+  const QString text = toPlainText();
+  const std::int64_t blocks = text.count(QLatin1Char('\n')) + 1;
+  const std::int64_t all = text.size() + blocks;
+  QTextCursor cursor(doc.get());
+  for (qsizetype at = 0; at < text.size();) {
+    const qsizetype lf = text.indexOf(QLatin1Char('\n'), std::min(at + kPrintPiece, text.size()));
+    const qsizetype end = lf < 0 ? text.size() : lf + 1;
+    cursor.insertText(text.mid(at, end - at));
+    at = end;
+    if (going && !going(at, all)) return nullptr;
+  }
   // Laid out for the printer's own page: printing then adds no margin of its own.
   doc->documentLayout()->setPaintDevice(&printer);
   doc->setPageSize(QSizeF(printer.width(), printer.height()));
+  if (going) {
+    // Asking where a block lies lays the text out up to it, and no further.
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (std::int64_t b = kLaidOutAtOnce;; b += kLaidOutAtOnce) {
+      const std::int64_t upTo = std::min(b, blocks);
+      layout->blockBoundingRect(doc->findBlockByNumber(static_cast<int>(upTo) - 1));
+      if (!going(text.size() + upTo, all)) return nullptr;
+      if (upTo == blocks) break;
+    }
+  }
   return doc;
 }
 
@@ -541,12 +572,18 @@ void CTabulonView::PrintTo(QPrinter& printer) {
 }
 
 void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
-  const std::unique_ptr<QTextDocument> doc = PrintDocument(printer);
   auto* paged = dynamic_cast<CPagedPrinter*>(&printer);
   if (!going || !paged) {
-    doc->print(&printer);
+    PrintDocument(printer)->print(&printer);
     return;
   }
+  // Making and laying out the document are the first two thirds of the steps,
+  // the pages the last.
+  constexpr std::int64_t kMade = kPrintSteps * 2 / 3;
+  const std::unique_ptr<QTextDocument> doc = PrintDocument(printer, [&](std::int64_t done, std::int64_t all) {
+    return going(all > 0 ? done * kMade / all : kMade, kPrintSteps);
+  });
+  if (!doc) return;
   // The document prints a page, then asks the printer for the next: there the
   // progress is heard, and a stop ends the run. The printing system here cannot
   // take back the pages already made; a PDF file of some of the pages is removed
@@ -555,7 +592,7 @@ void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int6
   std::int64_t printed = 0;
   bool partLeft = false;
   paged->SetBeforeNewPage([&] {
-    if (going(++printed, pages)) return true;
+    if (going(kMade + ++printed * (kPrintSteps - kMade) / std::max<std::int64_t>(pages, 1), kPrintSteps)) return true;
     partLeft = !printer.abort();  // where it aborts, the run leaves nothing
     return false;
   });

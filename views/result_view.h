@@ -118,11 +118,19 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // The text laid out for printer: wrapped within the page so nothing is cut
   // off, no margin beyond the printer's own. The caller owns it.
   std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer);
+  // The same made and laid out a stretch at a time, going (if given) hearing of
+  // each stretch how far it got of all; null once it says stop.
+  std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer,
+                                               const std::function<bool(std::int64_t done, std::int64_t all)>& going);
   // Paints every page of the text on printer; past half a second with the
   // progress window, whose cancel stops the print run.
   void PrintTo(QPrinter& printer);
-  // The same, going (if given) hearing after each page how many of how many are
-  // done: false from it aborts the print run there.
+  // The steps of a print run going hears: a third for making its document, a
+  // third for laying it out, a third for the pages.
+  static constexpr std::int64_t kPrintSteps = 3000;
+  // The same, going (if given) hearing how many of kPrintSteps are behind as the
+  // document is made and laid out, and after each page: false from it ends the
+  // run there.
   void PrintTo(QPrinter& printer, const std::function<bool(std::int64_t done, std::int64_t all)>& going);
 
  protected:

@@ -89,8 +89,9 @@ class ResultViewTest : public MainWindowFixture {
     QVERIFY(view->PrintDocument(printer)->pageSize().width() > doc->pageSize().width());
   }
 
-  // A long print run is heard after each page; stopped, it ends there and a PDF
-  // file of some of the pages is not left behind.
+  // A long print run is heard as its document is made, as it is laid out and
+  // after each page; stopped in any of those, it ends there and a PDF file of
+  // some of the pages is not left behind.
   void printingHearsEachPageAndAStopLeavesNoPartialFile() {
     CTabulonView* view = frame->View();
     view->setPlainText(ReportLines(600));
@@ -98,20 +99,29 @@ class ResultViewTest : public MainWindowFixture {
     printer.setOutputFormat(QPrinter::PdfFormat);
     const int pages = view->PrintDocument(printer)->pageCount();
     QVERIFY(pages > 5);
-    for (const int stopAt : {0, 3}) {
+    constexpr std::int64_t kMade = CTabulonView::kPrintSteps * 2 / 3;
+    // Stopped at the making (the first call), the laying out (the second), a page.
+    for (const int stopAt : {0, 1, 2, 5}) {
       const QString pdf = Path(QStringLiteral("run%1.pdf").arg(stopAt));
       printer.setOutputFileName(pdf);
       std::vector<std::int64_t> heard;
-      std::int64_t total = 0;
+      bool ofAll = true;
       view->PrintTo(printer, [&](std::int64_t done, std::int64_t all) {
         heard.push_back(done);
-        total = all;
-        return stopAt == 0 || done < stopAt;
+        ofAll = ofAll && all == CTabulonView::kPrintSteps && done <= all;
+        return stopAt == 0 || static_cast<int>(heard.size()) < stopAt;
       });
-      QCOMPARE(total, std::int64_t{pages});
-      QCOMPARE(heard.size(), static_cast<std::size_t>(stopAt == 0 ? pages - 1 : stopAt));
+      QVERIFY(ofAll);
       QVERIFY(std::is_sorted(heard.begin(), heard.end()));
       QCOMPARE(QFile::exists(pdf), stopAt == 0);
+      if (stopAt == 0) {
+        // Made and laid out up to the pages' share, then every page but the last.
+        const auto pagesHeard = std::count_if(heard.begin(), heard.end(), [](std::int64_t d) { return d > kMade; });
+        QCOMPARE(pagesHeard, pages - 1);
+        QCOMPARE(heard[heard.size() - pagesHeard - 1], kMade);
+      } else {
+        QCOMPARE(static_cast<int>(heard.size()), stopAt);
+      }
     }
     // Stopped on a link, what it points to goes and the link stays; a device keeps
     // what it got and stays a device.
@@ -130,6 +140,33 @@ class ResultViewTest : public MainWindowFixture {
       QCOMPARE(::lstat(node.constData(), &st), 0);
       QVERIFY(S_ISCHR(st.st_mode));
     }
+    view->Clear();
+  }
+
+  // Made and laid out a stretch at a time, the print document is the one made at
+  // once: the same text and pages; stopped, there is none.
+  void printDocumentInStepsIsTheSameDocument() {
+    CTabulonView* view = frame->View();
+    view->setPlainText(ReportLines(30000));
+    QPrinter& printer = view->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::unique_ptr<QTextDocument> atOnce = view->PrintDocument(printer);
+    std::vector<std::pair<std::int64_t, std::int64_t>> heard;
+    const std::unique_ptr<QTextDocument> inSteps =
+        view->PrintDocument(printer, [&](std::int64_t done, std::int64_t all) {
+          heard.emplace_back(done, all);
+          return true;
+        });
+    QVERIFY(inSteps);
+    QCOMPARE(inSteps->toRawText(), atOnce->toRawText());
+    QCOMPARE(inSteps->pageCount(), atOnce->pageCount());
+    const std::int64_t characters = atOnce->characterCount() - 1, blocks = atOnce->blockCount();
+    QCOMPARE(heard.size(), std::size_t{2 + 15});  // two pieces of text, blocks 2,048 at a time
+    QCOMPARE(heard[1], std::make_pair(characters, characters + blocks));
+    QCOMPARE(heard.back(), std::make_pair(characters + blocks, characters + blocks));
+    int calls = 0;
+    QVERIFY(!view->PrintDocument(printer, [&](std::int64_t, std::int64_t) { return ++calls < 4; }));
+    QCOMPARE(calls, 4);
     view->Clear();
   }
 
