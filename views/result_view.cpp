@@ -56,6 +56,8 @@ constexpr int kWholeTextFrom = 1 << 20;
 // laid out this many blocks at a time.
 constexpr qsizetype kPrintPiece = qsizetype{1} << 20;
 constexpr std::int64_t kLaidOutAtOnce = 2048;
+// Pasted text longer than this goes in a stretch of this many characters at a time.
+constexpr qsizetype kPastePiece = qsizetype{1} << 18;
 // A report is shown as it comes for its first few hundred lines, and filled aside
 // after them.
 constexpr qsizetype kShownFirst = 64 * 1024;
@@ -486,6 +488,48 @@ QMimeData* CTabulonView::createMimeDataFromSelection() const {
   auto* data = new QMimeData;
   data->setText(text);
   return data;
+}
+
+void CTabulonView::insertFromMimeData(const QMimeData* source) {
+  if (!source || !source->hasText() || source->text().size() <= kPastePiece || !m_dialogs || !m_messages) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  CLongWait wait(this, *m_dialogs, *m_messages, Sjis("貼り付け"), ToSjisLossy(m_title), Sjis("貼り付け"), false);
+  PasteText(source->text(), [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+}
+
+bool CTabulonView::PasteText(const QString& text, const std::function<bool(std::int64_t, std::int64_t)>& going) {
+  QTextCursor cursor = textCursor();
+  const int start = cursor.selectionStart();
+  const bool undo = document()->isUndoRedoEnabled();
+  const QString replaced = undo ? QString() : cursor.selectedText();
+  cursor.beginEditBlock();
+  bool stopped = false;
+  for (qsizetype at = 0; at < text.size() && !stopped;) {
+    // Stretches end anywhere but inside a CR LF or a surrogate pair: they then go
+    // in as the whole text would.
+    qsizetype end = std::min(at + kPastePiece, text.size());
+    if (end < text.size() && (text[end - 1] == QLatin1Char('\r') || text[end - 1].isHighSurrogate())) ++end;
+    cursor.insertText(text.mid(at, end - at));
+    at = end;
+    stopped = going && !going(at, text.size());
+  }
+  cursor.endEditBlock();
+  if (stopped) {
+    // The one step just made goes back, the selection it replaced with it; a text
+    // that keeps no undo has them put back by hand.
+    if (undo) {
+      document()->undo();
+    } else {
+      cursor.setPosition(start, QTextCursor::KeepAnchor);
+      cursor.insertText(replaced);
+    }
+    return false;
+  }
+  setTextCursor(cursor);
+  ensureCursorVisible();
+  return true;
 }
 
 void CTabulonView::ShowFind() {

@@ -132,6 +132,10 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // document is made and laid out, and after each page: false from it ends the
   // run there.
   void PrintTo(QPrinter& printer, const std::function<bool(std::int64_t done, std::int64_t all)>& going);
+  // Puts text in at the cursor as a paste does, going (if given) hearing of each
+  // stretch how many characters are in: false from it takes them out again.
+  // False when stopped.
+  bool PasteText(const QString& text, const std::function<bool(std::int64_t done, std::int64_t all)>& going);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -139,6 +143,9 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // own also writes the selection out as HTML and as an office document, ten
   // seconds for a long report, on the first paste or look at the clipboard.
   QMimeData* createMimeDataFromSelection() const override;
+  // A long text pasted goes in a stretch at a time as one step to undo, past half
+  // a second with the progress window; stopped there, the text is as it was.
+  void insertFromMimeData(const QMimeData* source) override;
   void changeEvent(QEvent* event) override;
 
  private:

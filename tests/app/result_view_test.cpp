@@ -387,6 +387,58 @@ class ResultViewTest : public MainWindowFixture {
     QCOMPARE(view->textCursor().selectedText(), QStringLiteral("最後"));
   }
 
+  // A long paste goes in as the toolkit's own paste puts it (CR LF and a lone CR
+  // end lines, 𠮷, 髙, no-break spaces kept) over a selection, as one step to
+  // undo; stopped part way, with undo kept or not, the text is as it was.
+  void aLongPasteIsOneStepAndStopsCleanly() {
+    // A CR LF and a surrogate pair each where a stretch of the paste ends (its
+    // 262,144th and 524,288th characters), lines between, and a long stretch with
+    // no line end at all.
+    QString paste = QString(262143, QLatin1Char('z')) + QStringLiteral("\r\n");
+    for (int i = 0; paste.size() < 500000; ++i)
+      paste += QStringLiteral("貼%1\t𠮷髙\u00A0x%2")
+                   .arg(i)
+                   .arg(i % 3 == 0   ? QStringLiteral("\r\n")
+                        : i % 3 == 1 ? QStringLiteral("\r")
+                                     : QStringLiteral("\n"));
+    paste += QString(524287 - paste.size(), QLatin1Char('w')) + QStringLiteral("𠮷");
+    paste += QString(300000, QLatin1Char('y'));
+    const QString before = ReportLines(2000);
+    CTabulonView* view = frame->View();
+    QPlainTextEdit plain;
+    for (QPlainTextEdit* edit : {static_cast<QPlainTextEdit*>(view), &plain}) {
+      edit->setPlainText(before);
+      QTextCursor selection(edit->document());
+      selection.setPosition(100);
+      selection.setPosition(5000, QTextCursor::KeepAnchor);
+      edit->setTextCursor(selection);
+    }
+    QApplication::clipboard()->setText(paste);
+    plain.paste();
+    frame->OnCommand(cmd::Paste);
+    QCOMPARE(view->document()->toRawText(), plain.document()->toRawText());
+    QCOMPARE(view->textCursor().position(), plain.textCursor().position());
+    view->undo();
+    QCOMPARE(view->toPlainText(), before);
+    for (const bool undo : {true, false}) {
+      view->setPlainText(before);
+      view->document()->setUndoRedoEnabled(undo);
+      QTextCursor selection(view->document());
+      selection.setPosition(100);
+      selection.setPosition(5000, QTextCursor::KeepAnchor);
+      view->setTextCursor(selection);
+      std::vector<std::int64_t> heard;
+      QVERIFY(!view->PasteText(paste, [&](std::int64_t done, std::int64_t all) {
+        heard.push_back(done);
+        return all == paste.size() && heard.size() < 2;
+      }));
+      QCOMPARE(heard.size(), std::size_t{2});
+      QVERIFY(heard[0] > 0 && heard[1] > heard[0] && heard[1] < paste.size());
+      QCOMPARE(view->toPlainText(), before);
+    }
+    view->document()->setUndoRedoEnabled(true);
+  }
+
   void findReplaceAndCommandStates() {
     frame->View()->setPlainText(QStringLiteral("abc\nxabc\nabc"));
     frame->View()->moveCursor(QTextCursor::Start);
