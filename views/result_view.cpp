@@ -56,6 +56,9 @@ constexpr int kWholeTextFrom = 1 << 20;
 // laid out this many blocks at a time.
 constexpr qsizetype kPrintPiece = qsizetype{1} << 20;
 constexpr std::int64_t kLaidOutAtOnce = 2048;
+// Below the last position the toolkit's layout can hold (32-bit fixed point with
+// six bits of fraction), with a page to spare.
+constexpr qreal kMostLaidOut = 33000000;
 // Pasted text longer than this goes in a stretch of this many characters at a time.
 constexpr qsizetype kPastePiece = qsizetype{1} << 18;
 // A report is shown as it comes for its first few hundred lines, and filled aside
@@ -568,8 +571,12 @@ QPrinter& CTabulonView::Printer() {
 
 std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer) { return PrintDocument(printer, {}); }
 
-std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(
-    QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
+std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer,
+                                                           const std::function<bool(std::int64_t, std::int64_t)>& going,
+                                                           PrintTrouble* trouble) {
+  PrintTrouble ignored;
+  PrintTrouble& why = trouble ? *trouble : ignored;
+  why = PrintTrouble::Stopped;
   FlushPending();
   auto doc = std::make_unique<QTextDocument>();
   doc->setUndoRedoEnabled(false);
@@ -596,16 +603,23 @@ std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(
   // Laid out for the printer's own page: printing then adds no margin of its own.
   doc->documentLayout()->setPaintDevice(&printer);
   doc->setPageSize(QSizeF(printer.width(), printer.height()));
-  if (going) {
-    // Asking where a block lies lays the text out up to it, and no further.
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    for (std::int64_t b = kLaidOutAtOnce;; b += kLaidOutAtOnce) {
-      const std::int64_t upTo = std::min(b, blocks);
-      layout->blockBoundingRect(doc->findBlockByNumber(static_cast<int>(upTo) - 1));
-      if (!going(text.size() + upTo, all)) return nullptr;
-      if (upTo == blocks) break;
+  // Asking where a block lies lays the text out up to it, and no further. Past
+  // the toolkit's last position the blocks land anywhere and the pages print
+  // blank: each stretch's last block must lie below the one before, within it.
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  qreal bottom = 0;
+  for (std::int64_t b = kLaidOutAtOnce;; b += kLaidOutAtOnce) {
+    const std::int64_t upTo = std::min(b, blocks);
+    const qreal below = layout->blockBoundingRect(doc->findBlockByNumber(static_cast<int>(upTo) - 1)).bottom();
+    if (below < bottom || below > kMostLaidOut) {
+      why = PrintTrouble::TooLong;
+      return nullptr;
     }
+    bottom = below;
+    if (going && !going(text.size() + upTo, all)) return nullptr;
+    if (upTo == blocks) break;
   }
+  why = PrintTrouble::None;
   return doc;
 }
 
@@ -617,17 +631,22 @@ void CTabulonView::PrintTo(QPrinter& printer) {
 
 void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
   auto* paged = dynamic_cast<CPagedPrinter*>(&printer);
-  if (!going || !paged) {
-    PrintDocument(printer)->print(&printer);
-    return;
-  }
   // Making and laying out the document are the first two thirds of the steps,
   // the pages the last.
   constexpr std::int64_t kMade = kPrintSteps * 2 / 3;
-  const std::unique_ptr<QTextDocument> doc = PrintDocument(printer, [&](std::int64_t done, std::int64_t all) {
-    return going(all > 0 ? done * kMade / all : kMade, kPrintSteps);
-  });
+  PrintTrouble trouble = PrintTrouble::None;
+  const std::unique_ptr<QTextDocument> doc = PrintDocument(
+      printer,
+      going && paged ? [&](std::int64_t done,
+                           std::int64_t all) { return going(all > 0 ? done * kMade / all : kMade, kPrintSteps); }
+                     : std::function<bool(std::int64_t, std::int64_t)>(),
+      &trouble);
+  if (trouble == PrintTrouble::TooLong && m_messages) m_messages->Error(Sjis("行数が多すぎるため印刷できません。"));
   if (!doc) return;
+  if (!going || !paged) {
+    doc->print(&printer);
+    return;
+  }
   // The document prints a page, then asks the printer for the next: there the
   // progress is heard, and a stop ends the run. The printing system here cannot
   // take back the pages already made; a PDF file of some of the pages is removed

@@ -118,15 +118,21 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // The text laid out for printer: wrapped within the page so nothing is cut
   // off, no margin beyond the printer's own. The caller owns it.
   std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer);
+  // Why a print document was not made.
+  enum class PrintTrouble { None, Stopped, TooLong };
   // The same made and laid out a stretch at a time, going (if given) hearing of
-  // each stretch how far it got of all; null once it says stop.
+  // each stretch how far it got of all; null once it says stop, or where the
+  // text is longer than the toolkit can lay out on pages (its positions end
+  // near 33.5 million device units: some 2,600 pages at 1,200 dpi), with why.
   std::unique_ptr<QTextDocument> PrintDocument(QPrinter& printer,
-                                               const std::function<bool(std::int64_t done, std::int64_t all)>& going);
+                                               const std::function<bool(std::int64_t done, std::int64_t all)>& going,
+                                               PrintTrouble* trouble = nullptr);
   // Paints every page of the text on printer; past half a second with the
   // progress window, whose cancel stops the print run.
   void PrintTo(QPrinter& printer);
   // The steps of a print run going hears: a third for making its document, a
-  // third for laying it out, a third for the pages.
+  // third for laying it out, a third for the pages. A text too long to lay out
+  // prints nothing: the messages say so.
   static constexpr std::int64_t kPrintSteps = 3000;
   // The same, going (if given) hearing how many of kPrintSteps are behind as the
   // document is made and laid out, and after each page: false from it ends the

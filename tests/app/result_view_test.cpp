@@ -170,6 +170,38 @@ class ResultViewTest : public MainWindowFixture {
     view->Clear();
   }
 
+  // Beyond the last position the toolkit's page layout holds, a print run made
+  // one blank page and called it done: it now prints nothing and says why. A very
+  // large font takes the text there in a few hundred lines.
+  void aTextTooLongToLayOutPrintsNothingAndSaysSo() {
+    CTabulonView* view = frame->View();
+    view->setPlainText(ReportLines(1500));
+    QPrinter& printer = view->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    CTabulonView::PrintTrouble trouble = CTabulonView::PrintTrouble::Stopped;
+    QVERIFY(view->PrintDocument(printer, {}, &trouble));
+    QCOMPARE(trouble, CTabulonView::PrintTrouble::None);
+    const QFont before = view->font();
+    QFont huge = before;
+    huge.setPointSize(300);
+    view->setFont(huge);
+    QVERIFY(!view->PrintDocument(printer, {}, &trouble));
+    QCOMPARE(trouble, CTabulonView::PrintTrouble::TooLong);
+    for (const bool heard : {false, true}) {
+      const QString pdf = Path(QStringLiteral("long%1.pdf").arg(heard));
+      printer.setOutputFileName(pdf);
+      messages.errors.clear();
+      if (heard)
+        view->PrintTo(printer, [](std::int64_t, std::int64_t) { return true; });
+      else
+        view->PrintTo(printer, {});
+      QCOMPARE(messages.errors, QStringList{QStringLiteral("行数が多すぎるため印刷できません。")});
+      QVERIFY(!QFile::exists(pdf));
+    }
+    view->setFont(before);
+    view->Clear();
+  }
+
   // The preview's pages of a long report (several seconds here) are made with the
   // progress window up: every page is in the preview, and the cursor is given back.
   void printPreviewHoldsEveryPageAndGivesTheCursorBack() {
