@@ -32,6 +32,13 @@ class ResultViewTest : public MainWindowFixture {
       text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
     return text;
   }
+  // The view holding count report lines, and its printer set to write PDF.
+  QPrinter& PdfPrinterOver(int count) {
+    frame->View()->setPlainText(ReportLines(count));
+    QPrinter& printer = frame->View()->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    return printer;
+  }
 
  private slots:
 
@@ -94,9 +101,7 @@ class ResultViewTest : public MainWindowFixture {
   // some of the pages is not left behind.
   void printingHearsEachPageAndAStopLeavesNoPartialFile() {
     CTabulonView* view = frame->View();
-    view->setPlainText(ReportLines(600));
-    QPrinter& printer = view->Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrinter& printer = PdfPrinterOver(600);
     const int pages = view->PrintDocument(printer)->pageCount();
     QVERIFY(pages > 5);
     constexpr std::int64_t kMade = CTabulonView::kPrintSteps * 2 / 3;
@@ -147,9 +152,7 @@ class ResultViewTest : public MainWindowFixture {
   // once: the same text and pages; stopped, there is none.
   void printDocumentInStepsIsTheSameDocument() {
     CTabulonView* view = frame->View();
-    view->setPlainText(ReportLines(30000));
-    QPrinter& printer = view->Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrinter& printer = PdfPrinterOver(30000);
     const std::unique_ptr<QTextDocument> atOnce = view->PrintDocument(printer);
     std::vector<std::pair<std::int64_t, std::int64_t>> heard;
     const std::unique_ptr<QTextDocument> inSteps =
@@ -175,9 +178,7 @@ class ResultViewTest : public MainWindowFixture {
   // large font takes the text there in a few hundred lines.
   void aTextTooLongToLayOutPrintsNothingAndSaysSo() {
     CTabulonView* view = frame->View();
-    view->setPlainText(ReportLines(1500));
-    QPrinter& printer = view->Printer();
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrinter& printer = PdfPrinterOver(1500);
     CTabulonView::PrintTrouble trouble = CTabulonView::PrintTrouble::Stopped;
     QVERIFY(view->PrintDocument(printer, {}, &trouble));
     QCOMPARE(trouble, CTabulonView::PrintTrouble::None);
