@@ -494,12 +494,13 @@ QMimeData* CTabulonView::createMimeDataFromSelection() const {
 }
 
 void CTabulonView::insertFromMimeData(const QMimeData* source) {
-  if (!source || !source->hasText() || source->text().size() <= kPastePiece || !m_dialogs || !m_messages) {
+  const QString text = source && source->hasText() ? source->text() : QString();
+  if (text.size() <= kPastePiece || !m_dialogs || !m_messages) {
     QPlainTextEdit::insertFromMimeData(source);
     return;
   }
   CLongWait wait(this, *m_dialogs, *m_messages, Sjis("貼り付け"), ToSjisLossy(m_title), Sjis("貼り付け"), false);
-  PasteText(source->text(), [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+  PasteText(text, [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
 }
 
 bool CTabulonView::PasteText(const QString& text, const std::function<bool(std::int64_t, std::int64_t)>& going) {
@@ -607,17 +608,18 @@ std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer,
   // the toolkit's last position the blocks land anywhere and the pages print
   // blank: each stretch's last block must lie below the one before, within it.
   QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  const std::int64_t made = doc->blockCount();
   qreal bottom = 0;
   for (std::int64_t b = kLaidOutAtOnce;; b += kLaidOutAtOnce) {
-    const std::int64_t upTo = std::min(b, blocks);
+    const std::int64_t upTo = std::min(b, made);
     const qreal below = layout->blockBoundingRect(doc->findBlockByNumber(static_cast<int>(upTo) - 1)).bottom();
     if (below < bottom || below > kMostLaidOut) {
       why = PrintTrouble::TooLong;
       return nullptr;
     }
     bottom = below;
-    if (going && !going(text.size() + upTo, all)) return nullptr;
-    if (upTo == blocks) break;
+    if (going && !going(std::min<std::int64_t>(text.size() + upTo, all), all)) return nullptr;
+    if (upTo == made) break;
   }
   why = PrintTrouble::None;
   return doc;
