@@ -57,7 +57,7 @@ constexpr int kWholeTextFrom = 1 << 20;
 constexpr qsizetype kPrintPiece = qsizetype{1} << 20;
 constexpr std::int64_t kLaidOutAtOnce = 2048;
 // Below the last position the toolkit's layout can hold (32-bit fixed point with
-// six bits of fraction), with a page to spare.
+// six bits of fraction), with some forty pages at 1,200 dpi to spare.
 constexpr qreal kMostLaidOut = 33000000;
 // Pasted text longer than this goes in a stretch of this many characters at a time.
 constexpr qsizetype kPastePiece = qsizetype{1} << 18;
