@@ -209,7 +209,11 @@ int CFindDialog::ReplaceAll(const FindProgress& going) {
   // Stopped, what was replaced goes back: the one step just made (a document
   // that keeps no undo keeps them, and the view's cursor stays).
   if (stopped && (n == 0 || doc->isUndoRedoEnabled())) {
-    if (n > 0) doc->undo();
+    if (n > 0) {
+      doc->undo();
+      // Not to be redone: the step holds only the replacements made before the stop.
+      doc->clearUndoRedoStacks(QTextDocument::RedoStack);
+    }
     return 0;
   }
   if (stopped) return n;

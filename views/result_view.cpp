@@ -525,6 +525,8 @@ bool CTabulonView::PasteText(const QString& text, const std::function<bool(std::
     // that keeps no undo has them put back by hand.
     if (undo) {
       document()->undo();
+      // Not to be redone: the step holds only the part put in before the stop.
+      document()->clearUndoRedoStacks(QTextDocument::RedoStack);
     } else {
       cursor.setPosition(start, QTextCursor::KeepAnchor);
       cursor.insertText(replaced);
@@ -625,13 +627,13 @@ std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer,
   return doc;
 }
 
-void CTabulonView::PrintTo(QPrinter& printer) {
+bool CTabulonView::PrintTo(QPrinter& printer) {
   if (!m_dialogs || !m_messages) return PrintTo(printer, {});
   CLongWait wait(this, *m_dialogs, *m_messages, Sjis("印刷"), ToSjisLossy(m_title), Sjis("印刷..."), false);
-  PrintTo(printer, [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
+  return PrintTo(printer, [&wait](std::int64_t done, std::int64_t all) { return wait.Going(done, all); });
 }
 
-void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
+bool CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int64_t, std::int64_t)>& going) {
   auto* paged = dynamic_cast<CPagedPrinter*>(&printer);
   // Making and laying out the document are the first two thirds of the steps,
   // the pages the last.
@@ -644,10 +646,10 @@ void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int6
                      : std::function<bool(std::int64_t, std::int64_t)>(),
       &trouble);
   if (trouble == PrintTrouble::TooLong && m_messages) m_messages->Error(Sjis("行数が多すぎるため印刷できません。"));
-  if (!doc) return;
+  if (!doc) return false;
   if (!going || !paged) {
     doc->print(&printer);
-    return;
+    return true;
   }
   // The document prints a page, then asks the printer for the next: there the
   // progress is heard, and a stop ends the run. The printing system here cannot
@@ -655,9 +657,10 @@ void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int6
   // where it is a file of its own.
   const std::int64_t pages = doc->pageCount();
   std::int64_t printed = 0;
-  bool partLeft = false;
+  bool stopped = false, partLeft = false;
   paged->SetBeforeNewPage([&] {
     if (going(kMade + ++printed * (kPrintSteps - kMade) / std::max<std::int64_t>(pages, 1), kPrintSteps)) return true;
+    stopped = true;
     partLeft = !printer.abort();  // where it aborts, the run leaves nothing
     return false;
   });
@@ -665,6 +668,7 @@ void CTabulonView::PrintTo(QPrinter& printer, const std::function<bool(std::int6
   paged->SetBeforeNewPage({});
   if (partLeft && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     RemoveHalfWritten(ToNative(printer.outputFileName()));
+  return !stopped;
 }
 
 void CTabulonView::Print() {
@@ -674,7 +678,11 @@ void CTabulonView::Print() {
 
 void CTabulonView::PrintPreview() {
   QPrintPreviewDialog preview(&Printer(), this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
+  // Pages not all made (stopped, or a text too long to lay out): the preview
+  // would show none, or the pages of an earlier run; it closes instead.
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &preview](QPrinter* p) {
+    if (!PrintTo(*p)) QMetaObject::invokeMethod(&preview, &QDialog::reject, Qt::QueuedConnection);
+  });
   preview.exec();
 }
 

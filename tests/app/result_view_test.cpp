@@ -199,6 +199,19 @@ class ResultViewTest : public MainWindowFixture {
       QCOMPARE(messages.errors, QStringList{QStringLiteral("行数が多すぎるため印刷できません。")});
       QVERIFY(!QFile::exists(pdf));
     }
+    // The preview closes by itself, showing neither no page nor an earlier run's.
+    messages.errors.clear();
+    bool leftOpen = false;
+    QTimer::singleShot(5000, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(w); d && d->isVisible()) {
+          leftOpen = true;
+          d->reject();
+        }
+    });
+    view->PrintPreview();
+    QVERIFY(!leftOpen);
+    QCOMPARE(messages.errors, QStringList{QStringLiteral("行数が多すぎるため印刷できません。")});
     view->setFont(before);
     view->Clear();
   }
@@ -468,6 +481,8 @@ class ResultViewTest : public MainWindowFixture {
       QCOMPARE(heard.size(), std::size_t{2});
       QVERIFY(heard[0] > 0 && heard[1] > heard[0] && heard[1] < paste.size());
       QCOMPARE(view->toPlainText(), before);
+      // The part put in before the stop is not there to redo.
+      QVERIFY(!view->document()->isRedoAvailable());
     }
     view->document()->setUndoRedoEnabled(true);
   }
@@ -534,6 +549,8 @@ class ResultViewTest : public MainWindowFixture {
       QCOMPARE(dialog->ReplaceAll(stopAtSecond), 0);
       QCOMPARE(heard.size(), std::size_t{2});
       QCOMPARE(view->toPlainText(), original);
+      // What was replaced before the stop is not there to redo.
+      QVERIFY(!view->document()->isRedoAvailable());
       heard.clear();
       const auto hear = [&heard](std::int64_t done, std::int64_t) {
         heard.push_back(done);
