@@ -128,7 +128,7 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
                                                const std::function<bool(std::int64_t done, std::int64_t all)>& going,
                                                PrintTrouble* trouble = nullptr);
   // Paints every page of the text on printer; past half a second with the
-  // progress window, whose cancel stops the print run.
+  // progress window, whose cancel stops the print run. True once every page is made.
   bool PrintTo(QPrinter& printer);
   // The steps of a print run going hears: a third for making its document, a
   // third for laying it out, a third for the pages. A text too long to lay out
@@ -137,7 +137,6 @@ class CTabulonView : public QPlainTextEdit, public IResultText {
   // The same, going (if given) hearing how many of kPrintSteps are behind as the
   // document is made and laid out, and after each page: false from it ends the
   // run there.
-  // True once every page is made.
   bool PrintTo(QPrinter& printer, const std::function<bool(std::int64_t done, std::int64_t all)>& going);
   // Puts text in at the cursor as a paste does, going (if given) hearing of each
   // stretch how many characters are in: false from it takes them out again.
