@@ -52,15 +52,24 @@ namespace {
 constexpr qsizetype kFlushAt = 256 * 1024;
 // Selections longer than this are copied out of the whole text.
 constexpr int kWholeTextFrom = 1 << 20;
-// A print document is made this many characters at a time (to a line's end), and
-// laid out this many blocks at a time.
-constexpr qsizetype kPrintPiece = qsizetype{1} << 20;
+// A print document, or an edited text saved, is made this many characters at a
+// time; a print document is laid out this many blocks at a time.
+constexpr qsizetype kStretch = qsizetype{1} << 20;
 constexpr std::int64_t kLaidOutAtOnce = 2048;
 // Below the last position the toolkit's layout can hold (32-bit fixed point with
 // six bits of fraction), with some forty pages at 1,200 dpi to spare.
 constexpr qreal kMostLaidOut = 33000000;
 // Pasted text longer than this goes in a stretch of this many characters at a time.
 constexpr qsizetype kPastePiece = qsizetype{1} << 18;
+
+// Where a stretch of text from at ends: most characters on, or one more where
+// that would cut a CR LF or a surrogate pair in two. The stretches then go in, or
+// out, as the whole text would.
+qsizetype StretchEnd(const QString& text, qsizetype at, qsizetype most) {
+  qsizetype end = std::min(at + most, text.size());
+  if (end < text.size() && (text[end - 1] == QLatin1Char('\r') || text[end - 1].isHighSurrogate())) ++end;
+  return end;
+}
 // A report is shown as it comes for its first few hundred lines, and filled aside
 // after them.
 constexpr qsizetype kShownFirst = 64 * 1024;
@@ -309,15 +318,9 @@ CTabulonView::SaveResult CTabulonView::SaveFile(const QString& path, QString& er
     // An edited report keeps the encoding it came in. Line ends become CR LF in
     // the bytes: QString::replace took a second over 500,000 line feeds.
     const QString text = toPlainText();
-    constexpr qsizetype kPiece = 1 << 20;
     bytes.reserve(static_cast<std::size_t>(text.size()) + static_cast<std::size_t>(text.size()) / 16);
     for (qsizetype pos = 0; pos < text.size();) {
-      // A piece ends after a line feed: no character is cut in two.
-      qsizetype end = std::min(pos + kPiece, text.size());
-      if (end < text.size()) {
-        const qsizetype lf = text.indexOf(QLatin1Char('\n'), end);
-        end = lf < 0 ? text.size() : lf + 1;
-      }
+      const qsizetype end = StretchEnd(text, pos, kStretch);
       const QStringView piece = QStringView(text).mid(pos, end - pos);
       const std::optional<std::string> encoded =
           m_utf8 ? std::optional<std::string>(piece.toUtf8().toStdString())
@@ -511,10 +514,7 @@ bool CTabulonView::PasteText(const QString& text, const std::function<bool(std::
   cursor.beginEditBlock();
   bool stopped = false;
   for (qsizetype at = 0; at < text.size() && !stopped;) {
-    // Stretches end anywhere but inside a CR LF or a surrogate pair: they then go
-    // in as the whole text would.
-    qsizetype end = std::min(at + kPastePiece, text.size());
-    if (end < text.size() && (text[end - 1] == QLatin1Char('\r') || text[end - 1].isHighSurrogate())) ++end;
+    const qsizetype end = StretchEnd(text, at, kPastePiece);
     cursor.insertText(text.mid(at, end - at));
     at = end;
     stopped = going && !going(at, text.size());
@@ -597,8 +597,7 @@ std::unique_ptr<QTextDocument> CTabulonView::PrintDocument(QPrinter& printer,
   const std::int64_t all = text.size() + blocks;
   QTextCursor cursor(doc.get());
   for (qsizetype at = 0; at < text.size();) {
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'), std::min(at + kPrintPiece, text.size()));
-    const qsizetype end = lf < 0 ? text.size() : lf + 1;
+    const qsizetype end = StretchEnd(text, at, kStretch);
     cursor.insertText(text.mid(at, end - at));
     at = end;
     if (going && !going(at, all)) return nullptr;

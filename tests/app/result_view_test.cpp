@@ -487,6 +487,25 @@ class ResultViewTest : public MainWindowFixture {
     view->document()->setUndoRedoEnabled(true);
   }
 
+  // An edited UTF-8 text saved a stretch at a time loses no character where a
+  // stretch ends: 𠮷 (two code units) across the first stretch's end, kanji with
+  // two codes and an emoji after.
+  void anEditedTextSavedInStretchesCutsNoCharacter() {
+    const QString text = QString((1 << 20) - 1, QLatin1Char('a')) + QStringLiteral("𠮷\n髙﨑纊😀\n末尾");
+    CTabulonView* view = frame->View();
+    view->SetUtf8(true);
+    view->setPlainText(text);
+    QString error;
+    QCOMPARE(view->SaveFile(Path("stretches.txt"), error, [](std::int64_t, std::int64_t) { return true; }),
+             CTabulonView::SaveResult::Saved);
+    std::ifstream in(Path("stretches.txt").toStdString(), std::ios::binary);
+    const std::string saved(std::istreambuf_iterator<char>(in), {});
+    QString expected = text;
+    expected.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QVERIFY(saved == expected.toUtf8().toStdString());
+    view->Clear();
+  }
+
   void findReplaceAndCommandStates() {
     frame->View()->setPlainText(QStringLiteral("abc\nxabc\nabc"));
     frame->View()->moveCursor(QTextCursor::Start);
