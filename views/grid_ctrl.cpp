@@ -150,20 +150,14 @@ QString CGridCtrl::SelectedText(const std::function<bool(std::int64_t, std::int6
         for (int c = b.left; c <= b.right; ++c)
           selected[static_cast<std::size_t>(r - all.top) * width + static_cast<std::size_t>(c - all.left)] = true;
   }
-  // Gathered in the grid's encoding and turned into text a stretch at a time, as
-  // the cells are shown: tabs and line feeds end any character, so the stretches
-  // read as the cells would one by one.
+  // Gathered as bytes and turned into text a stretch at a time, as the cells are
+  // shown: tabs and line feeds end any character, so the stretches read as the
+  // cells would one by one.
   constexpr std::size_t kStretch = 1u << 20;
   QString text;
   std::string stretch;
-  const bool utf8 = m_model->Utf8();
   const auto flush = [&] {
-    if (utf8) {
-      text.append(QString::fromUtf8(stretch.data(), static_cast<qsizetype>(stretch.size())));
-    } else {
-      const std::u16string u = SjisToUtf16(stretch);
-      text.append(reinterpret_cast<const QChar*>(u.data()), static_cast<qsizetype>(u.size()));
-    }
+    text.append(m_model->Shown(stretch));
     stretch.clear();
   };
   for (int r = all.top; r <= all.bottom; ++r) {

@@ -35,12 +35,15 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
   return CellData(section + m_fixedRows, 0, role);
 }
 
+QString CGridModel::Shown(std::string_view text) const {
+  return m_utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : FromSjis(text);
+}
+
 QVariant CGridModel::CellData(int row, int column, int role) const {
   if (row < 0 || column < 0 || row >= m_rows || column >= m_columns) return {};
   switch (role) {
     case Qt::DisplayRole: {
-      const std::string& text = Text(row, column);
-      return m_utf8 ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) : FromSjis(text);
+      return Shown(Text(row, column));
     }
     case Qt::ForegroundRole: {
       const QColor c = TextColour(row, column);

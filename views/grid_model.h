@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabulon {
@@ -54,6 +55,8 @@ class CGridModel : public QAbstractTableModel {
   // Cell texts are UTF-8 (a grid of UTF-8 data), else Shift-JIS.
   void SetUtf8(bool utf8) { m_utf8 = utf8; }
   bool Utf8() const { return m_utf8; }
+  // Bytes of cells as the grid shows them: in its encoding.
+  QString Shown(std::string_view text) const;
   void SetTextColour(int row, int column, QColor colour);
   void SetBackground(int row, int column, QColor colour);
   // Invalid when the cell has the grid's default.
