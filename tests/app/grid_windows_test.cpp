@@ -259,10 +259,11 @@ class GridWindowsTest : public FrameFixture {
   // left out: checked against that rule cell by cell over random selections with
   // holes, in both encodings, on cells ending in half a character.
   void copiedTextIsWhatTheSelectedCellsShow() {
-    const std::vector<std::string> sjisCells = {Sjis("髙橋"), Sjis("﨑"), "\x81", "a\x81",    "\xB1\xB2",  "",
-                                                "x\x82\xA0",  "\x80",     "\xFD", "\xEF\x40", Sjis("ｶﾀｶﾅ")};
-    const std::vector<std::string> utf8Cells = {"𠮷野家😀",   "髙", "﨑",   "\xE3\x81", "\xFF",
-                                                "a\xF0\x9F", "",   "ｶﾀｶﾅ", "\xC3",     "plain"};
+    const std::vector<std::string> sjisCells = {Sjis("髙橋"), Sjis("﨑"), Sjis("纊"), "\x81",
+                                                "a\x81",      "\xB1\xB2", "",         "x\x82\xA0",
+                                                "\x80",       "\xFD",     "\xEF\x40", Sjis("ｶﾀｶﾅ")};
+    const std::vector<std::string> utf8Cells = {"𠮷野家😀",   "髙", "﨑",   "纊",   "\xE3\x81", "\xFF",
+                                                "a\xF0\x9F", "",   "ｶﾀｶﾅ", "\xC3", "plain"};
     std::mt19937 random(7);
     for (const bool utf8 : {false, true}) {
       for (const bool sourced : {false, true}) {

@@ -25,11 +25,11 @@ class ResultViewTest : public MainWindowFixture {
   void cleanup() { TearDownWindow(); }
 
  private:
-  // count report lines with 髙 and 﨑, for printing.
+  // count report lines with 髙, 﨑 and 纊.
   static QString ReportLines(int count) {
     QString text;
     for (int i = 0; i < count; ++i)
-      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑>\n").arg(i, 8, 10, QLatin1Char('0'));
+      text += QStringLiteral("差異(%1):(%1)\t[K%1]\t<髙橋>,<﨑纊>\n").arg(i, 8, 10, QLatin1Char('0'));
     return text;
   }
   // The view holding count report lines, and its printer set to write PDF.
@@ -325,13 +325,13 @@ class ResultViewTest : public MainWindowFixture {
 
   // The search in steps finds what the toolkit's own search finds, from any
   // cursor or selection, either way, with and without case: random texts of
-  // full-width letters, 𠮷 (two code units), 髙, no-break spaces and empty lines,
+  // full-width letters, 𠮷 (two code units), 髙 and 纊, no-break spaces and empty lines,
   // for strings taken from them (across line ends too) and made up.
   void searchInStepsFindsWhatTheToolkitFinds() {
-    const QStringList pieces = {QStringLiteral("a"),  QStringLiteral("A"),      QStringLiteral("ｂ"),
-                                QStringLiteral("Ｂ"), QStringLiteral("𠮷"),     QStringLiteral("髙"),
-                                QStringLiteral(" "),  QStringLiteral("\u00A0"), QStringLiteral("\n"),
-                                QStringLiteral("\n"), QStringLiteral("x")};
+    const QStringList pieces = {QStringLiteral("a"),  QStringLiteral("A"),  QStringLiteral("ｂ"),
+                                QStringLiteral("Ｂ"), QStringLiteral("𠮷"), QStringLiteral("纊"),
+                                QStringLiteral("髙"), QStringLiteral(" "),  QStringLiteral("\u00A0"),
+                                QStringLiteral("\n"), QStringLiteral("\n"), QStringLiteral("x")};
     std::mt19937 random(5);
     const auto pick = [&](int most) {
       QString t;
