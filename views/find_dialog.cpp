@@ -17,6 +17,7 @@
 
 #include "core/codec.h"
 #include "views/long_wait.h"
+#include "views/text_steps.h"
 
 namespace tabulon {
 
@@ -209,11 +210,7 @@ int CFindDialog::ReplaceAll(const FindProgress& going) {
   // Stopped, what was replaced goes back: the one step just made (a document
   // that keeps no undo keeps them, and the view's cursor stays).
   if (stopped && (n == 0 || doc->isUndoRedoEnabled())) {
-    if (n > 0) {
-      doc->undo();
-      // Not to be redone: the step holds only the replacements made before the stop.
-      doc->clearUndoRedoStacks(QTextDocument::RedoStack);
-    }
+    if (n > 0) TakeBackStoppedEdit(*doc);
     return 0;
   }
   if (stopped) return n;

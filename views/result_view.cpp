@@ -42,6 +42,7 @@
 #include "core/messages.h"
 #include "views/document_filler.h"
 #include "views/find_dialog.h"
+#include "views/text_steps.h"
 #include "views/long_wait.h"
 #include "views/qt_text.h"
 
@@ -524,9 +525,7 @@ bool CTabulonView::PasteText(const QString& text, const std::function<bool(std::
     // The one step just made goes back, the selection it replaced with it; a text
     // that keeps no undo has them put back by hand.
     if (undo) {
-      document()->undo();
-      // Not to be redone: the step holds only the part put in before the stop.
-      document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+      TakeBackStoppedEdit(*document());
     } else {
       cursor.setPosition(start, QTextCursor::KeepAnchor);
       cursor.insertText(replaced);
