@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -177,9 +176,8 @@ int main(int argc, char** argv) {
     // The print document of that text, made and laid out in steps: the time, and
     // the longest between two steps (the progress window's longest wait).
     {
-      QPrinter printer;
+      QPrinter printer;  // nothing is printed: the document is only made
       printer.setOutputFormat(QPrinter::PdfFormat);
-      printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("gui_run.pdf")));
       QElapsedTimer sinceStep;
       qint64 longest = 0;
       int steps = 0;
@@ -190,8 +188,11 @@ int main(int argc, char** argv) {
         ++steps;
         return true;
       });
-      std::printf("print document made and laid out: %lld ms, %d pages, %d steps, longest between two %lld ms\n",
-                  static_cast<long long>(t.elapsed()), doc->pageCount(), steps, static_cast<long long>(longest));
+      if (doc)
+        std::printf("print document made and laid out: %lld ms, %d pages, %d steps, longest between two %lld ms\n",
+                    static_cast<long long>(t.elapsed()), doc->pageCount(), steps, static_cast<long long>(longest));
+      else
+        std::printf("print document: too long to lay out, found in %lld ms\n", static_cast<long long>(t.elapsed()));
     }
     // The floor under that: the same lines put into a bare document by the
     // toolkit's own insertion, in the pieces the view uses, text made beforehand.
