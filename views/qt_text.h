@@ -16,7 +16,7 @@ inline QString FromSjis(std::string_view sjis) {
 }
 
 // Empty when the text holds a character Shift-JIS cannot carry.
-inline std::optional<std::string> ToSjis(const QString& text) {
+inline std::optional<std::string> ToSjis(QStringView text) {
   return Utf16ToSjis(
       std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QTextOption>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QAbstractTextDocumentLayout>
 #include <QPageSetupDialog>
 #include <QPlainTextDocumentLayout>
@@ -324,9 +325,7 @@ CTabulonView::SaveResult CTabulonView::SaveFile(const QString& path, QString& er
       const qsizetype end = StretchEnd(text, pos, kStretch);
       const QStringView piece = QStringView(text).mid(pos, end - pos);
       const std::optional<std::string> encoded =
-          m_utf8 ? std::optional<std::string>(piece.toUtf8().toStdString())
-                 : Utf16ToSjis(std::u16string_view(reinterpret_cast<const char16_t*>(piece.utf16()),
-                                                   static_cast<std::size_t>(piece.size())));
+          m_utf8 ? std::optional<std::string>(piece.toUtf8().toStdString()) : ToSjis(piece);
       if (!encoded) {
         error = QStringLiteral("Shift-JISで表せない文字が含まれているため保存できません。");
         return SaveResult::Failed;
@@ -478,22 +477,14 @@ CTabulonView::OpenResult CTabulonView::OpenFile(const QString& path, QString& er
 }
 
 QMimeData* CTabulonView::createMimeDataFromSelection() const {
+  // The plain text the toolkit gives of the selection. A long one is cut from the
+  // whole plain text (one character for each of the document's), which is made at
+  // its full size at once, not gathered piece by piece of the document.
   const QTextCursor cursor = textCursor();
-  QString text;
-  // A long selection is cut from the whole text in one piece, which is made at
-  // its full size at once, not grown piece by piece of the document.
   const int start = cursor.selectionStart(), length = cursor.selectionEnd() - start;
-  if (length > kWholeTextFrom)
-    text = document()->toRawText().mid(start, length);
-  else
-    text = cursor.selectedText();
-  // The plain text the toolkit would give: line ends as line feeds, no-break
-  // spaces as spaces.
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  text.replace(QChar::Nbsp, QLatin1Char(' '));
   auto* data = new QMimeData;
-  data->setText(text);
+  data->setText(length > kWholeTextFrom ? document()->toPlainText().mid(start, length)
+                                        : QTextDocumentFragment(cursor).toPlainText());
   return data;
 }
 
