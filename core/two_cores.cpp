@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace tabulon::detail {
@@ -53,8 +54,11 @@ class Kept {
   }
 
  private:
-  // Spins up to kSpin for flag; true once it is set (acquired).
+  // Spins up to kSpin for flag; true once it is set (acquired). Not on a single
+  // core, where the spin would only hold up the thread it waits for.
   static bool SpinFor(const std::atomic<bool>& flag) {
+    static const bool cores = std::thread::hardware_concurrency() > 1;
+    if (!cores) return flag.load(std::memory_order_acquire);
     const auto until = std::chrono::steady_clock::now() + kSpin;
     for (int i = 1;; ++i) {
       if (flag.load(std::memory_order_acquire)) return true;
