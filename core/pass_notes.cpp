@@ -10,8 +10,9 @@ CPassNotes::Use CPassNotes::Start(const CDataFile& base, const CDataFile& other)
   Use use;
   use.answer = m_usable && m_base == &other && m_other == &base;
   m_usable = false;
-  // A base record's number must leave the kUnequal bit free.
-  use.note = m_note && !use.answer && base.recordCount <= kUnequal;
+  // A base record's number must leave the kUnequal bit free, and a note plus one
+  // must fit.
+  use.note = m_note && !use.answer && base.recordCount < kUnequal;
   m_note = false;
   return use;
 }
@@ -23,8 +24,9 @@ void CPassNotes::Begin(const CDataFile& base, const CDataFile& other, bool keepA
   m_keepAgreed = keepAgreed;
   m_noted = 0;
   m_counterpart.clear();
+  const bool fresh = m_counterpart.capacity() < n;  // fresh pages come zeroed
   m_counterpart.extend_uninitialized(n);
-  if (n) std::memset(m_counterpart.data(), 0xFF, n * sizeof(std::int32_t));
+  if (n && !fresh) std::memset(m_counterpart.data(), 0, n * sizeof(std::int32_t));
   for (PodVector<std::uint64_t>& found : m_found) {
     found.clear();
     found.extend_uninitialized((n + 63) / 64);
@@ -46,7 +48,7 @@ void CPassNotes::Note(std::int64_t first, const std::int32_t* foundAt, const std
     if (sameCompare[j] && !m_keepAgreed) continue;
     const std::int32_t note =
         static_cast<std::int32_t>(first + static_cast<std::int64_t>(j)) | (sameCompare[j] ? 0 : kUnequal);
-    std::atomic_ref<std::int32_t>(m_counterpart[at]).store(note, std::memory_order_relaxed);
+    std::atomic_ref<std::int32_t>(m_counterpart[at]).store(note + 1, std::memory_order_relaxed);
   }
   m_noted.fetch_add(noted, std::memory_order_relaxed);
 }

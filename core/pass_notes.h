@@ -59,7 +59,7 @@ class CPassNotes {
   std::int32_t NoteOf(std::int64_t k) const {
     const std::size_t i = static_cast<std::size_t>(k);
     if ((m_found[0][i / 64] >> (i % 64) & 1) == 0) return -1;
-    return m_counterpart[i] == -1 ? kAgreed : m_counterpart[i];
+    return m_counterpart[i] == 0 ? kAgreed : m_counterpart[i] - 1;
   }
   void Release();
 
