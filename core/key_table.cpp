@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "core/prefetch.h"
 #include "core/rank_sort.h"
 #include "core/sjis_text.h"
 #include "core/two_cores.h"
@@ -312,7 +313,7 @@ bool CKeyTable::BuildHash() {
     std::size_t probes = 0;
     const std::size_t budget = ProbeBudget(to - from);
     for (std::size_t i = from; i < to; ++i) {
-      if (i + kAhead < to) __builtin_prefetch(&slots[m_entries[i + kAhead].hash & m_mask], 1);
+      if (i + kAhead < to) PrefetchForWrite(&slots[m_entries[i + kAhead].hash & m_mask]);
       const KeyEntry& e = m_entries[i];
       const std::uint64_t mine = static_cast<std::uint64_t>(e.hash) << 32 | (i + 1);
       for (std::size_t p = e.hash & m_mask;; p = (p + 1) & m_mask, ++probes) {

@@ -12,6 +12,7 @@
 
 #include "core/data_file.h"
 #include "core/pod_vector.h"
+#include "core/prefetch.h"
 
 namespace tabulon {
 
@@ -48,8 +49,8 @@ class CPassNotes {
             std::size_t to, int worker);
   void Prefetch(std::int32_t otherRecord, int worker) const {
     const std::size_t i = static_cast<std::size_t>(otherRecord);
-    __builtin_prefetch(&m_found[worker][i / 64], 1);
-    if (m_keepAgreed) __builtin_prefetch(&m_counterpart[i], 1);
+    PrefetchForWrite(&m_found[worker][i / 64]);
+    if (m_keepAgreed) PrefetchForWrite(&m_counterpart[i]);
   }
   // After a noting pass: the notes answer the next pass if it ran to its end, no
   // record was found twice, the other file's keys all differ, and both files'

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/pod_vector.h"
+#include "core/prefetch.h"
 
 namespace tabulon {
 
@@ -55,7 +56,7 @@ class CRecordIndex {
 
   void Prefetch(std::uint32_t hash, bool write = false) const {
     if (write)
-      __builtin_prefetch(&m_slots[Start(hash)], 1);
+      PrefetchForWrite(&m_slots[Start(hash)]);
     else
       __builtin_prefetch(&m_slots[Start(hash)]);
   }
