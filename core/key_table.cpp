@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "core/prefetch.h"
+#include "core/cpu_features.h"
 #include "core/rank_sort.h"
 #include "core/sjis_text.h"
 #include "core/two_cores.h"

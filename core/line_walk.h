@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -17,19 +19,6 @@
 namespace tabulon {
 
 namespace line_walk_detail {
-
-// Bits set in x. Without the popcnt instruction in the build's baseline,
-// std::popcount is a library call; this stays inline.
-inline int Ones(std::uint64_t x) {
-#if defined(__POPCNT__)
-  return std::popcount(x);
-#else
-  x = x - ((x >> 1) & 0x5555555555555555u);
-  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-  return static_cast<int>((x * 0x0101010101010101u) >> 56);
-#endif
-}
 
 struct Masks {
   std::uint64_t lf = 0, quote = 0, delim = 0, lead = 0;
@@ -212,11 +201,11 @@ void WalkLines(std::string_view text, char delimiter, OnLine&& line, bool sjis =
         const int bit = std::countr_zero(lfs);
         lfs &= lfs - 1;
         const std::uint64_t upTo = (std::uint64_t{2} << bit) - 1;  // bits 0..bit (all for bit 63)
-        delimiters += Ones(delims & upTo);
+        delimiters += BitCount(delims & upTo);
         delims &= ~upTo;
         lineEnd(base + static_cast<std::size_t>(bit));
       }
-      delimiters += Ones(delims);
+      delimiters += BitCount(delims);
       return;
     }
     ForEachEventIn(base, e, [&](std::size_t at, WalkEvent kind) {

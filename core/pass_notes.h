@@ -12,7 +12,7 @@
 
 #include "core/data_file.h"
 #include "core/pod_vector.h"
-#include "core/prefetch.h"
+#include "core/cpu_features.h"
 
 namespace tabulon {
 

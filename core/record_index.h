@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/pod_vector.h"
-#include "core/prefetch.h"
+#include "core/cpu_features.h"
 
 namespace tabulon {
 

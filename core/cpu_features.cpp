@@ -1,4 +1,4 @@
-#include "core/prefetch.h"
+#include "core/cpu_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -15,8 +15,17 @@ bool HasPrefetchW() {
   return false;
 #endif
 }
+bool HasPopcnt() {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  return __get_cpuid(1u, &eax, &ebx, &ecx, &edx) && (ecx & bit_POPCNT) != 0;
+#else
+  return false;
+#endif
+}
 }  // namespace
 
 const bool kHasPrefetchW = HasPrefetchW();
+const bool kHasPopcnt = HasPopcnt();
 
 }  // namespace tabulon::detail
