@@ -1,5 +1,6 @@
 #include "core/shared_keys.h"
 
+#include "core/cpu_features.h"
 #include "core/sjis_text.h"
 
 #include <atomic>
@@ -117,7 +118,7 @@ void CSharedKeyCounter::Reset(std::size_t expected) {
 }
 
 void CSharedKeyCounter::Prefetch(std::uint64_t hash) const {
-  if (m_slots) __builtin_prefetch(&m_slots[Start(hash)]);
+  if (m_slots) PrefetchForWrite(&m_slots[Start(hash)]);  // Add writes the slot
 }
 
 bool CSharedKeyCounter::Add(std::uint64_t hash) {
