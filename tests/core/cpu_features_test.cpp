@@ -14,8 +14,8 @@ namespace {
 // (the instruction where the processor has it, the plain one elsewhere) must
 // agree with the standard count, on the masks lines make and on any word.
 TEST(CpuFeatures, BothBitCountsAgreeWithTheStandardOne) {
-  std::vector<std::uint64_t> words = {0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x5555555555555555u,
-                                      0xAAAAAAAAAAAAAAAAu, 0x8000000000000001u};
+  std::vector<std::uint64_t> words = {
+      0, ~std::uint64_t{0}, 1, std::uint64_t{1} << 63, 0x5555555555555555u, 0xAAAAAAAAAAAAAAAAu, 0x8000000000000001u};
   for (int bit = 0; bit < 64; ++bit) {
     words.push_back((std::uint64_t{2} << bit) - 1);  // bits 0..bit, as a line's span of a block
     words.push_back(~((std::uint64_t{2} << bit) - 1));
