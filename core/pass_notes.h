@@ -10,9 +10,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/cpu_features.h"
 #include "core/data_file.h"
 #include "core/pod_vector.h"
-#include "core/cpu_features.h"
 
 namespace tabulon {
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/pod_vector.h"
 #include "core/cpu_features.h"
+#include "core/pod_vector.h"
 
 namespace tabulon {
 
