@@ -6,26 +6,20 @@
 
 namespace tabulon::detail {
 
+#if defined(__x86_64__) || defined(__i386__)
 namespace {
-bool HasPrefetchW() {
-#if defined(__x86_64__) || defined(__i386__)
+// Whether CPUID's leaf sets bit in ECX.
+bool CpuidEcxHas(unsigned leaf, unsigned bit) {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx) && (ecx & bit_PRFCHW) != 0;
-#else
-  return false;
-#endif
-}
-bool HasPopcnt() {
-#if defined(__x86_64__) || defined(__i386__)
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  return __get_cpuid(1u, &eax, &ebx, &ecx, &edx) && (ecx & bit_POPCNT) != 0;
-#else
-  return false;
-#endif
+  return __get_cpuid(leaf, &eax, &ebx, &ecx, &edx) && (ecx & bit) != 0;
 }
 }  // namespace
 
-const bool kHasPrefetchW = HasPrefetchW();
-const bool kHasPopcnt = HasPopcnt();
+const bool kHasPrefetchW = CpuidEcxHas(0x80000001u, bit_PRFCHW);
+const bool kHasPopcnt = CpuidEcxHas(1u, bit_POPCNT);
+#else
+const bool kHasPrefetchW = false;
+const bool kHasPopcnt = false;
+#endif
 
 }  // namespace tabulon::detail
